@@ -1,0 +1,35 @@
+#include "bench/BenchRegistry.h"
+
+#include <algorithm>
+#include <chrono>
+#include <iomanip>
+#include <iostream>
+
+namespace BenchRegistry
+{
+std::vector<Entry>& entries()
+{
+    static std::vector<Entry> list;
+    return list;
+}
+
+Registration::Registration (const juce::String& name, std::function<void()> run)
+{
+    auto& list = entries();
+    list.push_back ({ name, std::move (run) });
+    std::sort (list.begin(), list.end(), [] (const Entry& a, const Entry& b) { return a.name < b.name; });
+}
+
+void timeCase (const juce::String& label, double sampleRate, int blockSize, double audioSeconds,
+               const std::function<void()>& processOneBlock)
+{
+    const auto numBlocks = (int) std::ceil (audioSeconds * sampleRate / blockSize);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < numBlocks; ++i)
+        processOneBlock();
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    const auto processedSeconds = numBlocks * (double) blockSize / sampleRate;
+    std::cout << std::left << std::setw (52) << label.toStdString() << std::right << std::fixed
+              << std::setprecision (1) << std::setw (10) << processedSeconds / elapsed.count() << "x\n";
+}
+} // namespace BenchRegistry

@@ -1,0 +1,29 @@
+# The JUCE modules are compiled once into a static library that every plug-in, test and
+# bench target links. The host tests need VST3 hosting, which changes the module build,
+# so they get a second module library of their own.
+set(ZEL_JUCE_DEFINITIONS
+    JUCE_WEB_BROWSER=0 JUCE_USE_CURL=0 JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0 JUCE_REPORT_APP_USAGE=0
+    JUCE_USE_FLAC=0 JUCE_USE_OGGVORBIS=0 JUCE_USE_MP3AUDIOFORMAT=0
+    JUCE_STRICT_REFCOUNTEDPOINTER=1)
+
+function(zel_add_juce_library target)
+    cmake_parse_arguments(ARG "" "" "DEFINITIONS;MODULES" ${ARGN})
+    add_library(${target} STATIC)
+    target_link_libraries(${target}
+        PRIVATE ${ARG_MODULES}
+                juce::pkgconfig_JUCE_IMG_LINUX_DEPS
+        PUBLIC  juce::juce_recommended_config_flags)
+    target_compile_definitions(${target}
+        PUBLIC ${ZEL_JUCE_DEFINITIONS} ${ARG_DEFINITIONS}
+        INTERFACE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+    target_include_directories(${target} INTERFACE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+    set_target_properties(${target} PROPERTIES
+        POSITION_INDEPENDENT_CODE TRUE
+        VISIBILITY_INLINES_HIDDEN TRUE
+        C_VISIBILITY_PRESET hidden
+        CXX_VISIBILITY_PRESET hidden)
+endfunction()
+
+zel_add_juce_library(zel_juce
+    MODULES juce::juce_audio_utils juce::juce_dsp)

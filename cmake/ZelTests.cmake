@@ -1,0 +1,28 @@
+# zel_tests: unit, DSP and in-process processor tests.
+# zel_host_tests: load the built bundles through JUCE's VST3 hosting, as a host does.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+file(GLOB_RECURSE ZEL_UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp ${CMAKE_SOURCE_DIR}/tests/*.h)
+list(FILTER ZEL_UNIT_TEST_SOURCES EXCLUDE REGEX "/tests/host/")
+
+add_executable(zel_tests ${ZEL_UNIT_TEST_SOURCES})
+target_link_libraries(zel_tests PRIVATE zel_core zel_gui GTest::gtest zel_warnings)
+target_include_directories(zel_tests PRIVATE ${CMAKE_SOURCE_DIR})
+gtest_discover_tests(zel_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
+
+zel_add_juce_library(zel_juce_host
+    MODULES juce::juce_audio_processors juce::juce_audio_formats
+    DEFINITIONS JUCE_PLUGINHOST_VST3=1 JUCE_MODAL_LOOPS_PERMITTED=1)
+
+file(GLOB ZEL_HOST_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/host/*.cpp ${CMAKE_SOURCE_DIR}/tests/host/*.h)
+add_executable(zel_host_tests ${ZEL_HOST_TEST_SOURCES}
+    ${CMAKE_SOURCE_DIR}/tests/support/TestSignals.cpp)
+target_link_libraries(zel_host_tests PRIVATE zel_juce_host GTest::gtest zel_warnings)
+target_include_directories(zel_host_tests PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_definitions(zel_host_tests PRIVATE
+    ZEL_CANTORA_BUNDLE="$<TARGET_GENEX_EVAL:ZELCantora_VST3,$<TARGET_PROPERTY:ZELCantora_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
+add_dependencies(zel_host_tests ZELCantora_VST3)
+gtest_discover_tests(zel_host_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+namespace SectionOrder
+{
+// Longest order the program produces (five sections, six empty places and the extra
+// slot never exceed it) and the room every order container reserves.
+constexpr size_t maxStoredPlaces = 7;
+constexpr size_t capacity = maxStoredPlaces + 1;
+
+std::vector<int> defaultOrder();
+
+// A binary value: one little-endian 32-bit int per place, no header.
+juce::var dspOrderToVar (const std::vector<int>& order);
+
+// Non-binary values give six empty places; a trailing group of one to three bytes
+// gives one more place of value 0.
+std::vector<int> dspOrderFromVar (const juce::var& value);
+
+// Stored orders (state, presets) are bounded: the first seven places, values outside
+// 0..6 become 6, and only the first 5 stays.
+std::vector<int> bounded (std::vector<int> order);
+
+bool containsExtra (const std::vector<int>& order);
+
+// The extra slot goes before the first empty place, or at the end. False when present.
+bool insertExtra (std::vector<int>& order);
+// False when absent.
+bool eraseExtra (std::vector<int>& order);
+} // namespace SectionOrder
+
+using SectionOrder::dspOrderFromVar;
+using SectionOrder::dspOrderToVar;

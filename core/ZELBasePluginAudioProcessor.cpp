@@ -1,0 +1,480 @@
+#include "core/ZELBasePluginAudioProcessor.h"
+
+#include "core/SectionId.h"
+#include "core/ids/DynamicsIds.h"
+#include "core/ids/MasterIds.h"
+#include "core/ids/TunerIds.h"
+#include "core/preset/PresetManager.h"
+
+namespace
+{
+constexpr double masterGainRampSeconds = 0.01;
+constexpr double bypassFadeSeconds = 0.02;
+
+// Upper bound of the chain's latency: the high-quality tuner, two harmony or amplifier FX
+// sections, two look-aheads and two oversamplers stay well below a quarter of a second at
+// any rate; one second leaves room for every setting.
+constexpr double maximumChainLatencySeconds = 1.0;
+
+float gainFromDecibels (float decibels)
+{
+    return juce::Decibels::decibelsToGain (decibels, -100.0f);
+}
+} // namespace
+
+ZELBasePluginAudioProcessor::ZELBasePluginAudioProcessor()
+    : AudioProcessor (BusesProperties()
+                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts (*this, &undoManager, "parameters", createParameterLayout()),
+      tuner (*this, std::make_shared<PSOLA_Tuner::ParamsAdapter> (apvts)),
+      dryWetMixer (0)
+{
+    orderFifo.reserve (SectionOrder::capacity);
+    returnedOrderFifo.reserve (SectionOrder::capacity);
+    appliedOrder.reserve (SectionOrder::capacity);
+    processingList.reserve (SectionOrder::capacity);
+
+    dspOrder = SectionOrder::defaultOrder();
+    appliedOrder = dspOrder;
+    returnedOrderFifo.push (dspOrder);
+
+    apvts.state.setProperty ("presetName", "", nullptr);
+    presetManager = std::make_unique<Service::PresetManager> (*this);
+
+    dryWetMixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
+    extraEqSlot.dsp.extraInstance = true;
+    eqSlot.dsp.macroWritesSuspended = &restoringState;
+    extraEqSlot.dsp.macroWritesSuspended = &restoringState;
+
+    mainBypassParameter = dynamic_cast<juce::AudioParameterBool*> (apvts.getParameter (ParameterIds::mainBypass));
+    mainInputParameter = dynamic_cast<juce::AudioParameterFloat*> (apvts.getParameter (ParameterIds::mainInput));
+    mainOutputParameter = dynamic_cast<juce::AudioParameterFloat*> (apvts.getParameter (ParameterIds::mainOutput));
+    mainMixParameter = dynamic_cast<juce::AudioParameterFloat*> (apvts.getParameter (ParameterIds::mainMix));
+    selectedTabParameter = dynamic_cast<juce::AudioParameterInt*> (apvts.getParameter ("Selected Tab"));
+    if (apvts.getParameter (ParameterIds::tunerBypass) != nullptr)
+        tuner.bypassed = rawValue (ParameterIds::tunerBypass) != 0.0f;
+
+    runConstructorPushes();
+
+    addTunerListeners();
+    for (const auto* id : { &mainDeEsserIds.bypass, &mainDeEsserIds.threshold, &mainDeEsserIds.crossover,
+                            &mainDeEsserIds.range })
+        listenTo (*id);
+    addCompressorListeners();
+    addEqListeners();
+    addTimeListeners();
+    addDistortionListeners();
+    addFxListeners();
+    for (const auto* id : { &extraDeEsserIds.bypass, &extraDeEsserIds.threshold, &extraDeEsserIds.crossover,
+                            &extraDeEsserIds.range })
+        listenTo (*id);
+    addExtraCompressorListeners();
+    addExtraEqListeners();
+    addExtraTimeListeners();
+    addExtraDistortionListeners();
+    addExtraFxListeners();
+}
+
+ZELBasePluginAudioProcessor::~ZELBasePluginAudioProcessor()
+{
+    cancelPendingUpdate();
+    for (const auto& id : registeredParameterIds)
+        apvts.removeParameterListener (id, this);
+}
+
+const juce::String ZELBasePluginAudioProcessor::getName() const
+{
+    return "ZEL Cantora";
+}
+
+//==============================================================================
+void ZELBasePluginAudioProcessor::listenTo (const juce::String& parameterID)
+{
+    if (apvts.getParameter (parameterID) == nullptr || registeredParameterIds.contains (parameterID))
+        return;
+    apvts.addParameterListener (parameterID, this);
+    registeredParameterIds.add (parameterID);
+}
+
+void ZELBasePluginAudioProcessor::addToSectionList (SectionList list, const juce::String& parameterID)
+{
+    if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (apvts.getParameter (parameterID)))
+        sectionParameters[(size_t) list].addIfNotAlreadyThere (parameter);
+}
+
+float ZELBasePluginAudioProcessor::rawValue (const juce::String& parameterID) const
+{
+    if (auto* value = apvts.getRawParameterValue (parameterID))
+        return value->load();
+    return 0.0f;
+}
+
+void ZELBasePluginAudioProcessor::runConstructorPushes()
+{
+    updateCompressorFromParameters();
+    updateEqFromParameters();
+    updateDeEsserFromParameters();
+    updateDistortionFromParameters();
+    updateTimeFromParameters();
+    updateFxFromParameters();
+    updateExtraDeEsserFromParameters();
+    updateExtraCompressorFromParameters();
+    updateExtraEqFromParameters();
+    updateExtraDistortionFromParameters();
+    updateExtraTimeFromParameters();
+    updateExtraFxFromParameters();
+}
+
+void ZELBasePluginAudioProcessor::runPreparePushes()
+{
+    updateDeEsserFromParameters();
+    updateCompressorFromParameters();
+    updateEqFromParameters();
+    updateDistortionFromParameters();
+    updateTimeFromParameters();
+    updateFxFromParameters();
+    updateExtraDeEsserFromParameters();
+    updateExtraCompressorFromParameters();
+    updateExtraEqFromParameters();
+    updateExtraDistortionFromParameters();
+    updateExtraTimeFromParameters();
+    updateExtraFxFromParameters();
+}
+
+//==============================================================================
+bool ZELBasePluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+    const auto input = layouts.getMainInputChannelSet();
+    if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo())
+        return false;
+    return input == output
+           || (input == juce::AudioChannelSet::mono() && output == juce::AudioChannelSet::stereo());
+}
+
+void ZELBasePluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    const auto outputChannels = juce::jmax (1, getTotalNumOutputChannels());
+    const auto bufferChannels = juce::jmax (outputChannels, getTotalNumInputChannels());
+    const auto maximumBlock = juce::jmax (1, samplesPerBlock);
+    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) maximumBlock, (juce::uint32) outputChannels };
+
+    inputMeterFifo.prepare (outputChannels, maximumBlock);
+    outputMeterFifo.prepare (outputChannels, maximumBlock);
+
+    inputGain.setRampDurationSeconds (masterGainRampSeconds);
+    outputGain.setRampDurationSeconds (masterGainRampSeconds);
+    inputGain.setGainLinear (mainInputParameter != nullptr ? gainFromDecibels (mainInputParameter->get()) : 1.0f);
+    outputGain.setGainLinear (mainOutputParameter != nullptr ? gainFromDecibels (mainOutputParameter->get()) : 1.0f);
+    inputGain.prepare (spec);
+    outputGain.prepare (spec);
+    dryWetMixer.prepare (spec);
+    mainDeEsser.prepare (spec);
+    extraDeEsser.prepare (spec);
+
+    for (auto* slot : std::initializer_list<juce::dsp::ProcessorBase*> {
+             &compressorSlot, &eqSlot, &distortionSlot, &timeSlot, &fxSlot, &extraCompressorSlot, &extraEqSlot,
+             &extraDistortionSlot, &extraTimeSlot, &extraFxSlot })
+    {
+        slot->prepare (spec);
+        slot->reset();
+    }
+
+    runPreparePushes();
+    tuner.prepare (spec);
+
+    dryCopy.setSize (bufferChannels, maximumBlock, false, true, false);
+    delayedDry.setSize (bufferChannels, maximumBlock, false, true, false);
+    dryPathDelay.prepare (bufferChannels, maximumChainLatencySamples (sampleRate));
+
+    const auto bypassed = mainBypassParameter != nullptr && mainBypassParameter->get();
+    activeAmount.reset (sampleRate, bypassFadeSeconds);
+    activeAmount.setCurrentAndTargetValue (bypassed ? 0.0f : 1.0f);
+    fullyBypassed = bypassed;
+
+    // The order is applied before the latency is summed, so the extra slot counts at once.
+    appliedOrder.assign (dspOrder.begin(), dspOrder.end());
+    processingList.assign (appliedOrder.size(), ProcessingSlot {});
+
+    int latency = 0;
+    computeLatencySamples (latency);
+    if (latency != getLatencySamples())
+        setLatencySamples (latency);
+    dryPathDelay.setDelay (latency);
+}
+
+void ZELBasePluginAudioProcessor::releaseResources()
+{
+    tuner.reset();
+}
+
+int ZELBasePluginAudioProcessor::maximumChainLatencySamples (double sampleRate) const
+{
+    return (int) std::ceil (sampleRate * maximumChainLatencySeconds);
+}
+
+//==============================================================================
+void ZELBasePluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processChain (buffer, false);
+}
+
+void ZELBasePluginAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processChain (buffer, true);
+}
+
+void ZELBasePluginAudioProcessor::setUpChannels (juce::AudioBuffer<float>& buffer) const
+{
+    const auto inputs = getTotalNumInputChannels();
+    const auto outputs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+    if (inputs == 1 && outputs == 2)
+    {
+        buffer.copyFrom (1, 0, buffer, 0, 0, buffer.getNumSamples());
+        return;
+    }
+    for (int channel = inputs; channel < outputs; ++channel)
+        buffer.clear (channel, 0, buffer.getNumSamples());
+}
+
+void ZELBasePluginAudioProcessor::processChain (juce::AudioBuffer<float>& hostBuffer, bool hostBypassed)
+{
+    juce::ScopedNoDenormals noDenormals;
+    setUpChannels (hostBuffer);
+
+    const auto numChannels = juce::jmin (juce::jmax (1, getTotalNumOutputChannels()), hostBuffer.getNumChannels(),
+                                         dryCopy.getNumChannels());
+    const auto maximumBlock = dryCopy.getNumSamples();
+    if (numChannels <= 0 || maximumBlock <= 0)
+        return;
+
+    const bool mainBypass = mainBypassParameter != nullptr && mainBypassParameter->get();
+    const bool bypassRequested = mainBypass || hostBypassed;
+
+    // A host that exceeds the prepared block size is served in prepared-size pieces.
+    for (int start = 0; start < hostBuffer.getNumSamples(); start += maximumBlock)
+    {
+        const auto numSamples = juce::jmin (maximumBlock, hostBuffer.getNumSamples() - start);
+        juce::AudioBuffer<float> buffer (hostBuffer.getArrayOfWritePointers(), numChannels, start, numSamples);
+        juce::AudioBuffer<float> dry (dryCopy.getArrayOfWritePointers(), numChannels, 0, numSamples);
+        for (int channel = 0; channel < numChannels; ++channel)
+            dry.copyFrom (channel, 0, buffer, channel, 0, numSamples);
+
+        inputGain.setGainLinear (mainInputParameter != nullptr ? gainFromDecibels (mainInputParameter->get()) : 1.0f);
+        inputGain.setRampDurationSeconds (masterGainRampSeconds);
+        outputGain.setGainLinear (mainOutputParameter != nullptr ? gainFromDecibels (mainOutputParameter->get())
+                                                                 : 1.0f);
+        outputGain.setRampDurationSeconds (masterGainRampSeconds);
+        dryWetMixer.setWetMixProportion (
+            mainMixParameter != nullptr ? juce::jlimit (0.0f, 1.0f, mainMixParameter->get() / 100.0f) : 1.0f);
+
+        bool hostPlaying = false;
+        if (auto* head = getPlayHead())
+            if (auto position = head->getPosition())
+                hostPlaying = position->getIsPlaying();
+        distortionSlot.dsp.setHostPlaying (hostPlaying);
+        extraDistortionSlot.dsp.setHostPlaying (hostPlaying);
+        timeSlot.dsp.delay.syncToHostTempo (getPlayHead());
+        extraTimeSlot.dsp.delay.syncToHostTempo (getPlayHead());
+
+        applyOrderHandOver();
+
+        // The master bypass keeps the last latency; a host bypass still follows changes.
+        if (! mainBypass)
+            reportLatencyFromAudioThread();
+        dryPathDelay.setDelay (pendingLatency.load());
+
+        activeAmount.setTargetValue (bypassRequested ? 0.0f : 1.0f);
+        if (bypassRequested && ! activeAmount.isSmoothing())
+        {
+            finishBypassedBlock (buffer, numChannels, numSamples);
+            continue;
+        }
+        fullyBypassed = false;
+
+        juce::AudioBuffer<float> alignedDry (delayedDry.getArrayOfWritePointers(), numChannels, 0, numSamples);
+        dryPathDelay.process (dry, alignedDry, numChannels, numSamples);
+
+        juce::dsp::AudioBlock<float> block (buffer);
+        juce::dsp::ProcessContextReplacing<float> context (block);
+
+        dryWetMixer.pushDrySamples (juce::dsp::AudioBlock<float> (alignedDry));
+        inputGain.process (context);
+        inputMeterFifo.push (buffer);
+        tuner.process (context);
+        mainDeEsser.process (buffer, buffer);
+
+        for (const auto& slot : processingList)
+        {
+            if (slot.processor == nullptr)
+                continue;
+            context.isBypassed = slot.bypassed;
+            slot.processor->process (context);
+            context.isBypassed = false;
+        }
+
+        extraDeEsser.process (buffer, dry);
+        outputGain.process (context);
+        dryWetMixer.mixWetSamples (block);
+
+        if (activeAmount.isSmoothing() || activeAmount.getTargetValue() < 1.0f)
+            blendWithDelayedDry (buffer, numChannels, numSamples);
+
+        outputMeterFifo.push (buffer);
+    }
+}
+
+void ZELBasePluginAudioProcessor::finishBypassedBlock (juce::AudioBuffer<float>& buffer, int numChannels,
+                                                       int numSamples)
+{
+    // The input leaves delayed by the reported latency, so the voice keeps its place in time.
+    fullyBypassed = true;
+    dryPathDelay.process (buffer, buffer, numChannels, numSamples);
+}
+
+void ZELBasePluginAudioProcessor::blendWithDelayedDry (juce::AudioBuffer<float>& buffer, int numChannels,
+                                                       int numSamples)
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto active = activeAmount.getNextValue();
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            auto* out = buffer.getWritePointer (channel);
+            const auto dry = delayedDry.getReadPointer (channel)[i];
+            out[i] = dry + active * (out[i] - dry);
+        }
+    }
+}
+
+//==============================================================================
+void ZELBasePluginAudioProcessor::applyOrderHandOver()
+{
+    auto expected = true;
+    const auto wasDirty = orderDirty.compare_exchange_strong (expected, false);
+
+    while (orderFifo.pull (appliedOrder))
+    {
+    }
+
+    if (wasDirty)
+        returnedOrderFifo.push (appliedOrder);
+
+    juce::dsp::ProcessorBase* const mainSlots[] = { &compressorSlot, &eqSlot, &distortionSlot, &timeSlot, &fxSlot };
+    juce::dsp::ProcessorBase* const extraSlots[] = { &extraCompressorSlot, &extraEqSlot, &extraDistortionSlot,
+                                                     &extraTimeSlot, &extraFxSlot };
+
+    processingList.resize (appliedOrder.size());
+    for (size_t i = 0; i < appliedOrder.size(); ++i)
+    {
+        auto& entry = processingList[i];
+        entry = {};
+        const auto place = appliedOrder[i];
+        if (place >= SectionId::compressor && place <= SectionId::fx)
+        {
+            entry.processor = mainSlots[place];
+        }
+        else if (place == SectionId::extra)
+        {
+            const auto kind = extraProcessorType.load();
+            if (kind >= 0 && kind <= 4)
+                entry.processor = extraSlots[kind];
+            else
+                entry.bypassed = true;
+        }
+    }
+}
+
+void ZELBasePluginAudioProcessor::submitOrder (const std::vector<int>& order, bool announce)
+{
+    dspOrder = order;
+    if (dspOrder.size() > SectionOrder::capacity)
+        dspOrder.resize (SectionOrder::capacity);
+    orderFifo.push (dspOrder);
+    if (announce)
+        orderDirty = true;
+}
+
+void ZELBasePluginAudioProcessor::addExtraProcessor()
+{
+    auto order = dspOrder;
+    if (! SectionOrder::insertExtra (order))
+        return;
+    hasExtraProcessor = true;
+    submitOrder (order, true);
+}
+
+void ZELBasePluginAudioProcessor::removeExtraProcessor()
+{
+    auto order = dspOrder;
+    if (! SectionOrder::eraseExtra (order))
+        return;
+    hasExtraProcessor = false;
+    submitOrder (order, true);
+}
+
+//==============================================================================
+void ZELBasePluginAudioProcessor::computeLatencySamples (int& latency)
+{
+    latency = tuner.bypassed ? 0 : tuner.latencySamples.load();
+    latency = (int) ((float) latency + distortionSlot.dsp.getOversamplingLatencySamples());
+    latency += fxSlot.dsp.getModelLatencySamples();
+    latency += compressorSlot.dsp.getLookAheadLatencySamples();
+
+    if (! SectionOrder::containsExtra (appliedOrder))
+        return;
+
+    switch (extraProcessorType.load())
+    {
+        case SectionId::compressor:
+            latency += extraCompressorSlot.dsp.getLookAheadLatencySamples();
+            break;
+        case SectionId::distortion:
+            latency = (int) ((float) latency + extraDistortionSlot.dsp.getOversamplingLatencySamples());
+            break;
+        case SectionId::fx:
+            latency += extraFxSlot.dsp.getModelLatencySamples();
+            break;
+        default:
+            break;
+    }
+}
+
+void ZELBasePluginAudioProcessor::reportLatencyFromAudioThread()
+{
+    int latency = 0;
+    computeLatencySamples (latency);
+    if (latency != pendingLatency.load())
+    {
+        pendingLatency = latency;
+        triggerAsyncUpdate();
+    }
+}
+
+void ZELBasePluginAudioProcessor::handleAsyncUpdate()
+{
+    const auto latency = pendingLatency.load();
+    if (latency != getLatencySamples())
+        setLatencySamples (latency);
+    tuner.serviceRequests();
+}
+
+//==============================================================================
+void ZELBasePluginAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    tuner.parameterChanged (parameterID, newValue);
+    compressorSlot.dsp.parameterChanged (parameterID, newValue, false);
+    timeSlot.dsp.parameterChanged (parameterID, newValue, false);
+    mainDeEsser.parameterChanged (parameterID, newValue, false);
+    distortionSlot.dsp.parameterChanged (parameterID, newValue, false);
+    fxSlot.dsp.parameterChanged (parameterID, newValue, false);
+    eqSlot.dsp.parameterChanged (parameterID, newValue, apvts, eqUIState.load(), false);
+
+    extraDeEsser.parameterChanged (parameterID, newValue, true);
+    extraCompressorSlot.dsp.parameterChanged (parameterID, newValue, true);
+    extraEqSlot.dsp.parameterChanged (parameterID, newValue, apvts, showExtraEqSimpleUI.load(), true);
+    extraDistortionSlot.dsp.parameterChanged (parameterID, newValue, true);
+    extraTimeSlot.dsp.parameterChanged (parameterID, newValue, true);
+    extraFxSlot.dsp.parameterChanged (parameterID, newValue, true);
+}

@@ -1,0 +1,220 @@
+#pragma once
+
+#include "core/DSP_Choice.h"
+#include "core/DryPathDelay.h"
+#include "core/Fifo.h"
+#include "core/ProcessingSlot.h"
+#include "core/SectionOrder.h"
+#include "dsp/distortion/Distortion.h"
+#include "dsp/dynamics/DeEsser.h"
+#include "dsp/dynamics/ZELCompressor.h"
+#include "dsp/eq/EQ.h"
+#include "dsp/fx/FXProcessor.h"
+#include "dsp/time/TimeProcessor.h"
+#include "pitch/PSOLA_Tuner.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace Service
+{
+class PresetManager;
+}
+
+// The main plug-in's processor: the tuner, the two de-essers, the re-orderable section
+// chain with its extra slot, master gains, dry/wet mix and bypass.
+//
+// Threads: processBlock and processBlockBypassed run on the host's audio thread;
+// construction, prepareToPlay, releaseResources, state, presets, submitOrder and
+// handleAsyncUpdate on the message thread. parameterChanged may arrive on either and only
+// stores single values in the sections.
+class ZELBasePluginAudioProcessor : public juce::AudioProcessor,
+                                    public juce::AudioProcessorValueTreeState::Listener,
+                                    public juce::AsyncUpdater
+{
+public:
+    using SectionParameterList = juce::Array<juce::RangedAudioParameter*>;
+
+    enum SectionList
+    {
+        mainDynamicsList = 0,
+        mainEqList,
+        mainDistortionList,
+        mainTimeList,
+        mainFxList,
+        extraDynamicsList,
+        extraEqList,
+        extraDistortionList,
+        extraTimeList,
+        extraFxList,
+        numSectionLists
+    };
+
+    ZELBasePluginAudioProcessor();
+    ~ZELBasePluginAudioProcessor() override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    //==============================================================================
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    using AudioProcessor::processBlock;
+    using AudioProcessor::processBlockBypassed;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    double getTailLengthSeconds() const override { return 0.0; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void handleAsyncUpdate() override;
+
+    //==============================================================================
+    // Section order (message thread).
+    void submitOrder (const std::vector<int>& order, bool announce);
+    void addExtraProcessor();
+    void removeExtraProcessor();
+
+    // Current latency of the chain in samples (audio thread, and prepareToPlay).
+    void computeLatencySamples (int& latency);
+
+    // Message thread: sets the four room values of the main or extra reverb from the
+    // reverb type's row of defaults, as host gestures.
+    void applyReverbTypeDefaults (int type, bool isExtra);
+
+    //==============================================================================
+    juce::UndoManager undoManager;
+    juce::AudioProcessorValueTreeState apvts;
+
+    Fifo<juce::AudioBuffer<float>, 2> inputMeterFifo;
+    Fifo<juce::AudioBuffer<float>, 2> outputMeterFifo;
+    Fifo<std::vector<int>, 30> orderFifo;
+    Fifo<std::vector<int>, 30> returnedOrderFifo;
+
+    DeEsser mainDeEsser, extraDeEsser;
+    juce::AudioParameterInt* selectedTabParameter = nullptr;
+
+    std::vector<int> dspOrder;
+    std::vector<ProcessingSlot> processingList;
+    std::vector<int> appliedOrder;
+    std::atomic<int> extraProcessorType { 0 };
+
+    DSP_Choice<ZELCompressor> compressorSlot;
+    DSP_Choice<EQ> eqSlot;
+    DSP_Choice<Distortion> distortionSlot;
+    DSP_Choice<TimeProcessor> timeSlot;
+    DSP_Choice<FXProcessor> fxSlot;
+    DSP_Choice<ZELCompressor> extraCompressorSlot;
+    DSP_Choice<EQ> extraEqSlot;
+    DSP_Choice<Distortion> extraDistortionSlot;
+    DSP_Choice<TimeProcessor> extraTimeSlot;
+    DSP_Choice<FXProcessor> extraFxSlot;
+
+    // UI-state flags (message thread; the two EQ flags are also read where the EQ's
+    // parameterChanged runs).
+    std::atomic<bool> compUIState { true }, eqUIState { true }, distUIState { true }, timeUIState { true },
+        fxUIState { true };
+    std::atomic<bool> showExtraCompSimpleUI { true }, showExtraEqSimpleUI { true }, showExtraDistSimpleUI { true },
+        showExtraTimeSimpleUI { true }, showExtraFxSimpleUI { true };
+    std::atomic<bool> orderDirty { false };
+    std::atomic<bool> hasExtraProcessor { false };
+    std::atomic<bool> fxAdvancedPage { false };
+    std::atomic<bool> compHistoVisible { true }, extraCompHistoVisible { true };
+    std::atomic<bool> showToolTips { true };
+    std::atomic<bool> isShowingLightMode { true };
+    std::atomic<bool> showingTuner { false };
+    std::atomic<float> editorSize { 3.0f };
+
+    juce::AudioParameterBool* mainBypassParameter = nullptr;
+    juce::AudioParameterFloat* mainMixParameter = nullptr;
+    juce::AudioParameterFloat* mainInputParameter = nullptr;
+    juce::AudioParameterFloat* mainOutputParameter = nullptr;
+
+    PSOLA_Tuner tuner;
+    std::unique_ptr<Service::PresetManager> presetManager;
+
+    juce::dsp::Gain<float> inputGain, outputGain;
+    juce::dsp::DryWetMixer<float> dryWetMixer;
+    std::array<SectionParameterList, numSectionLists> sectionParameters;
+    std::atomic<int> pendingLatency { 0 };
+
+    // True while a state restore or preset load replaces the parameter state; the EQ's
+    // style and master macros then leave the restored band values alone.
+    std::atomic<bool> restoringState { false };
+
+private:
+    //==============================================================================
+    // Per-section parameter binding; each section's file defines its functions.
+    void updateCompressorFromParameters();
+    void updateExtraCompressorFromParameters();
+    void updateDeEsserFromParameters();
+    void updateExtraDeEsserFromParameters();
+    void updateEqFromParameters();
+    void updateExtraEqFromParameters();
+    void updateDistortionFromParameters();
+    void updateExtraDistortionFromParameters();
+    void updateTimeFromParameters();
+    void updateExtraTimeFromParameters();
+    void updateFxFromParameters();
+    void updateExtraFxFromParameters();
+
+    void addTunerListeners();
+    void addCompressorListeners();
+    void addExtraCompressorListeners();
+    void addEqListeners();
+    void addExtraEqListeners();
+    void addDistortionListeners();
+    void addExtraDistortionListeners();
+    void addTimeListeners();
+    void addExtraTimeListeners();
+    void addFxListeners();
+    void addExtraFxListeners();
+
+    // Registers this processor for an id the state knows, and remembers it for removal.
+    void listenTo (const juce::String& parameterID);
+    // Adds a parameter to a section list unless it is there.
+    void addToSectionList (SectionList list, const juce::String& parameterID);
+    float rawValue (const juce::String& parameterID) const;
+
+    void runConstructorPushes();
+    void runPreparePushes();
+
+    //==============================================================================
+    void processChain (juce::AudioBuffer<float>& buffer, bool hostBypassed);
+    void setUpChannels (juce::AudioBuffer<float>& buffer) const;
+    void applyOrderHandOver();
+    void reportLatencyFromAudioThread();
+    int maximumChainLatencySamples (double sampleRate) const;
+    void finishBypassedBlock (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples);
+    void blendWithDelayedDry (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples);
+
+    juce::StringArray registeredParameterIds;
+    juce::AudioBuffer<float> dryCopy;
+    juce::AudioBuffer<float> delayedDry;
+    DryPathDelay dryPathDelay;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> activeAmount;
+    bool fullyBypassed = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZELBasePluginAudioProcessor)
+};

@@ -1,0 +1,6 @@
+#include "core/ZELBasePluginAudioProcessor.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new ZELBasePluginAudioProcessor();
+}

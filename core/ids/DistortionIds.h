@@ -1,0 +1,46 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace ParameterIds
+{
+inline const juce::String distModel { "distModel" };
+inline const juce::String distBypass { "distBypass" };
+inline const juce::String autoGain { "autoGain" };
+inline const juce::String distDrive { "distDrive" };
+inline const juce::String paramTone { "paramTone" };
+inline const juce::String paramDistOutput { "paramDistOutput" };
+inline const juce::String distMix { "distMix" };
+inline const juce::String distBias { "distBias" };
+
+inline const juce::String ExtradistModel { "ExtradistModel" };
+inline const juce::String ExtradistBypass { "ExtradistBypass" };
+inline const juce::String ExtraautoGain { "ExtraautoGain" };
+inline const juce::String ExtradistDrive { "ExtradistDrive" };
+inline const juce::String ExtraparamTone { "ExtraparamTone" };
+inline const juce::String ExtraparamDistOutput { "ExtraparamDistOutput" };
+inline const juce::String ExtradistMix { "ExtradistMix" };
+inline const juce::String ExtradistBias { "ExtradistBias" };
+} // namespace ParameterIds
+
+struct DistortionIds
+{
+    const juce::String& model;
+    const juce::String& bypass;
+    const juce::String& link;
+    const juce::String& drive;
+    const juce::String& tone;
+    const juce::String& output;
+    const juce::String& mix;
+    const juce::String& bias;
+};
+
+inline const DistortionIds mainDistortionIds {
+    ParameterIds::distModel, ParameterIds::distBypass, ParameterIds::autoGain, ParameterIds::distDrive,
+    ParameterIds::paramTone, ParameterIds::paramDistOutput, ParameterIds::distMix, ParameterIds::distBias
+};
+inline const DistortionIds extraDistortionIds {
+    ParameterIds::ExtradistModel, ParameterIds::ExtradistBypass, ParameterIds::ExtraautoGain,
+    ParameterIds::ExtradistDrive, ParameterIds::ExtraparamTone, ParameterIds::ExtraparamDistOutput,
+    ParameterIds::ExtradistMix, ParameterIds::ExtradistBias
+};

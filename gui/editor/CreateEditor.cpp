@@ -1,0 +1,6 @@
+#include "gui/editor/ZELBasePluginAudioProcessorEditor.h"
+
+juce::AudioProcessorEditor* ZELBasePluginAudioProcessor::createEditor()
+{
+    return new ZELBasePluginAudioProcessorEditor (*this);
+}

@@ -1,0 +1,19 @@
+#include "core/preset/PresetManager.h"
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+int main (int argc, char** argv)
+{
+    testing::InitGoogleTest (&argc, argv);
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    // Presets of processors built by the tests stay in a folder of their own.
+    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getChildFile ("zel-tests-" + juce::String (juce::Time::currentTimeMillis()));
+    Service::PresetManager::setPresetRoot (root);
+
+    const auto result = RUN_ALL_TESTS();
+    root.deleteRecursively();
+    return result;
+}
