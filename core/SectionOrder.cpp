@@ -13,14 +13,13 @@ std::vector<int> defaultOrder()
 
 juce::var dspOrderToVar (const std::vector<int>& order)
 {
-    juce::MemoryBlock block;
-    block.ensureSize (order.size() * 4);
+    juce::MemoryBlock block (order.size() * 4);
+    auto* bytes = static_cast<uint8_t*> (block.getData());
     for (auto place : order)
     {
         const auto value = (uint32_t) place;
-        const char bytes[4] = { (char) (value & 0xff), (char) ((value >> 8) & 0xff),
-                                (char) ((value >> 16) & 0xff), (char) ((value >> 24) & 0xff) };
-        block.append (bytes, 4);
+        for (int shift = 0; shift < 32; shift += 8)
+            *bytes++ = (uint8_t) ((value >> shift) & 0xff);
     }
     return juce::var (block);
 }

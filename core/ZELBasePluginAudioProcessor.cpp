@@ -169,6 +169,7 @@ void ZELBasePluginAudioProcessor::prepareToPlay (double sampleRate, int samplesP
     outputGain.setGainLinear (mainOutputParameter != nullptr ? gainFromDecibels (mainOutputParameter->get()) : 1.0f);
     inputGain.prepare (spec);
     outputGain.prepare (spec);
+    dryWetMixer.setWetMixProportion (currentWetProportion());
     dryWetMixer.prepare (spec);
     mainDeEsser.prepare (spec);
     extraDeEsser.prepare (spec);
@@ -207,6 +208,11 @@ void ZELBasePluginAudioProcessor::prepareToPlay (double sampleRate, int samplesP
 void ZELBasePluginAudioProcessor::releaseResources()
 {
     tuner.reset();
+}
+
+float ZELBasePluginAudioProcessor::currentWetProportion() const
+{
+    return mainMixParameter != nullptr ? juce::jlimit (0.0f, 1.0f, mainMixParameter->get() / 100.0f) : 1.0f;
 }
 
 int ZELBasePluginAudioProcessor::maximumChainLatencySamples (double sampleRate) const
@@ -266,8 +272,7 @@ void ZELBasePluginAudioProcessor::processChain (juce::AudioBuffer<float>& hostBu
         outputGain.setGainLinear (mainOutputParameter != nullptr ? gainFromDecibels (mainOutputParameter->get())
                                                                  : 1.0f);
         outputGain.setRampDurationSeconds (masterGainRampSeconds);
-        dryWetMixer.setWetMixProportion (
-            mainMixParameter != nullptr ? juce::jlimit (0.0f, 1.0f, mainMixParameter->get() / 100.0f) : 1.0f);
+        dryWetMixer.setWetMixProportion (currentWetProportion());
 
         bool hostPlaying = false;
         if (auto* head = getPlayHead())

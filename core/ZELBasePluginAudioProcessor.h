@@ -206,6 +206,7 @@ private:
     void applyOrderHandOver();
     void reportLatencyFromAudioThread();
     int maximumChainLatencySamples (double sampleRate) const;
+    float currentWetProportion() const;
     void finishBypassedBlock (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples);
     void blendWithDelayedDry (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples);
 

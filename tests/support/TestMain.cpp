@@ -9,8 +9,8 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juce;
 
     // Presets of processors built by the tests stay in a folder of their own.
-    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getChildFile ("zel-tests-" + juce::String (juce::Time::currentTimeMillis()));
+    const auto root = juce::File::createTempFile ("zel-presets");
+    root.createDirectory();
     Service::PresetManager::setPresetRoot (root);
 
     const auto result = RUN_ALL_TESTS();

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Fresh Debian 12: installs every dependency by package name, builds everything in Release
+# and installs the plug-in bundles into ~/.vst3.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo=sudo; fi
+$sudo apt-get update
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
+    juce-modules-source g++ cmake ninja-build pkgconf libgtest-dev xvfb xauth fontconfig-config fonts-dejavu-core libasound2-dev libfreetype-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxrender-dev libxcomposite-dev libxcursor-dev libpng-dev libjpeg-dev zlib1g-dev
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build
+cmake --install build

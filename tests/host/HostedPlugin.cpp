@@ -1,0 +1,78 @@
+#include "tests/host/HostedPlugin.h"
+
+namespace HostedPlugin
+{
+juce::File bundle (const char* path)
+{
+    return juce::File (juce::String (juce::CharPointer_UTF8 (path)));
+}
+
+juce::PluginDescription describe (const juce::File& bundleFile)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, bundleFile.getFullPathName());
+    jassert (types.size() == 1);
+    return types.isEmpty() ? juce::PluginDescription() : *types[0];
+}
+
+std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundleFile, double sampleRate, int blockSize)
+{
+    juce::VST3PluginFormat format;
+    juce::String error;
+    return format.createInstanceFromDescription (describe (bundleFile), sampleRate, blockSize, error);
+}
+
+bool prepare (juce::AudioPluginInstance& plugin, int numInputs, int numOutputs, double sampleRate, int blockSize)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (numInputs == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
+    layout.outputBuses.add (numOutputs == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
+    if (! plugin.setBusesLayout (layout))
+        return false;
+    plugin.prepareToPlay (sampleRate, blockSize);
+    return true;
+}
+
+juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (auto* parameter : plugin.getParameters())
+        if (parameter->getName (256) == name)
+            return parameter;
+    return nullptr;
+}
+
+void setPlain (juce::AudioProcessorParameter& parameter, float plainValue)
+{
+    parameter.setValueNotifyingHost (parameter.getValueForText (juce::String (plainValue)));
+}
+
+juce::AudioBuffer<float> process (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input,
+                                  int blockSize)
+{
+    const auto channels = juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
+    juce::AudioBuffer<float> output (channels, input.getNumSamples());
+    output.clear();
+    for (int channel = 0; channel < juce::jmin (plugin.getTotalNumInputChannels(), input.getNumChannels()); ++channel)
+        output.copyFrom (channel, 0, input, channel, 0, input.getNumSamples());
+
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> block (channels, blockSize);
+    for (int start = 0; start < output.getNumSamples(); start += blockSize)
+    {
+        const auto length = juce::jmin (blockSize, output.getNumSamples() - start);
+        block.setSize (channels, length, false, false, true);
+        for (int channel = 0; channel < channels; ++channel)
+            block.copyFrom (channel, 0, output, channel, start, length);
+        plugin.processBlock (block, midi);
+        for (int channel = 0; channel < channels; ++channel)
+            output.copyFrom (channel, start, block, channel, 0, length);
+    }
+    return output;
+}
+
+void pumpMessages (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+} // namespace HostedPlugin

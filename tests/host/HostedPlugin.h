@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+// Loads a built VST3 bundle through JUCE's VST3 hosting, as a host does, and drives it.
+namespace HostedPlugin
+{
+juce::File bundle (const char* path);
+
+// The bundle's single plug-in description.
+juce::PluginDescription describe (const juce::File& bundle);
+
+std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, double sampleRate = 48000.0,
+                                                 int blockSize = 512);
+
+// Sets the layout (1 or 2 channels each way) and prepares; false when refused.
+bool prepare (juce::AudioPluginInstance& plugin, int numInputs, int numOutputs, double sampleRate, int blockSize);
+
+juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name);
+
+// Sets a parameter to a plain value through its text form, as a host's generic editor would.
+void setPlain (juce::AudioProcessorParameter& parameter, float plainValue);
+
+// Runs input through the plug-in in blocks; the output has max(in, out) channels.
+juce::AudioBuffer<float> process (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input,
+                                  int blockSize);
+
+// Lets the message thread deliver what the plug-in posted (latency changes).
+void pumpMessages (int milliseconds = 50);
+} // namespace HostedPlugin
