@@ -66,6 +66,9 @@ private:
         if (position >= end)
             return false;
         isEmpty = position == start;
+        const auto* text = reinterpret_cast<const char*> (bytes + start);
+        if (! isEmpty && ! juce::CharPointer_UTF8::isValidString (text, (int) (position - start)))
+            return false;
         ++position;
         return true;
     }
@@ -85,19 +88,42 @@ private:
         const auto payloadEnd = position + (size_t) numBytes;
         uint8_t marker = 0;
         readByte (marker);
-        constexpr uint8_t arrayMarker = 7;
-        if (marker == arrayMarker)
+
+        // The payload sizes the framework's reader assumes for each marker; data whose
+        // declared size disagrees would make that reader lose its place.
+        enum : uint8_t { intMarker = 1, trueMarker, falseMarker, doubleMarker, stringMarker, int64Marker,
+                         arrayMarker, binaryMarker };
+        switch (marker)
         {
-            int count = 0;
-            if (! readCompressedInt (count) || count < 0 || (size_t) count > remaining())
-                return false;
-            for (int i = 0; i < count; ++i)
-                if (! checkVar (depth + 1))
+            case intMarker:
+                return numBytes == 5 && skip (4);
+            case trueMarker:
+            case falseMarker:
+                return numBytes == 1;
+            case doubleMarker:
+            case int64Marker:
+                return numBytes == 9 && skip (8);
+            case stringMarker:
+                if (! juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (bytes + position),
+                                                             (int) (payloadEnd - position)))
                     return false;
-            return true;
+                position = payloadEnd;
+                return true;
+            case arrayMarker:
+            {
+                int count = 0;
+                if (! readCompressedInt (count) || count < 0 || (size_t) count > remaining())
+                    return false;
+                for (int i = 0; i < count; ++i)
+                    if (! checkVar (depth + 1))
+                        return false;
+                return position == payloadEnd;
+            }
+            case binaryMarker:
+            default:
+                position = payloadEnd;
+                return true;
         }
-        position = payloadEnd;
-        return true;
     }
 
     bool checkTree (int depth)

@@ -227,9 +227,10 @@ TEST_F (PresetManagerTest, CorruptOrHostileFilesChangeNothing)
     juce::Random random (11);
     for (int i = 0; i < 1000; ++i)
     {
-        juce::MemoryBlock bytes ((size_t) random.nextInt (300) + 1);
-        random.fillBitsRandomly (bytes.getData(), bytes.getSize());
-        texts.add (bytes.toString());
+        juce::String noise;
+        for (int length = random.nextInt (300) + 1; --length >= 0;)
+            noise << juce::String::charToString ((juce::juce_wchar) (random.nextInt (0x2ff) + 1));
+        texts.add (noise);
     }
 
     const auto target = folder().getChildFile ("Bad.preset");

@@ -49,7 +49,8 @@ TEST (ProcessorState, RoundTripIntoAFreshInstance)
 
     ZELBasePluginAudioProcessor restored;
     restored.undoManager.beginNewTransaction();
-    restored.apvts.getParameter (ParameterIds::mainOutput)->beginChangeGesture();
+    restored.apvts.state.setProperty ("presetName", "edited", &restored.undoManager);
+    ASSERT_TRUE (restored.undoManager.canUndo());
     restore (restored, stateOf (source));
 
     for (auto* parameter : source.getParameters())
