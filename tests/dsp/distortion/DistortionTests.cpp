@@ -1,3 +1,4 @@
+#include "core/ids/DistortionIds.h"
 #include "dsp/distortion/Distortion.h"
 #include "tests/dsp/distortion/DistortionTestHelpers.h"
 #include "tests/support/AllocationCounter.h"
@@ -277,12 +278,12 @@ TEST (Distortion, ModelSwitchTakesEffectAtTheNextBlock)
     warmUp.clear();
     run (distortion, warmUp);
 
-    distortion.parameterChanged ("distModel", 3.0f, false);
+    distortion.parameterChanged (ParameterIds::distModel, 3.0f, false);
     EXPECT_GT (distortion.getOversamplingLatencySamples(), 0.0f);
     const auto impulse = run (distortion, TestSignals::impulse (512, 10, 0.01f));
     EXPECT_EQ ((float) (DistortionTest::peakIndex (impulse, 0) - 10), distortion.getOversamplingLatencySamples());
 
-    distortion.parameterChanged ("distModel", 0.0f, false);
+    distortion.parameterChanged (ParameterIds::distModel, 0.0f, false);
     EXPECT_EQ (distortion.getOversamplingLatencySamples(), 0.0f);
     const auto direct = run (distortion, TestSignals::impulse (512, 10, 0.01f));
     EXPECT_EQ (DistortionTest::peakIndex (direct, 0), 10);
