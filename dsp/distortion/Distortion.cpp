@@ -198,29 +198,39 @@ void Distortion::processCurve (juce::dsp::AudioBlock<float>& block, int currentM
     const auto numChannels = up.getNumChannels();
     const auto numSamples = up.getNumSamples();
 
-    const auto shape = [&] (auto&& curve, bool advancesDrive) {
+    // The bias term is computed again only when the ramp moves.
+    const auto shape = [&] (auto&& termOf, auto&& curve, bool advancesDrive) {
+        auto termBias = biasRamp.getCurrentValue();
+        auto term = termOf (termBias);
         for (size_t i = 0; i < numSamples; ++i)
         {
             for (size_t channel = 0; channel < numChannels; ++channel)
             {
+                const auto b = biasRamp.getNextValue();
+                if (b != termBias)
+                {
+                    termBias = b;
+                    term = termOf (b);
+                }
                 auto& sample = up.getChannelPointer (channel)[i];
-                sample = curve (sample, biasRamp.getNextValue());
+                sample = curve (sample, b, term);
                 if (advancesDrive)
                     driveRamp.getNextValue();
             }
         }
     };
 
+    using namespace SaturationCurves;
     switch (currentModel)
     {
         case softClipperModel:
-            shape (SaturationCurves::softClipper, false);
+            shape (softClipperTerm, [] (float x, float, float t) { return softClipper (x, t); }, false);
             break;
         case tubeModel:
-            shape (SaturationCurves::tube, true);
+            shape (tubeTerm, tube, true);
             break;
         default:
-            shape (SaturationCurves::fuzz, false);
+            shape (fuzzTerm, fuzz, false);
             break;
     }
 
