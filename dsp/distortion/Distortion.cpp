@@ -1,6 +1,7 @@
 #include "dsp/distortion/Distortion.h"
 
 #include "core/ids/DistortionIds.h"
+#include "dsp/distortion/DistortionUnits.h"
 #include "dsp/distortion/SaturationCurves.h"
 
 #include <cmath>
@@ -11,11 +12,6 @@ constexpr int maximumWetLatencySamples = 200;
 constexpr double rampSeconds = 0.02;
 // 2^2 = 4 times, two half-band stages.
 constexpr size_t oversamplingOrder = 2;
-
-float gainFromDecibels (float decibels)
-{
-    return juce::Decibels::decibelsToGain (decibels, -100.0f);
-}
 
 // Drive in dB scaled per model: "Tape" takes 15/24 of it.
 float driveScale (int model)
@@ -144,11 +140,11 @@ void Distortion::prepare (const juce::dsp::ProcessSpec& spec)
 
 void Distortion::updateGainTargets (int currentModel, float driveDb, float output)
 {
-    driveGain.setGainLinear (gainFromDecibels (driveDb * driveScale (currentModel)));
+    driveGain.setGainLinear (DistortionUnits::gainFromDecibels (driveDb * driveScale (currentModel)));
 
     const auto outputDb = linkInOut.load() ? -(driveDb * linkedCompensation (currentModel) / 24.0f)
                                            : output * outputSpan (currentModel) / 24.0f;
-    outputGain.setGainLinear (gainFromDecibels (outputDb));
+    outputGain.setGainLinear (DistortionUnits::gainFromDecibels (outputDb));
 }
 
 void Distortion::process (const juce::dsp::ProcessContextReplacing<float>& context)

@@ -1,6 +1,6 @@
 #include "dsp/distortion/TapeSaturation.h"
 
-#include "dsp/distortion/FilterFrequency.h"
+#include "dsp/distortion/DistortionUnits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,7 +111,7 @@ void TapeSaturation::designHeadBump()
     // re-prepares at another rate keeps the bump near 40 Hz.
     const auto centreHz = 175.0f * bumpFrequency * bumpFrequency + 25.0f;
     const auto design = [this] (float frequencyHz) {
-        const auto normalised = (float) FilterFrequency::clampToRate (frequencyHz, sampleRate) / sampleRate;
+        const auto normalised = (float) DistortionUnits::clampToRate (frequencyHz, sampleRate) / sampleRate;
         const auto k = std::tan (juce::MathConstants<float>::pi * normalised);
         const auto kOverQ = k / bumpQ;
         const auto norm = 1.0f / (1.0f + kOverQ + k * k);

@@ -1,17 +1,12 @@
 #include "dsp/distortion/ToneControl.h"
 
-#include "dsp/distortion/FilterFrequency.h"
+#include "dsp/distortion/DistortionUnits.h"
 
 namespace
 {
 constexpr double highShelfHz = 2000.0;
 constexpr double lowShelfHz = 200.0;
 constexpr float shelfQ = 0.71f;
-
-float shelfGain (float decibels)
-{
-    return juce::Decibels::decibelsToGain (decibels, -100.0f);
-}
 } // namespace
 
 ToneControl::ToneControl()
@@ -37,10 +32,11 @@ void ToneControl::prepare (const juce::dsp::ProcessSpec& spec)
 void ToneControl::designFilters()
 {
     const auto t = tone.load();
-    const auto high = juce::dsp::IIR::ArrayCoefficients<float>::makeHighShelf (
-        sampleRate, (float) FilterFrequency::clampToRate (highShelfHz, sampleRate), shelfQ, shelfGain (t));
-    const auto low = juce::dsp::IIR::ArrayCoefficients<float>::makeLowShelf (
-        sampleRate, (float) FilterFrequency::clampToRate (lowShelfHz, sampleRate), shelfQ, shelfGain (-t));
+    using Design = juce::dsp::IIR::ArrayCoefficients<float>;
+    const auto high = Design::makeHighShelf (sampleRate, (float) DistortionUnits::clampToRate (highShelfHz, sampleRate),
+                                             shelfQ, DistortionUnits::gainFromDecibels (t));
+    const auto low = Design::makeLowShelf (sampleRate, (float) DistortionUnits::clampToRate (lowShelfHz, sampleRate),
+                                           shelfQ, DistortionUnits::gainFromDecibels (-t));
 
     for (auto& chain : chains)
     {
