@@ -56,8 +56,6 @@ public:
     // The oversampler's latency while not bypassed and the model is not "Tape", else 0.
     float getOversamplingLatencySamples() const;
 
-    int getModel() const { return model.load(); }
-
     // The "distModel" parameter of this instance's set, set by the processor's push.
     juce::AudioParameterChoice* modelParameter = nullptr;
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;

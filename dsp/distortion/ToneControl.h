@@ -21,7 +21,6 @@ public:
 
     // Tone in dB, -2 to +2.
     void setToneDb (float toneDb) { tone.store (toneDb); }
-    float getToneDb() const { return tone.load(); }
 
 private:
     using Filter = juce::dsp::IIR::Filter<float>;
