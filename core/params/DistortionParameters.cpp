@@ -1,18 +1,104 @@
-#include "core/ZELBasePluginAudioProcessor.h"
-#include "core/params/ParameterGroups.h"
+#include "core/params/DistortionParameters.h"
 
-// Placeholder until the distortion section is built: empty groups, no pushes.
+#include "core/ZELBasePluginAudioProcessor.h"
+#include "dsp/distortion/Distortion.h"
+
+namespace
+{
+std::unique_ptr<juce::AudioParameterFloat> makeFloat (const juce::String& id, const juce::String& name, float minimum,
+                                                      float maximum, float defaultValue)
+{
+    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name, minimum, maximum,
+                                                        defaultValue);
+}
+
+std::unique_ptr<juce::AudioParameterBool> makeBool (const juce::String& id, const juce::String& name,
+                                                    bool defaultValue)
+{
+    return std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 1 }, name, defaultValue);
+}
+
+std::array<const juce::String*, 8> layoutOrder (const DistortionIds& ids)
+{
+    return { &ids.model, &ids.bypass, &ids.link, &ids.drive, &ids.tone, &ids.output, &ids.mix, &ids.bias };
+}
+} // namespace
+
+namespace DistortionParameters
+{
+void addGroup (ParameterLayout& layout, const DistortionIds& ids, const juce::String& groupId,
+               const juce::String& groupName)
+{
+    layout.add (std::make_unique<juce::AudioProcessorParameterGroup> (
+        groupId, groupName, "|",
+        makeChoiceParameter (ids.model, "Distortion Model", { "Tape", "Soft Clipper", "Tube", "Fuzz" }, 0),
+        makeBool (ids.bypass, "Distortion Bypass", false), makeBool (ids.link, "Distortion In/Out Link", true),
+        makeFloat (ids.drive, "Distortion Drive", 0.0f, 24.0f, 0.0f),
+        makeFloat (ids.tone, "Distortion Tone", -2.0f, 2.0f, 0.0f),
+        makeFloat (ids.output, "Distortion Output", -24.0f, 24.0f, 0.0f),
+        makeFloat (ids.mix, "Distortion Mix", 0.0f, 1.0f, 1.0f),
+        makeFloat (ids.bias, "Distortion Bias", 0.0f, 1.0f, 0.0f)));
+}
+
+void push (juce::AudioProcessorValueTreeState& apvts, const DistortionIds& ids, Distortion& distortion,
+           juce::Array<juce::RangedAudioParameter*>& sectionList)
+{
+    for (const auto* id : layoutOrder (ids))
+        if (auto* parameter = apvts.getParameter (*id))
+            sectionList.addIfNotAlreadyThere (parameter);
+
+    const auto raw = [&apvts] (const juce::String& id) {
+        const auto* value = apvts.getRawParameterValue (id);
+        return value != nullptr ? value->load() : 0.0f;
+    };
+
+    distortion.modelParameter = dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter (ids.model));
+    distortion.setModel (juce::roundToInt (raw (ids.model)));
+    distortion.setBypassed (raw (ids.bypass) != 0.0f);
+    distortion.linkInOut.store (raw (ids.link) != 0.0f);
+    distortion.setDriveDb (raw (ids.drive));
+    distortion.setToneDb (raw (ids.tone));
+    distortion.setOutput (raw (ids.output));
+    distortion.setMix (raw (ids.mix));
+    distortion.setBias (raw (ids.bias));
+}
+
+std::array<const juce::String*, 8> listenerIds (const DistortionIds& ids)
+{
+    return { &ids.bypass, &ids.link, &ids.drive, &ids.tone, &ids.output, &ids.mix, &ids.bias, &ids.model };
+}
+} // namespace DistortionParameters
+
+//==============================================================================
 void addDistortionParameters (ParameterLayout& layout)
 {
-    layout.add (std::make_unique<juce::AudioProcessorParameterGroup> ("dist", "Distortion", "|"));
+    DistortionParameters::addGroup (layout, mainDistortionIds, "dist", "Distortion");
 }
 
 void addExtraDistortionParameters (ParameterLayout& layout)
 {
-    layout.add (std::make_unique<juce::AudioProcessorParameterGroup> ("extraTabDist", "Extra Tab Distortion", "|"));
+    DistortionParameters::addGroup (layout, extraDistortionIds, "extraTabDist", "Extra Tab Distortion");
 }
 
-void ZELBasePluginAudioProcessor::updateDistortionFromParameters() {}
-void ZELBasePluginAudioProcessor::updateExtraDistortionFromParameters() {}
-void ZELBasePluginAudioProcessor::addDistortionListeners() {}
-void ZELBasePluginAudioProcessor::addExtraDistortionListeners() {}
+void ZELBasePluginAudioProcessor::updateDistortionFromParameters()
+{
+    DistortionParameters::push (apvts, mainDistortionIds, distortionSlot.dsp, sectionParameters[mainDistortionList]);
+}
+
+void ZELBasePluginAudioProcessor::updateExtraDistortionFromParameters()
+{
+    DistortionParameters::push (apvts, extraDistortionIds, extraDistortionSlot.dsp,
+                                sectionParameters[extraDistortionList]);
+}
+
+void ZELBasePluginAudioProcessor::addDistortionListeners()
+{
+    for (const auto* id : DistortionParameters::listenerIds (mainDistortionIds))
+        listenTo (*id);
+}
+
+void ZELBasePluginAudioProcessor::addExtraDistortionListeners()
+{
+    for (const auto* id : DistortionParameters::listenerIds (extraDistortionIds))
+        listenTo (*id);
+}

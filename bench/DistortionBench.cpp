@@ -1,0 +1,38 @@
+#include "bench/BenchRegistry.h"
+#include "dsp/distortion/Distortion.h"
+
+ZEL_BENCH ("distortion")
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+    const char* names[] = { "Tape (transport playing)", "Soft Clipper", "Tube", "Fuzz" };
+
+    for (int model = Distortion::tapeModel; model <= Distortion::fuzzModel; ++model)
+    {
+        Distortion distortion;
+        const auto configure = [&] {
+            distortion.setModel (model);
+            distortion.linkInOut = true;
+            distortion.setDriveDb (12.0f);
+            distortion.setToneDb (1.0f);
+            distortion.setMix (0.8f);
+            distortion.setBias (0.3f);
+        };
+        configure();
+        distortion.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
+        configure();
+        distortion.setHostPlaying (true);
+
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::Random random (5);
+        juce::ScopedNoDenormals noDenormals;
+        BenchRegistry::timeCase (juce::String ("distortion ") + names[model] + ", stereo", sampleRate, blockSize,
+                                 60.0, [&] {
+                                     for (int channel = 0; channel < 2; ++channel)
+                                         for (int i = 0; i < blockSize; ++i)
+                                             buffer.setSample (channel, i, 0.5f * (random.nextFloat() - 0.5f));
+                                     juce::dsp::AudioBlock<float> block (buffer);
+                                     distortion.process (juce::dsp::ProcessContextReplacing<float> (block));
+                                 });
+    }
+}

@@ -1,0 +1,234 @@
+#include "dsp/distortion/Distortion.h"
+
+#include "core/ids/DistortionIds.h"
+#include "dsp/distortion/DistortionUnits.h"
+#include "dsp/distortion/SaturationCurves.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int maximumWetLatencySamples = 200;
+constexpr double rampSeconds = 0.02;
+// 2^2 = 4 times, two half-band stages.
+constexpr size_t oversamplingOrder = 2;
+
+// Drive in dB scaled per model: "Tape" takes 15/24 of it.
+float driveScale (int model)
+{
+    return model == Distortion::tapeModel ? 15.0f / 24.0f : 1.0f;
+}
+
+// dB of output compensation per 24 dB of drive while linked.
+float linkedCompensation (int model)
+{
+    switch (model)
+    {
+        case Distortion::tapeModel:
+            return 15.0f;
+        case Distortion::softClipperModel:
+            return 18.0f;
+        default:
+            return 17.0f;
+    }
+}
+
+// dB span of the output control's +-24.
+float outputSpan (int model)
+{
+    return model == Distortion::softClipperModel ? 18.0f : 17.0f;
+}
+
+// A non-finite sample would poison every filter state of the section for good.
+void zeroNonFinite (juce::dsp::AudioBlock<float>& block)
+{
+    for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
+    {
+        auto* samples = block.getChannelPointer (channel);
+        for (size_t i = 0; i < block.getNumSamples(); ++i)
+            if (! std::isfinite (samples[i]))
+                samples[i] = 0.0f;
+    }
+}
+} // namespace
+
+Distortion::Distortion() : mixer (maximumWetLatencySamples)
+{
+    mixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
+}
+
+Distortion::~Distortion() = default;
+
+//==============================================================================
+void Distortion::parameterChanged (const juce::String& parameterID, float newValue, bool isExtra)
+{
+    const auto& ids = isExtra ? extraDistortionIds : mainDistortionIds;
+
+    if (parameterID == ids.bypass)
+        setBypassed (newValue != 0.0f);
+    else if (parameterID == ids.link)
+        linkInOut.store (newValue != 0.0f);
+    else if (parameterID == ids.drive)
+        setDriveDb (newValue);
+    else if (parameterID == ids.tone)
+        setToneDb (newValue);
+    else if (parameterID == ids.output)
+        setOutput (newValue);
+    else if (parameterID == ids.mix)
+        setMix (newValue);
+    else if (parameterID == ids.bias)
+        setBias (newValue);
+    else if (parameterID == ids.model)
+        setModel ((int) newValue);
+}
+
+void Distortion::setModel (int newModel)
+{
+    if (newModel >= tapeModel && newModel <= fuzzModel)
+        model.store (newModel);
+}
+
+void Distortion::setBias (float newBias)
+{
+    biasTarget.store (newBias);
+    const auto sign = newBias > 0.0f ? 1.0f : (newBias < 0.0f ? -1.0f : 0.0f);
+    tape.setBias (0.5f + 0.3f * sign * std::pow (std::abs (newBias), 0.3f));
+}
+
+float Distortion::getOversamplingLatencySamples() const
+{
+    if (bypass.load() || model.load() == tapeModel || oversampler == nullptr)
+        return 0.0f;
+    return oversamplerLatency;
+}
+
+//==============================================================================
+void Distortion::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    sampleRate = (float) spec.sampleRate;
+    tape.prepare (spec);
+
+    // The ramps hold their targets, then aim at 0; the processor's push that follows
+    // every prepare sets the targets back before a block runs.
+    const auto steps = (int) std::floor (spec.sampleRate * rampSeconds);
+    const auto holdThenAimAtZero = [steps] (Ramp& ramp, std::atomic<float>& target) {
+        ramp.reset (steps);
+        ramp.setCurrentAndTargetValue (target.load());
+        target.store (0.0f);
+    };
+    holdThenAimAtZero (driveRamp, driveTarget);
+    holdThenAimAtZero (mixRamp, mixTarget);
+    holdThenAimAtZero (outputRamp, outputTarget);
+    holdThenAimAtZero (biasRamp, biasTarget);
+
+    driveGain.prepare (spec);
+    outputGain.prepare (spec);
+    driveGain.setRampDurationSeconds (rampSeconds);
+    outputGain.setRampDurationSeconds (rampSeconds);
+
+    mixer.prepare (spec);
+
+    oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
+        juce::jmax<size_t> (1, spec.numChannels), oversamplingOrder,
+        juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
+    oversampler->initProcessing (spec.maximumBlockSize);
+    oversamplerLatency = oversampler->getLatencyInSamples();
+    mixer.setWetLatency (oversamplerLatency);
+
+    tone.prepare (spec);
+}
+
+void Distortion::updateGainTargets (int currentModel, float driveDb, float output)
+{
+    driveGain.setGainLinear (DistortionUnits::gainFromDecibels (driveDb * driveScale (currentModel)));
+
+    const auto outputDb = linkInOut.load() ? -(driveDb * linkedCompensation (currentModel) / 24.0f)
+                                           : output * outputSpan (currentModel) / 24.0f;
+    outputGain.setGainLinear (DistortionUnits::gainFromDecibels (outputDb));
+}
+
+void Distortion::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    if (oversampler == nullptr)
+        return;
+
+    auto& block = context.getOutputBlock();
+    const auto numSamples = (int) block.getNumSamples();
+    if (numSamples == 0)
+        return;
+
+    driveRamp.setTargetValue (driveTarget.load());
+    mixRamp.setTargetValue (mixTarget.load());
+    outputRamp.setTargetValue (outputTarget.load());
+    biasRamp.setTargetValue (biasTarget.load());
+    const auto driveDb = driveRamp.skip (numSamples);
+    const auto wet = mixRamp.skip (numSamples);
+    const auto output = outputRamp.skip (numSamples);
+    biasRamp.skip (numSamples);
+
+    const auto currentModel = model.load();
+    mixer.setWetLatency (currentModel == tapeModel ? 0.0f : oversamplerLatency);
+    mixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, wet));
+    updateGainTargets (currentModel, driveDb, output);
+
+    if (bypass.load())
+        return;
+
+    zeroNonFinite (block);
+    mixer.pushDrySamples (block);
+    driveGain.process (context);
+
+    if (currentModel == tapeModel)
+        tape.process (context);
+    else
+        processCurve (block, currentModel);
+
+    tone.process (context);
+    outputGain.process (context);
+    mixer.mixWetSamples (block);
+}
+
+void Distortion::processCurve (juce::dsp::AudioBlock<float>& block, int currentModel)
+{
+    auto up = oversampler->processSamplesUp (block);
+    const auto numChannels = up.getNumChannels();
+    const auto numSamples = up.getNumSamples();
+
+    // The bias term is computed again only when the ramp moves.
+    const auto shape = [&] (auto&& termOf, auto&& curve, bool advancesDrive) {
+        auto termBias = biasRamp.getCurrentValue();
+        auto term = termOf (termBias);
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            for (size_t channel = 0; channel < numChannels; ++channel)
+            {
+                const auto b = biasRamp.getNextValue();
+                if (b != termBias)
+                {
+                    termBias = b;
+                    term = termOf (b);
+                }
+                auto& sample = up.getChannelPointer (channel)[i];
+                sample = curve (sample, b, term);
+                if (advancesDrive)
+                    driveRamp.getNextValue();
+            }
+        }
+    };
+
+    using namespace SaturationCurves;
+    switch (currentModel)
+    {
+        case softClipperModel:
+            shape (softClipperTerm, [] (float x, float, float t) { return softClipper (x, t); }, false);
+            break;
+        case tubeModel:
+            shape (tubeTerm, tube, true);
+            break;
+        default:
+            shape (fuzzTerm, fuzz, false);
+            break;
+    }
+
+    oversampler->processSamplesDown (block);
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+// The tape model of the distortion section, run at the host rate: pre-emphasis soft
+// saturation, bias-driven slew limiting, a sine-shaped low band and cosine-softened
+// high band, a head bump near 40 Hz, de-emphasis, an interpolating soft clipper and a
+// tiny dither. It runs only while the host's transport plays; stopped, the audio passes
+// bit for bit. The output is delayed by one sample at 44.1/48 kHz, two at 88.2/96 kHz.
+//
+// Threads: prepare on the message thread; process on the audio thread; hostPlaying is
+// written by the processor before every block; setBias from any thread (one atomic).
+class TapeSaturation : public juce::dsp::ProcessorBase
+{
+public:
+    TapeSaturation();
+
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
+    // Clears the head-bump filters and the delay rings and forces a new head-bump design.
+    void reset() override;
+
+    // Bias setting 0.5 (no slew limiting) to 0.8.
+    void setBias (float biasSetting) { bias.store (biasSetting); }
+
+    std::atomic<bool> hostPlaying { false };
+
+private:
+    static constexpr int numSlewStages = 9;
+    static constexpr int ringSize = 16;
+
+    struct BandPass
+    {
+        float a0 = 0.0f, a1 = 0.0f, a2 = 0.0f, b1 = 0.0f, b2 = 0.0f;
+    };
+
+    // Everything one channel's path keeps from sample to sample.
+    struct Path
+    {
+        float encodeLowPass = 0.0f, encodeMemory = 0.0f, encodeEnvelope = 1.0f;
+        float decodeLowPass = 0.0f, decodeMemory = 0.0f, decodeEnvelope = 1.0f;
+        std::array<float, numSlewStages> slew {};
+        float midLowPass = 0.0f, lowCutLowPass = 0.0f, bumpState = 0.0f;
+        std::array<float, 2> bumpA {}, bumpB {};
+        float last = 0.0f;
+        bool wasPositive = false, wasNegative = false;
+        std::array<float, ringSize> ring {};
+        int ringIndex = 0;
+        std::uint32_t noise = 1;
+    };
+
+    // Values that follow the sample rate and bias, computed once per block.
+    struct BlockValues
+    {
+        float encode, decode, mid, lowCut, bumpDrive, bumpMix, cubic;
+        std::array<float, numSlewStages> slewThreshold;
+        bool slewActive;
+        int spacing;
+    };
+
+    BlockValues makeBlockValues() const;
+    void designHeadBump();
+    float processPath (Path& path, float x, const BlockValues& values) const;
+
+    // Fixed settings of the stage.
+    static constexpr float soften = 0.4f;
+    static constexpr float split = 0.5f;
+    static constexpr float bump = 0.65f;
+    static constexpr float bumpFrequency = 0.3f;
+
+    std::atomic<float> bias { 0.5f };
+    float sampleRate = 44100.0f;
+
+    std::array<Path, 2> paths;
+    BandPass bumpFilterA, bumpFilterB;
+    float designedBumpFrequency = -1.0f;
+    float designedSampleRate = 0.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TapeSaturation)
+};

@@ -1,0 +1,226 @@
+#include "dsp/distortion/TapeSaturation.h"
+#include "tests/dsp/distortion/DistortionTestHelpers.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/SectionHarness.h"
+#include "tests/support/TestSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+void prepareTape (TapeSaturation& tape, double sampleRate, int blockSize = 512, int numChannels = 2)
+{
+    tape.prepare (SectionHarness::spec (sampleRate, blockSize, numChannels));
+}
+
+bool bitIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return false;
+    for (int channel = 0; channel < a.getNumChannels(); ++channel)
+        if (std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel),
+                         sizeof (float) * (size_t) a.getNumSamples())
+            != 0)
+            return false;
+    return true;
+}
+
+// Gain of a steady low-level sine through the tape stage, measured on the last half.
+double sineGainDb (TapeSaturation& tape, double frequencyHz, double sampleRate, float amplitude)
+{
+    const auto length = (int) sampleRate * 2;
+    const auto input = TestSignals::sine (frequencyHz, sampleRate, length, amplitude);
+    const auto output = SectionHarness::processInBlocks (tape, input, 512);
+    return TestSignals::rmsDb (output, 0, length / 2) - TestSignals::rmsDb (input, 0, length / 2);
+}
+} // namespace
+
+TEST (TapeSaturation, StoppedTransportReturnsTheBlockBitForBit)
+{
+    struct Case
+    {
+        const char* name;
+        float amplitude;
+        bool playedBefore;
+    };
+    const Case cases[] = {
+        { "fresh stage, moderate level", 0.5f, false },
+        { "fresh stage, far above the clip", 8.0f, false },
+        { "after playing, moderate level", 0.5f, true },
+        { "after playing, quiet", 1.0e-6f, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TapeSaturation tape;
+        prepareTape (tape, 48000.0);
+        tape.setBias (0.8f);
+        if (c.playedBefore)
+        {
+            tape.hostPlaying = true;
+            SectionHarness::processInBlocks (tape, TestSignals::whiteNoise (4800, 0.5f), 512);
+        }
+        tape.hostPlaying = false;
+        const auto input = TestSignals::whiteNoise (4800, c.amplitude, 2, 3);
+        EXPECT_TRUE (bitIdentical (input, SectionHarness::processInBlocks (tape, input, 512)));
+    }
+}
+
+TEST (TapeSaturation, DelaysBySpacingOfTheRate)
+{
+    struct Case
+    {
+        double sampleRate;
+        int expectedDelay;
+    };
+    const Case cases[] = { { 44100.0, 1 }, { 48000.0, 1 }, { 88200.0, 2 }, { 96000.0, 2 }, { 192000.0, 4 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.sampleRate);
+        TapeSaturation tape;
+        prepareTape (tape, c.sampleRate);
+        tape.hostPlaying = true;
+        const auto input = TestSignals::whiteNoise ((int) c.sampleRate / 2, 0.03f);
+        const auto output = SectionHarness::processInBlocks (tape, input, 512);
+        for (int channel = 0; channel < 2; ++channel)
+            EXPECT_EQ (DistortionTest::bestLag (input, output, channel, 12), c.expectedDelay);
+    }
+}
+
+TEST (TapeSaturation, ClipperBoundsTheOutput)
+{
+    struct Case
+    {
+        const char* name;
+        double frequencyHz;
+        float amplitude;
+        float bias;
+    };
+    const Case cases[] = {
+        { "full scale, low", 60.0, 1.0f, 0.5f },
+        { "full scale, high", 6000.0, 1.0f, 0.5f },
+        { "+12 dBFS, mid", 440.0, 4.0f, 0.5f },
+        { "+40 dBFS, mid", 440.0, 100.0f, 0.5f },
+        { "+40 dBFS, high, full bias", 9000.0, 100.0f, 0.8f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TapeSaturation tape;
+        prepareTape (tape, 48000.0);
+        tape.setBias (c.bias);
+        tape.hostPlaying = true;
+        const auto input = TestSignals::sine (c.frequencyHz, 48000.0, 48000, c.amplitude);
+        const auto output = SectionHarness::processInBlocks (tape, input, 512);
+        ASSERT_TRUE (DistortionTest::allFinite (output));
+        for (int channel = 0; channel < 2; ++channel)
+            EXPECT_LE (TestSignals::peakDb (output, channel), juce::Decibels::gainToDecibels (4.0f) + 1.0e-4f);
+    }
+}
+
+TEST (TapeSaturation, SilenceBecomesOnlyLowLevelNoise)
+{
+    TapeSaturation tape;
+    prepareTape (tape, 48000.0);
+    tape.hostPlaying = true;
+    juce::AudioBuffer<float> silence (2, 48000);
+    silence.clear();
+    const auto output = SectionHarness::processInBlocks (tape, silence, 512);
+    for (int channel = 0; channel < 2; ++channel)
+        EXPECT_LT (TestSignals::peakDb (output, channel), -120.0f);
+}
+
+TEST (TapeSaturation, HeadBumpFollowsARateChange)
+{
+    // A stage first run at 48 kHz and then re-prepared at 96 kHz must sound like one
+    // prepared at 96 kHz from the start, bump near 40 Hz included.
+    for (const auto frequencyHz : { 30.0, 40.0, 60.0 })
+    {
+        SCOPED_TRACE (frequencyHz);
+        TapeSaturation fresh;
+        prepareTape (fresh, 96000.0);
+        fresh.hostPlaying = true;
+
+        TapeSaturation moved;
+        prepareTape (moved, 48000.0);
+        moved.hostPlaying = true;
+        SectionHarness::processInBlocks (moved, TestSignals::sine (frequencyHz, 48000.0, 24000, 0.01f), 512);
+        prepareTape (moved, 96000.0);
+
+        const auto freshDb = sineGainDb (fresh, frequencyHz, 96000.0, 0.01f);
+        const auto movedDb = sineGainDb (moved, frequencyHz, 96000.0, 0.01f);
+        EXPECT_NEAR (movedDb, freshDb, 0.05);
+    }
+}
+
+TEST (TapeSaturation, LowRatesStayFinite)
+{
+    for (const auto rate : { 8000.0, 11025.0, 16000.0, 22050.0 })
+    {
+        SCOPED_TRACE (rate);
+        TapeSaturation tape;
+        prepareTape (tape, rate);
+        tape.hostPlaying = true;
+        const auto input = TestSignals::sine (440.0, rate, (int) rate * 2, 0.5f);
+        const auto output = SectionHarness::processInBlocks (tape, input, 512);
+        ASSERT_TRUE (DistortionTest::allFinite (output));
+        EXPECT_NEAR (TestSignals::rmsDb (output, 0, (int) rate), TestSignals::rmsDb (input, 0, (int) rate), 6.0);
+    }
+}
+
+TEST (TapeSaturation, MonoBlockKeepsTheRightPathsResult)
+{
+    // One channel: both paths read it and the right path writes last, so the result is
+    // what a stereo stage gives on its right channel for the same signal.
+    const auto stereoInput = TestSignals::whiteNoise (9600, 0.4f, 1, 5);
+    juce::AudioBuffer<float> bothChannels (2, 9600);
+    bothChannels.copyFrom (0, 0, stereoInput, 0, 0, 9600);
+    bothChannels.copyFrom (1, 0, stereoInput, 0, 0, 9600);
+
+    TapeSaturation mono, stereo;
+    prepareTape (mono, 48000.0, 512, 1);
+    prepareTape (stereo, 48000.0, 512, 2);
+    mono.hostPlaying = stereo.hostPlaying = true;
+    const auto monoOut = SectionHarness::processInBlocks (mono, stereoInput, 512);
+    const auto stereoOut = SectionHarness::processInBlocks (stereo, bothChannels, 512);
+
+    juce::AudioBuffer<float> rightOnly (1, 9600);
+    rightOnly.copyFrom (0, 0, stereoOut, 1, 0, 9600);
+    EXPECT_EQ (TestSignals::maxAbsDifference (monoOut, rightOnly, 0), 0.0f);
+}
+
+TEST (TapeSaturation, BlockSizesAgreeAndProcessDoesNotAllocate)
+{
+    const auto input = TestSignals::whiteNoise (9600, 0.7f, 2, 9);
+    juce::AudioBuffer<float> reference;
+    for (const auto blockSize : { 512, 17, 1 })
+    {
+        SCOPED_TRACE (blockSize);
+        TapeSaturation tape;
+        prepareTape (tape, 48000.0, blockSize);
+        tape.setBias (0.7f);
+        tape.hostPlaying = true;
+
+        juce::AudioBuffer<float> output (input);
+        {
+            AllocationScope allocations;
+            juce::dsp::AudioBlock<float> block (output);
+            for (int start = 0; start < output.getNumSamples(); start += blockSize)
+            {
+                auto sub = block.getSubBlock ((size_t) start,
+                                              (size_t) juce::jmin (blockSize, output.getNumSamples() - start));
+                tape.process (juce::dsp::ProcessContextReplacing<float> (sub));
+            }
+            EXPECT_EQ (allocations.allocations(), 0);
+        }
+        if (reference.getNumSamples() == 0)
+        {
+            reference = output;
+            continue;
+        }
+        for (int channel = 0; channel < 2; ++channel)
+            EXPECT_LT (TestSignals::maxAbsDifference (reference, output, channel), 1.0e-6f);
+    }
+}
