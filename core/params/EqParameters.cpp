@@ -1,18 +1,134 @@
-#include "core/ZELBasePluginAudioProcessor.h"
-#include "core/params/ParameterGroups.h"
+#include "core/params/EqParameters.h"
 
-// Placeholder until the EQ section is built: empty groups, no pushes.
+#include "core/ZELBasePluginAudioProcessor.h"
+#include "core/params/MetaParameter.h"
+#include "core/params/ParameterGroups.h"
+#include "dsp/eq/EQ.h"
+
+namespace
+{
+using MetaFloat = Utility::MetaParameter<juce::AudioParameterFloat>;
+using MetaChoice = Utility::MetaParameter<juce::AudioParameterChoice>;
+
+juce::NormalisableRange<float> skewedRange (float start, float end, float centre)
+{
+    juce::NormalisableRange<float> range { start, end, 0.01f };
+    range.setSkewForCentre (centre);
+    return range;
+}
+
+std::unique_ptr<MetaFloat> bandFrequency (const juce::String& id, const juce::String& name, float defaultHz)
+{
+    return std::make_unique<MetaFloat> (juce::ParameterID { id, 1 }, name, skewedRange (20.0f, 20000.0f, 1000.0f),
+                                        defaultHz);
+}
+
+std::unique_ptr<MetaFloat> bandGain (const juce::String& id, const juce::String& name)
+{
+    return std::make_unique<MetaFloat> (juce::ParameterID { id, 1 }, name,
+                                        juce::NormalisableRange<float> { -24.0f, 24.0f, 0.01f }, 0.0f);
+}
+
+float rawValue (juce::AudioProcessorValueTreeState& state, const juce::String& id)
+{
+    if (auto* value = state.getRawParameterValue (id))
+        return value->load();
+    return 0.0f;
+}
+} // namespace
+
+namespace EqParameters
+{
+std::unique_ptr<juce::AudioProcessorParameterGroup> makeGroup (const EqIds& ids, const juce::String& groupId,
+                                                              const juce::String& groupName)
+{
+    return std::make_unique<juce::AudioProcessorParameterGroup> (
+        groupId, groupName, "|",
+        std::make_unique<MetaFloat> (juce::ParameterID { ids.master, 1 }, "EQ Master",
+                                     juce::NormalisableRange<float> { 0.0f, 100.0f, 0.01f }, 0.0f),
+        std::make_unique<juce::AudioParameterBool> (juce::ParameterID { ids.bypass, 1 }, "EQ Bypass", false),
+        std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { ids.lowCutFreq, 1 }, "EQ Low Cut",
+                                                     skewedRange (20.0f, 600.0f, 110.0f), 80.0f),
+        bandFrequency (ids.lowPeakFreq, "EQ Low Frequency", 210.0f),
+        bandGain (ids.lowPeakGain, "EQ Low Gain"),
+        bandFrequency (ids.lowMidFreq, "EQ Mid Frequency", 1000.0f),
+        bandGain (ids.lowMidGain, "EQ Mid Gain"),
+        bandFrequency (ids.midHighFreq, "EQ High Frequency", 4000.0f),
+        bandGain (ids.midHighGain, "EQ High Gain"),
+        bandFrequency (ids.highShelfFreq, "EQ High Shelf Frequency", 11000.0f),
+        bandGain (ids.highShelfGain, "EQ High Shelf Gain"),
+        std::make_unique<MetaChoice> (juce::ParameterID { ids.style, 1 }, "EQ Style",
+                                      juce::StringArray { "Classic", "Pop", "Modern", "Vintage" }, 0));
+}
+
+IdList listOrder (const EqIds& ids)
+{
+    return { &ids.master,      &ids.bypass,     &ids.lowCutFreq,  &ids.lowPeakFreq,
+             &ids.lowPeakGain, &ids.lowMidFreq, &ids.lowMidGain,  &ids.midHighFreq,
+             &ids.midHighGain, &ids.highShelfFreq, &ids.highShelfGain, &ids.style };
+}
+
+IdList listenerOrder (const EqIds& ids)
+{
+    return { &ids.style,       &ids.bypass,     &ids.master,      &ids.lowCutFreq,
+             &ids.lowPeakFreq, &ids.lowPeakGain, &ids.lowMidFreq, &ids.lowMidGain,
+             &ids.midHighFreq, &ids.midHighGain, &ids.highShelfFreq, &ids.highShelfGain };
+}
+
+void push (EQ& eq, const EqIds& ids, juce::AudioProcessorValueTreeState& state)
+{
+    eq.styleParameter = dynamic_cast<juce::AudioParameterChoice*> (state.getParameter (ids.style));
+    eq.bypassed = rawValue (state, ids.bypass) != 0.0f;
+    eq.masterAmount = rawValue (state, ids.master);
+    eq.lowCutFrequency = rawValue (state, ids.lowCutFreq);
+    eq.lowPeak.frequency = rawValue (state, ids.lowPeakFreq);
+    eq.lowPeak.gain = rawValue (state, ids.lowPeakGain);
+    eq.lowMid.frequency = rawValue (state, ids.lowMidFreq);
+    eq.lowMid.gain = rawValue (state, ids.lowMidGain);
+    eq.midHigh.frequency = rawValue (state, ids.midHighFreq);
+    eq.midHigh.gain = rawValue (state, ids.midHighGain);
+    eq.highShelf.frequency = rawValue (state, ids.highShelfFreq);
+    eq.highShelf.gain = rawValue (state, ids.highShelfGain);
+
+    const auto style = (int) rawValue (state, ids.style);
+    eq.style = style;
+    eq.applyStyleShape (style);
+}
+} // namespace EqParameters
+
+//==============================================================================
 void addEqParameters (ParameterLayout& layout)
 {
-    layout.add (std::make_unique<juce::AudioProcessorParameterGroup> ("eq", "EQ", "|"));
+    layout.add (EqParameters::makeGroup (mainEqIds, "eq", "EQ"));
 }
 
 void addExtraEqParameters (ParameterLayout& layout)
 {
-    layout.add (std::make_unique<juce::AudioProcessorParameterGroup> ("extraTabEq", "Extra Tab EQ", "|"));
+    layout.add (EqParameters::makeGroup (extraEqIds, "extraTabEq", "Extra Tab EQ"));
 }
 
-void ZELBasePluginAudioProcessor::updateEqFromParameters() {}
-void ZELBasePluginAudioProcessor::updateExtraEqFromParameters() {}
-void ZELBasePluginAudioProcessor::addEqListeners() {}
-void ZELBasePluginAudioProcessor::addExtraEqListeners() {}
+void ZELBasePluginAudioProcessor::updateEqFromParameters()
+{
+    for (const auto* id : EqParameters::listOrder (mainEqIds))
+        addToSectionList (mainEqList, *id);
+    EqParameters::push (eqSlot.dsp, mainEqIds, apvts);
+}
+
+void ZELBasePluginAudioProcessor::updateExtraEqFromParameters()
+{
+    for (const auto* id : EqParameters::listOrder (extraEqIds))
+        addToSectionList (extraEqList, *id);
+    EqParameters::push (extraEqSlot.dsp, extraEqIds, apvts);
+}
+
+void ZELBasePluginAudioProcessor::addEqListeners()
+{
+    for (const auto* id : EqParameters::listenerOrder (mainEqIds))
+        listenTo (*id);
+}
+
+void ZELBasePluginAudioProcessor::addExtraEqListeners()
+{
+    for (const auto* id : EqParameters::listenerOrder (extraEqIds))
+        listenTo (*id);
+}

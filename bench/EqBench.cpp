@@ -1,0 +1,52 @@
+#include "bench/BenchRegistry.h"
+#include "dsp/eq/EQ.h"
+
+namespace
+{
+// Every band boosted or cut in the "Pop" style, so all seven active stages do work.
+void setUpBusyEq (EQ& eq)
+{
+    eq.style = 1;
+    eq.applyStyleShape (1);
+    eq.lowCutFrequency = 80.0f;
+    eq.lowPeak.frequency = 150.0f;
+    eq.lowPeak.gain = 6.0f;
+    eq.lowMid.frequency = 495.0f;
+    eq.lowMid.gain = -3.0f;
+    eq.midHigh.frequency = 2000.0f;
+    eq.midHigh.gain = 4.0f;
+    eq.highShelf.gain = 5.0f;
+}
+
+void timeEq (const juce::String& label, int numChannels)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+
+    EQ eq;
+    setUpBusyEq (eq);
+    eq.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) numChannels });
+
+    juce::AudioBuffer<float> noise (numChannels, blockSize * 16);
+    juce::Random random (7);
+    for (int channel = 0; channel < numChannels; ++channel)
+        for (int i = 0; i < noise.getNumSamples(); ++i)
+            noise.setSample (channel, i, 0.25f * (random.nextFloat() - 0.5f));
+
+    juce::AudioBuffer<float> buffer (numChannels, blockSize);
+    int position = 0;
+    BenchRegistry::timeCase (label, sampleRate, blockSize, 120.0, [&] {
+        for (int channel = 0; channel < numChannels; ++channel)
+            buffer.copyFrom (channel, 0, noise, channel, position, blockSize);
+        position = (position + blockSize) % noise.getNumSamples();
+        juce::dsp::AudioBlock<float> block (buffer);
+        eq.process (juce::dsp::ProcessContextReplacing<float> (block));
+    });
+}
+} // namespace
+
+ZEL_BENCH ("eq")
+{
+    timeEq ("EQ, Pop style, all bands active, mono", 1);
+    timeEq ("EQ, Pop style, all bands active, stereo", 2);
+}
