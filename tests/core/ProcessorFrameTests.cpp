@@ -14,6 +14,12 @@ constexpr double rate = 48000.0;
 // The first 10 ms hold the master gain ramps; measurements start after them.
 constexpr int settled = 4096;
 
+// Six empty places: the frame (tuner, de-essers, gains, mix) runs without sections.
+std::vector<int> emptyChain()
+{
+    return std::vector<int> (6, 6);
+}
+
 juce::AudioBuffer<float> stereoSine (int numSamples, float amplitude = 0.25f)
 {
     auto buffer = sine (440.0, rate, numSamples, amplitude, 2);
@@ -64,6 +70,7 @@ TEST (ProcessorFrame, MasterGainsAndMixActOnTheirPaths)
         h.setParameter (ParameterIds::mainInput, c.inputDb);
         h.setParameter (ParameterIds::mainOutput, c.outputDb);
         h.setParameter (ParameterIds::mainMix, c.mixPercent);
+        h.processor.submitOrder (emptyChain(), false);
         h.prepare (rate, 512);
         const auto input = stereoSine (16384);
         const auto output = h.process (input);
@@ -89,6 +96,7 @@ TEST (ProcessorFrame, MixZeroIsTheExactInputAtZeroLatency)
 TEST (ProcessorFrame, GainChangesRampOverTenMilliseconds)
 {
     ProcessorHarness h;
+    h.processor.submitOrder (emptyChain(), false);
     h.prepare (rate, 480);
     const juce::AudioBuffer<float> ones = [] {
         juce::AudioBuffer<float> b (2, 4800);
@@ -263,6 +271,7 @@ TEST (ProcessorFrame, OversizedHostBlocksAreServedInPieces)
 {
     ProcessorHarness h;
     h.setParameter (ParameterIds::mainOutput, -6.0f);
+    h.processor.submitOrder (emptyChain(), false);
     h.prepare (rate, 256);
     const auto input = stereoSine (8192);
     auto buffer = input;

@@ -15,11 +15,16 @@ juce::File cantora()
     return HostedPlugin::bundle (ZEL_CANTORA_BUNDLE);
 }
 
+// The master controls are measured with every section switched off by its own bypass.
 std::unique_ptr<juce::AudioPluginInstance> loadPrepared (int numInputs = 2, int numOutputs = 2)
 {
     auto plugin = HostedPlugin::load (cantora(), rate, blockSize);
-    if (plugin != nullptr && ! HostedPlugin::prepare (*plugin, numInputs, numOutputs, rate, blockSize))
+    if (plugin == nullptr || ! HostedPlugin::prepare (*plugin, numInputs, numOutputs, rate, blockSize))
         return nullptr;
+    for (const auto* name : { "DeEsser Bypass", "Comp Bypass", "EQ Bypass", "Distortion Bypass",
+                              "Reverb/Delay Bypass", "FX Bypass" })
+        if (auto* bypass = HostedPlugin::parameterNamed (*plugin, name))
+            HostedPlugin::setPlain (*bypass, 1.0f);
     return plugin;
 }
 } // namespace
@@ -103,7 +108,9 @@ TEST (CantoraHost, MasterParameters)
         EXPECT_NEAR (parameter->getDefaultValue(), c.defaultNormalised, 1.0e-6f);
         EXPECT_NEAR (parameter->getValue(), c.defaultNormalised, 1.0e-6f);
         if (c.isSwitch)
+        {
             EXPECT_EQ (parameter->getNumSteps(), 2);
+        }
         EXPECT_EQ (parameter->getLabel(), "");
     }
 
