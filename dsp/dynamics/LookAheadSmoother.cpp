@@ -64,55 +64,29 @@ void LookAheadSmoother::process() noexcept
         return;
 
     auto* values = ring.data();
-    auto index = writePosition - 1;
-    if (index < 0)
-        index = length - 1;
-
-    float next = 0.0f;
-    float step = 0.0f;
     const auto rampDivisor = 1.0f / (float) delaySamples;
+    const auto oldestNew = (((writePosition - lastPushed) % length) + length) % length;
 
-    // Newest block, newest value first: a value above the running ramp is pulled down to
-    // it; a value at or below it starts a new ramp that climbs back to 0 over the look-ahead.
-    auto visitNewest = [&] (int position) {
-        auto& v = values[position];
-        if (v > next)
+    // Each new value, oldest first, draws its ramp back over the values before it: a
+    // straight line in dB from the value up to 0 dB, delay samples earlier. A value already
+    // at or below the line ends the walk, because its own ramp, drawn before, lies below
+    // this one from there on. Taking the values one by one makes the curve the same for
+    // every block size.
+    for (int k = 0; k < lastPushed; ++k)
+    {
+        auto position = oldestNew + k;
+        if (position >= length)
+            position -= length;
+
+        const auto value = values[position];
+        const auto step = -value * rampDivisor;
+        auto next = value + step;
+        auto index = position == 0 ? length - 1 : position - 1;
+        for (int i = 0; i < delaySamples && values[index] > next; ++i)
         {
-            v = next;
+            values[index] = next;
             next += step;
+            index = index == 0 ? length - 1 : index - 1;
         }
-        else
-        {
-            step = -v * rampDivisor;
-            next = v + step;
-        }
-    };
-
-    const auto firstRun = std::min (lastPushed, index + 1);
-    for (int i = 0; i < firstRun; ++i)
-        visitNewest (index--);
-    if (index < 0)
-        index = length - 1;
-    for (int i = firstRun; i < lastPushed; ++i)
-        visitNewest (index--);
-    if (index < 0)
-        index = length - 1;
-
-    // The look-ahead region before the block: continue the ramp until it meets the curve.
-    const auto secondRun = std::min (delaySamples, index + 1);
-    for (int i = 0; i < secondRun; ++i, --index)
-    {
-        if (! (values[index] > next))
-            return;
-        values[index] = next;
-        next += step;
-    }
-    index = length - 1;
-    for (int i = secondRun; i < delaySamples; ++i, --index)
-    {
-        if (! (values[index] > next))
-            return;
-        values[index] = next;
-        next += step;
     }
 }

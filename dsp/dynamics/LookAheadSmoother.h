@@ -4,7 +4,8 @@
 
 // Delays a gain-reduction curve (dB, 0 or below) by the look-ahead and turns every drop
 // into a straight ramp in dB that starts that many samples earlier, so the reduction is
-// at full depth when the delayed transient arrives.
+// at full depth when the delayed transient arrives. Each value of the result is the
+// lowest of the curve and the ramps of the values up to the look-ahead after it.
 // Threads: setDelayTime and prepare on the message thread while audio is stopped; the
 // per-block calls (pushSamples, process, readSamples, always with the same n, at most the
 // prepared block size) and clear on the audio thread.

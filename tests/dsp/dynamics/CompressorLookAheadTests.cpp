@@ -96,9 +96,10 @@ TEST (CompressorLookAhead, OnlyTheDynamicStyleWhileActiveHasLatency)
 
 TEST (CompressorLookAhead, AStepIsMetByAReductionThatStartsBeforeIt)
 {
-    // From -50 dB (below the knee) to -6 dB at sample 4800, threshold -30 dB. The gain
-    // computer's attack shapes the curve; the look-ahead draws a straight ramp ahead of it,
-    // so part of the reduction stands when the delayed step arrives.
+    // From -50 dB (below the knee) to -6 dB at sample 4800, threshold -30 dB: the curve asks
+    // for r = -0.9 x 24 = -21.6 dB and the attack approaches it as v(k) = r (1 - (1 - c)^(k + 1)).
+    // The look-ahead lays a line from every v(k) back to 0 dB 240 samples earlier; the gain
+    // is the lowest of them, so at the delayed step it is min over k of v(k) (1 - k / 240).
     constexpr int step = 4800;
     juce::AudioBuffer<float> input (1, 9600);
     for (int i = 0; i < input.getNumSamples(); ++i)
@@ -108,14 +109,13 @@ TEST (CompressorLookAhead, AStepIsMetByAReductionThatStartsBeforeIt)
     {
         const char* name;
         int style, timeMode, latency;
-        float reductionAtArrivalBelowDb; // the first sample of the step is reduced at least this much
-        float reductionAtArrivalAboveDb;
+        float halfWayDb, arrivalDb; // gain 120 samples before the delayed step, and at it
     };
     const Case cases[] = {
-        { "Dynamic, fast", 3, ZELCompressor::fastTimeConstants, 240, -2.0f, -5.0f },
-        { "Dynamic, slow", 3, ZELCompressor::slowTimeConstants, 240, -0.25f, -1.0f },
-        // Without the look-ahead only one attack step has passed: -21.6 dB x 0.0042.
-        { "Clean, fast, no look-ahead", 0, ZELCompressor::fastTimeConstants, 0, 0.0f, -0.12f },
+        { "Dynamic, fast", 3, ZELCompressor::fastTimeConstants, 240, -1.217682f, -4.338097f },
+        { "Dynamic, slow", 3, ZELCompressor::slowTimeConstants, 240, -0.267750f, -1.036742f },
+        // Without the look-ahead only one attack step has passed at the step: r x c.
+        { "Clean, fast, no look-ahead", 0, ZELCompressor::fastTimeConstants, 0, 0.0f, -0.089908f },
     };
     for (const auto& c : cases)
     {
@@ -133,12 +133,8 @@ TEST (CompressorLookAhead, AStepIsMetByAReductionThatStartsBeforeIt)
         const auto arrival = step + c.latency;
 
         EXPECT_NEAR (gainDb (step - 1), 0.0f, 0.001f) << "untouched before the look-ahead window";
-        EXPECT_LT (gainDb (arrival), c.reductionAtArrivalBelowDb);
-        EXPECT_GT (gainDb (arrival), c.reductionAtArrivalAboveDb);
-        if (c.latency > 0)
-        {
-            EXPECT_LT (gainDb (arrival - 1), 0.0f) << "the reduction starts before the step arrives";
-        }
+        EXPECT_NEAR (gainDb (arrival - 120), c.halfWayDb, 0.01f);
+        EXPECT_NEAR (gainDb (arrival), c.arrivalDb, 0.01f);
         for (int i = step; i < arrival + 240; ++i)
             ASSERT_LE (gainDb (i + 1), gainDb (i) + 1.0e-4f) << "the reduction only deepens, sample " << i;
     }

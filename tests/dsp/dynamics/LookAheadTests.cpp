@@ -117,13 +117,13 @@ TEST (LookAheadSmoother, DropsCloserThanTheLookAheadKeepTheDeeperCurve)
         float earlierDb;
         int later;
         float laterDb;
-        bool earlierRampDrawn; // false: both drops in one block, the earlier one lies under the later ramp
     };
     const Case cases[] = {
-        { "shallow earlier drop in the block before a deeper one", 500, -3.0f, 600, -12.0f, true },
-        { "deep earlier drop stays and ramps on its own", 900, -20.0f, 1000, -6.0f, true },
-        { "drops across a block edge", 1020, -10.0f, 1030, -15.0f, true },
-        { "shallow earlier drop in the same block as a deeper one", 900, -3.0f, 1000, -12.0f, false },
+        // The later ramp covers the earlier drop, whose own ramp still reaches further back.
+        { "shallow earlier drop in the block before a deeper one", 500, -3.0f, 600, -12.0f },
+        { "shallow earlier drop in the same block as a deeper one", 900, -3.0f, 1000, -12.0f },
+        { "deep earlier drop stays and ramps on its own", 900, -20.0f, 1000, -6.0f },
+        { "drops across a block edge", 1020, -10.0f, 1030, -15.0f },
     };
     for (const auto& c : cases)
     {
@@ -138,12 +138,15 @@ TEST (LookAheadSmoother, DropsCloserThanTheLookAheadKeepTheDeeperCurve)
                 return 0.0f;
             return depth * (float) (position - (dropAt - delaySamples)) / delaySamples;
         };
-        const auto out = smooth (curve, 48000.0, 512);
-        for (int position = 0; position + delaySamples < (int) out.size(); ++position)
+        for (const auto blockSize : { 512, 17, 1 })
         {
-            const auto earlierRamp = c.earlierRampDrawn ? ramp (position, c.earlier, c.earlierDb) : 0.0f;
-            const auto expected = std::min (earlierRamp, ramp (position, c.later, c.laterDb));
-            ASSERT_NEAR (out[(size_t) (position + delaySamples)], expected, 1.0e-4f) << "position " << position;
+            SCOPED_TRACE ("block size " + std::to_string (blockSize));
+            const auto out = smooth (curve, 48000.0, blockSize);
+            for (int position = 0; position + delaySamples < (int) out.size(); ++position)
+            {
+                const auto expected = std::min (ramp (position, c.earlier, c.earlierDb), ramp (position, c.later, c.laterDb));
+                ASSERT_NEAR (out[(size_t) (position + delaySamples)], expected, 1.0e-4f) << "position " << position;
+            }
         }
     }
 }
