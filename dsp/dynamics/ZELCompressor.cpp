@@ -56,17 +56,17 @@ void ZELCompressor::prepare (const juce::dsp::ProcessSpec& spec)
 {
     const auto rate = spec.sampleRate;
     const auto block = (int) juce::jmax ((juce::uint32) 1, spec.maximumBlockSize);
-    const auto channels = (juce::uint32) juce::jmax ((juce::uint32) 2, spec.numChannels);
+    preparedChannels = (int) juce::jmax ((juce::uint32) 1, spec.numChannels);
 
     gainComputer.prepare (rate);
     crestFactor.prepare (rate);
     smoother.prepare (rate, block);
-    delay.prepare ({ rate, (juce::uint32) block, channels });
+    delay.prepare ({ rate, (juce::uint32) block, (juce::uint32) juce::jmax (2, preparedChannels) });
 
     // Requests made before the first block take effect at once.
     applyRequests();
     mixer->setWetMixProportion (juce::jlimit (0.0f, 1.0f, mix.load()));
-    mixer->prepare ({ rate, (juce::uint32) block, channels });
+    mixer->prepare ({ rate, (juce::uint32) block, (juce::uint32) preparedChannels });
 
     makeupGain.setGainLinear (juce::Decibels::decibelsToGain (computeMakeupDb(), -100.0f));
     makeupGain.prepare (spec);
@@ -244,7 +244,9 @@ void ZELCompressor::process (const juce::dsp::ProcessContextReplacing<float>& co
     if (maximumBlock <= 0)
         return;
 
-    // Longer blocks than prepared are taken in prepared-size pieces.
+    // Longer blocks than prepared are taken in prepared-size pieces; channels beyond the
+    // prepared count are left alone.
+    block = block.getSubsetChannelBlock (0, juce::jmin (block.getNumChannels(), (size_t) preparedChannels));
     const auto total = (int) block.getNumSamples();
     for (int start = 0; start < total; start += maximumBlock)
         processChunk (block.getSubBlock ((size_t) start, (size_t) juce::jmin (maximumBlock, total - start)), start);
@@ -267,7 +269,9 @@ void ZELCompressor::processChunk (juce::dsp::AudioBlock<float> block, int sideCh
     DynamicsBlock::zeroNonFinite (block);
     inputLevelDb.store (DynamicsBlock::peakLevelDb (block));
 
-    mixer->setWetLatency (lookAheadEnabled ? (float) delay.getDelaySamples() : 0.0f);
+    // The dry path waits for the look-ahead, so the mix stays phase-aligned.
+    const auto wetLatency = lookAheadEnabled ? juce::jmin (delay.getDelaySamples(), maximumWetLatencySamples) : 0;
+    mixer->setWetLatency ((float) wetLatency);
     mixer->pushDrySamples (block);
 
     buildDetectorSignal (block, n, sideChainOffset);

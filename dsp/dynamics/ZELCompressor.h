@@ -20,7 +20,7 @@
 // useExternalSideChain and copies its key into sideChainBuffer before each block.
 //
 // Threads: prepare on the message thread while audio is stopped; process on the audio
-// thread. parameterChanged and the set... requests may come from any thread: they store
+// thread, with blocks of the prepared channel count (longer blocks are taken in pieces). parameterChanged and the set... requests may come from any thread: they store
 // single atomic values, which the audio thread applies at the start of its next block
 // (prepare applies them at once). The published levels are atomics for the editor.
 class ZELCompressor : public juce::dsp::ProcessorBase
@@ -136,6 +136,7 @@ private:
     float appliedTone = 0.0f;
     double designRate = 48000.0;
     int maximumBlock = 0;
+    int preparedChannels = 0;
 
     juce::AudioParameterChoice* timeConstantParameter = nullptr;
     juce::AudioParameterChoice* styleParameter = nullptr;

@@ -21,6 +21,15 @@ int samplesToOneTimeConstant (const juce::AudioBuffer<float>& output, const juce
     return -1;
 }
 
+// Clean with a -40 dB threshold: -6 dB asks for -28.33 dB, -60 dB for nothing.
+void configureClean (ZELCompressor& compressor, int timeMode)
+{
+    CompressorSetup setup;
+    setup.thresholdDb = -40.0f;
+    setup.timeMode = timeMode;
+    configure (compressor, setup);
+}
+
 juce::AudioBuffer<float> levelSteps (float firstDb, float secondDb, int change, int numSamples)
 {
     juce::AudioBuffer<float> input (1, numSamples);
@@ -50,10 +59,7 @@ TEST (CompressorTimeConstants, AttackAndReleaseFollowTheMode)
     {
         SCOPED_TRACE (c.name);
         ZELCompressor compressor;
-        CompressorSetup setup;
-        setup.thresholdDb = -40.0f;
-        setup.timeMode = c.mode;
-        configure (compressor, setup);
+        configureClean (compressor, c.mode);
         constexpr int change = 96000;
         const auto input = levelSteps (c.fromDb, c.toDb, change, 2 * change);
         const auto output = run (compressor, input);
@@ -92,10 +98,7 @@ TEST (CompressorTimeConstants, AutomaticModeFollowsTheCrestFactor)
     {
         SCOPED_TRACE (c.name);
         ZELCompressor compressor;
-        CompressorSetup setup;
-        setup.thresholdDb = -40.0f;
-        setup.timeMode = c.mode;
-        configure (compressor, setup);
+        configureClean (compressor, c.mode);
         timeConstants = c.mode;
         compressor.setTimeConstantParameter (&timeConstants);
         const auto output = run (compressor, clicks);
@@ -107,10 +110,7 @@ TEST (CompressorTimeConstants, AutomaticModeFollowsTheCrestFactor)
 
     // After a steady level the automatic release is longer than the slow one (100 ms).
     ZELCompressor compressor;
-    CompressorSetup setup;
-    setup.thresholdDb = -40.0f;
-    setup.timeMode = ZELCompressor::automaticTimeConstants;
-    configure (compressor, setup);
+    configureClean (compressor, ZELCompressor::automaticTimeConstants);
     timeConstants = ZELCompressor::automaticTimeConstants;
     compressor.setTimeConstantParameter (&timeConstants);
     constexpr int change = 192000;
@@ -122,10 +122,7 @@ TEST (CompressorTimeConstants, AutomaticModeFollowsTheCrestFactor)
 TEST (CompressorTimeConstants, AutomaticModeBeforeAnySignalIsInstant)
 {
     ZELCompressor compressor;
-    CompressorSetup setup;
-    setup.thresholdDb = -40.0f;
-    setup.timeMode = ZELCompressor::automaticTimeConstants;
-    configure (compressor, setup);
+    configureClean (compressor, ZELCompressor::automaticTimeConstants);
     const auto output = run (compressor, constant (-6.0f, 512));
     // Clean: 34 dB over the threshold (above the knee) gives -28.33 dB from the first sample.
     EXPECT_NEAR (toDb (output.getSample (0, 0)), -6.0f - 28.333333f, 0.01f);
@@ -200,10 +197,7 @@ TEST (CompressorSideChain, TheExternalKeyDrivesTheReduction)
     {
         SCOPED_TRACE (c.name);
         ZELCompressor compressor;
-        CompressorSetup setup;
-        setup.thresholdDb = -40.0f;
-        setup.timeMode = ZELCompressor::fastTimeConstants;
-        configure (compressor, setup);
+        configureClean (compressor, ZELCompressor::fastTimeConstants);
         compressor.useExternalSideChain = c.external;
         EXPECT_EQ (compressor.sideChainBuffer.getNumChannels(), 2);
         EXPECT_EQ (compressor.sideChainBuffer.getNumSamples(), maximumBlock);

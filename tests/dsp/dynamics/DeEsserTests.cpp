@@ -146,6 +146,22 @@ TEST (DeEsser, TheKeyDecidesTheReduction)
         const auto output = runDeEsser (deEsser, processed, &key);
         EXPECT_NEAR (changeAtDb (output, processed, 12000.0), c.expectedChangeDb, c.toleranceDb);
     }
+
+    // A key too short for the block gives way to the block itself.
+    DeEsser ownKey, shortKey;
+    configure (ownKey, { -30.0f, -10.0f, 5000.0f });
+    configure (shortKey, { -30.0f, -10.0f, 5000.0f });
+    const auto expected = runDeEsser (ownKey, processed);
+    juce::AudioBuffer<float> tooShort (1, 100);
+    tooShort.clear();
+    auto output = processed;
+    for (int start = 0; start < output.getNumSamples(); start += maximumBlock)
+    {
+        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 1, start,
+                                        juce::jmin (maximumBlock, output.getNumSamples() - start));
+        shortKey.process (block, tooShort);
+    }
+    EXPECT_TRUE (bitIdentical (output, expected));
 }
 
 TEST (DeEsser, BypassPassesTheBlockUntouchedAndFreezesTheMeters)
