@@ -1,31 +1,171 @@
+#include "core/params/DynamicsParameters.h"
+
 #include "core/ZELBasePluginAudioProcessor.h"
 #include "core/params/ParameterGroups.h"
 
-// Placeholder until the dynamics section is built: empty groups, no pushes.
+namespace DynamicsParameters
+{
+namespace
+{
+juce::ParameterID parameterId (const juce::String& id)
+{
+    return { id, 1 };
+}
+
+std::unique_ptr<juce::AudioParameterFloat> makeFloat (const juce::String& id, const juce::String& name, float minimum,
+                                                      float maximum, float defaultValue)
+{
+    return std::make_unique<juce::AudioParameterFloat> (parameterId (id), name, minimum, maximum, defaultValue);
+}
+
+std::unique_ptr<juce::AudioParameterBool> makeBool (const juce::String& id, const juce::String& name, bool defaultValue)
+{
+    return std::make_unique<juce::AudioParameterBool> (parameterId (id), name, defaultValue);
+}
+
+juce::NormalisableRange<float> crossoverRange()
+{
+    juce::NormalisableRange<float> range (2500.0f, 7000.0f, 1.0f);
+    range.setSkewForCentre (5000.0f);
+    return range;
+}
+
+float valueOf (juce::AudioProcessorValueTreeState& state, const juce::String& id)
+{
+    if (auto* value = state.getRawParameterValue (id))
+        return value->load();
+    return 0.0f;
+}
+} // namespace
+
+std::unique_ptr<juce::AudioProcessorParameterGroup> makeDeEsserGroup (const DeEsserIds& ids,
+                                                                      const juce::String& groupId,
+                                                                      const juce::String& groupName)
+{
+    return std::make_unique<juce::AudioProcessorParameterGroup> (
+        groupId, groupName, "|", makeBool (ids.bypass, "DeEsser Bypass", false),
+        makeFloat (ids.threshold, "DeEsser Threshold", -60.0f, 0.0f, 0.0f),
+        makeFloat (ids.range, "DeEsser Range", -20.0f, 0.0f, -10.0f),
+        std::make_unique<juce::AudioParameterFloat> (parameterId (ids.crossover), "DeEsser Crossover", crossoverRange(),
+                                                     5000.0f));
+}
+
+std::unique_ptr<juce::AudioProcessorParameterGroup> makeCompressorGroup (const CompressorIds& ids,
+                                                                         const juce::String& groupId,
+                                                                         const juce::String& groupName,
+                                                                         const juce::StringArray& timeConstantChoices)
+{
+    return std::make_unique<juce::AudioProcessorParameterGroup> (
+        groupId, groupName, "|",
+        std::make_unique<juce::AudioParameterChoice> (parameterId (ids.style), "Compressor Style",
+                                                      juce::StringArray { "Clean", "Analogue", "Tube", "Dynamic" }, 0),
+        makeBool (ids.bypass, "Comp Bypass", false), makeFloat (ids.threshold, "Comp Threshold", -60.0f, 0.0f, 0.0f),
+        std::make_unique<juce::AudioParameterChoice> (parameterId (ids.timeConstants), "Time Constants",
+                                                      timeConstantChoices, 1),
+        makeFloat (ids.range, "Comp Range", -40.0f, 0.0f, -20.0f), makeBool (ids.autoMakeup, "Comp Auto Gain", true),
+        makeFloat (ids.makeup, "Comp Makeup", 0.0f, 24.0f, 0.0f), makeFloat (ids.mix, "Comp Mix", 0.0f, 1.0f, 1.0f),
+        makeFloat (ids.tone, "Comp Tone", -2.0f, 2.0f, 0.0f));
+}
+
+void pushDeEsser (juce::AudioProcessorValueTreeState& state, const DeEsserIds& ids, DeEsser& deEsser,
+                  const ListParameter& listParameter)
+{
+    for (const auto* id : { &ids.bypass, &ids.threshold, &ids.crossover, &ids.range })
+        listParameter (*id);
+
+    deEsser.setBypass (valueOf (state, ids.bypass) != 0.0f);
+    deEsser.setThreshold (valueOf (state, ids.threshold));
+    deEsser.setCrossoverFrequency (valueOf (state, ids.crossover));
+    deEsser.setRange (valueOf (state, ids.range));
+}
+
+void pushCompressor (juce::AudioProcessorValueTreeState& state, const CompressorIds& ids, ZELCompressor& compressor,
+                     const ListParameter& listParameter)
+{
+    for (const auto* id : { &ids.bypass, &ids.style, &ids.threshold, &ids.makeup, &ids.timeConstants, &ids.mix,
+                            &ids.range, &ids.tone, &ids.autoMakeup })
+        listParameter (*id);
+
+    compressor.setTimeConstantParameter (dynamic_cast<juce::AudioParameterChoice*> (state.getParameter (ids.timeConstants)));
+    compressor.setStyleParameter (dynamic_cast<juce::AudioParameterChoice*> (state.getParameter (ids.style)));
+
+    compressor.setBypass (valueOf (state, ids.bypass) != 0.0f);
+    compressor.setThreshold (valueOf (state, ids.threshold));
+    compressor.setMix (valueOf (state, ids.mix));
+    compressor.setManualMakeup (valueOf (state, ids.makeup));
+    compressor.autoMakeup.store (valueOf (state, ids.autoMakeup) != 0.0f);
+    compressor.setTimeConstantMode ((int) valueOf (state, ids.timeConstants));
+    compressor.setRange (ZELCompressor::rangeFloorFromParameter (valueOf (state, ids.range)));
+    compressor.setTone (valueOf (state, ids.tone));
+    // Last, so the style's ratio, knee and look-ahead stand after the push.
+    compressor.setStyle ((int) valueOf (state, ids.style));
+}
+
+std::array<const juce::String*, 9> compressorListenerIds (const CompressorIds& ids)
+{
+    return { &ids.bypass, &ids.threshold, &ids.mix,   &ids.makeup, &ids.autoMakeup,
+             &ids.timeConstants, &ids.range, &ids.tone, &ids.style };
+}
+} // namespace DynamicsParameters
+
+//==============================================================================
 void addDeEsserParameters (ParameterLayout& layout)
 {
-    layout.add (std::make_unique<juce::AudioProcessorParameterGroup> ("deEsser", "DeEsser", "|"));
+    layout.add (DynamicsParameters::makeDeEsserGroup (mainDeEsserIds, "deEsser", "DeEsser"));
 }
 
 void addCompressorParameters (ParameterLayout& layout)
 {
-    layout.add (std::make_unique<juce::AudioProcessorParameterGroup> ("compressor", "Compressor", "|"));
+    layout.add (DynamicsParameters::makeCompressorGroup (
+        mainCompressorIds, "compressor", "Compressor",
+        { "comprFastTimeConstant", "comprSlowTimeConstant", "comprAutoTimeConstant" }));
 }
 
 void addExtraDeEsserParameters (ParameterLayout& layout)
 {
-    layout.add (std::make_unique<juce::AudioProcessorParameterGroup> ("ExtraTabdeEsser", "Extra Tab DeEsser", "|"));
+    layout.add (DynamicsParameters::makeDeEsserGroup (extraDeEsserIds, "ExtraTabdeEsser", "Extra Tab DeEsser"));
 }
 
 void addExtraCompressorParameters (ParameterLayout& layout)
 {
-    layout.add (std::make_unique<juce::AudioProcessorParameterGroup> ("extraTabCompressor", "Extra Tab Compressor",
-                                                                      "|"));
+    layout.add (DynamicsParameters::makeCompressorGroup (
+        extraCompressorIds, "extraTabCompressor", "Extra Tab Compressor",
+        { "extracomprFastTimeC", "extracomprSlowTimeC", "extracomprAutoTimeC" }));
 }
 
-void ZELBasePluginAudioProcessor::updateCompressorFromParameters() {}
-void ZELBasePluginAudioProcessor::updateExtraCompressorFromParameters() {}
-void ZELBasePluginAudioProcessor::updateDeEsserFromParameters() {}
-void ZELBasePluginAudioProcessor::updateExtraDeEsserFromParameters() {}
-void ZELBasePluginAudioProcessor::addCompressorListeners() {}
-void ZELBasePluginAudioProcessor::addExtraCompressorListeners() {}
+//==============================================================================
+void ZELBasePluginAudioProcessor::updateCompressorFromParameters()
+{
+    DynamicsParameters::pushCompressor (apvts, mainCompressorIds, compressorSlot.dsp,
+                                        [this] (const juce::String& id) { addToSectionList (mainDynamicsList, id); });
+}
+
+void ZELBasePluginAudioProcessor::updateExtraCompressorFromParameters()
+{
+    DynamicsParameters::pushCompressor (apvts, extraCompressorIds, extraCompressorSlot.dsp,
+                                        [this] (const juce::String& id) { addToSectionList (extraDynamicsList, id); });
+}
+
+void ZELBasePluginAudioProcessor::updateDeEsserFromParameters()
+{
+    DynamicsParameters::pushDeEsser (apvts, mainDeEsserIds, mainDeEsser,
+                                     [this] (const juce::String& id) { addToSectionList (mainDynamicsList, id); });
+}
+
+void ZELBasePluginAudioProcessor::updateExtraDeEsserFromParameters()
+{
+    DynamicsParameters::pushDeEsser (apvts, extraDeEsserIds, extraDeEsser,
+                                     [this] (const juce::String& id) { addToSectionList (extraDynamicsList, id); });
+}
+
+void ZELBasePluginAudioProcessor::addCompressorListeners()
+{
+    for (const auto* id : DynamicsParameters::compressorListenerIds (mainCompressorIds))
+        listenTo (*id);
+}
+
+void ZELBasePluginAudioProcessor::addExtraCompressorListeners()
+{
+    for (const auto* id : DynamicsParameters::compressorListenerIds (extraCompressorIds))
+        listenTo (*id);
+}

@@ -1,0 +1,444 @@
+#include "dsp/dynamics/ZELCompressor.h"
+
+#include "core/ids/DynamicsIds.h"
+#include "dsp/dynamics/CompressorSaturation.h"
+#include "dsp/dynamics/CompressorStyle.h"
+#include "dsp/dynamics/DecibelMath.h"
+#include "dsp/dynamics/DynamicsBlock.h"
+#include "dsp/dynamics/LookAheadTime.h"
+#include "dsp/dynamics/ParameterMatch.h"
+
+namespace
+{
+using ArrayCoefficients = juce::dsp::IIR::ArrayCoefficients<float>;
+
+constexpr int maximumWetLatencySamples = 5000;
+constexpr double makeupRampSeconds = 0.01;
+constexpr float toneLowShelfHz = 200.0f;
+constexpr float toneHighShelfHz = 2000.0f;
+constexpr float shelfQ = 0.71f;
+
+float shelfFactor (float gainDb)
+{
+    return gainDb <= -100.0f ? 0.0f : std::pow (10.0f, gainDb / 20.0f);
+}
+
+juce::dsp::IIR::Coefficients<float>::Ptr makeShelfCoefficients()
+{
+    return new juce::dsp::IIR::Coefficients<float> (ArrayCoefficients::makeHighShelf (48000.0, 2000.0f, shelfQ, 1.0f));
+}
+} // namespace
+
+ZELCompressor::ZELCompressor()
+    : mixer (std::make_unique<juce::dsp::DryWetMixer<float>> (maximumWetLatencySamples)),
+      lowShelfCoefficients (makeShelfCoefficients()),
+      highShelfCoefficients (makeShelfCoefficients()),
+      styleShelfCoefficients (makeShelfCoefficients())
+{
+    smoother.setDelayTime (LookAheadTime::seconds);
+    delay.setDelayTime (LookAheadTime::seconds);
+    makeupGain.setRampDurationSeconds (makeupRampSeconds);
+
+    for (auto* pair : { &detectorLowShelf, &outputLowShelf })
+        for (auto& filter : *pair)
+            filter.coefficients = lowShelfCoefficients;
+    for (auto* pair : { &detectorHighShelf, &outputHighShelf })
+        for (auto& filter : *pair)
+            filter.coefficients = highShelfCoefficients;
+    for (auto& filter : styleShelf)
+        filter.coefficients = styleShelfCoefficients;
+}
+
+ZELCompressor::~ZELCompressor() = default;
+
+//==============================================================================
+void ZELCompressor::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    const auto rate = spec.sampleRate;
+    const auto block = (int) juce::jmax ((juce::uint32) 1, spec.maximumBlockSize);
+    preparedChannels = (int) juce::jmax ((juce::uint32) 1, spec.numChannels);
+
+    gainComputer.prepare (rate);
+    crestFactor.prepare (rate);
+    smoother.prepare (rate, block);
+    delay.prepare ({ rate, (juce::uint32) block, (juce::uint32) juce::jmax (2, preparedChannels) });
+
+    // Requests made before the first block take effect at once.
+    applyRequests();
+    mixer->setWetMixProportion (juce::jlimit (0.0f, 1.0f, mix.load()));
+    mixer->prepare ({ rate, (juce::uint32) block, (juce::uint32) preparedChannels });
+
+    makeupGain.setGainLinear (juce::Decibels::decibelsToGain (computeMakeupDb(), -100.0f));
+    makeupGain.prepare (spec);
+
+    for (auto* buffer : { &detectorBuffer, &sideChainBuffer, &toneFilteredKey })
+    {
+        buffer->setSize (2, block);
+        buffer->clear();
+    }
+
+    designRate = rate;
+    appliedTone = requestedTone.load();
+    designTone();
+    appliedShelfStyle = style;
+    const auto& shelf = CompressorStyle::table[style];
+    *styleShelfCoefficients = ArrayCoefficients::makeHighShelf (
+        designRate, DynamicsBlock::clampDesignFrequency (shelf.shelfHz, designRate), shelfQ,
+        shelfFactor (CompressorStyle::hasShelf (style) ? shelf.shelfGainDb : 0.0f));
+
+    for (auto* pair : { &detectorLowShelf, &detectorHighShelf, &outputLowShelf, &outputHighShelf, &styleShelf })
+        for (auto& filter : *pair)
+            filter.reset();
+
+    maximumBlock = block;
+}
+
+//==============================================================================
+void ZELCompressor::parameterChanged (const juce::String& parameterID, float newValue, bool isExtra)
+{
+    const auto& ids = isExtra ? extraCompressorIds : mainCompressorIds;
+
+    if (ParameterMatch::matches (parameterID, ids.bypass))
+        setBypass (newValue != 0.0f);
+    else if (ParameterMatch::matches (parameterID, ids.threshold))
+        setThreshold (newValue);
+    else if (ParameterMatch::matches (parameterID, ids.mix))
+        setMix (newValue);
+    else if (ParameterMatch::matches (parameterID, ids.makeup))
+        setManualMakeup (newValue);
+    else if (ParameterMatch::matches (parameterID, ids.autoMakeup))
+        autoMakeup.store (newValue != 0.0f);
+    else if (ParameterMatch::matches (parameterID, ids.timeConstants))
+        setTimeConstantMode ((int) newValue);
+    else if (ParameterMatch::matches (parameterID, ids.range))
+        setRange (rangeFloorFromParameter (newValue));
+    else if (ParameterMatch::matches (parameterID, ids.tone))
+        setTone (newValue);
+    else if (ParameterMatch::matches (parameterID, ids.style))
+        setStyle ((int) newValue);
+}
+
+float ZELCompressor::rangeFloorFromParameter (float rangeDb)
+{
+    return rangeDb > -40.0f ? rangeDb : -std::numeric_limits<float>::infinity();
+}
+
+void ZELCompressor::setMix (float proportion)
+{
+    mix.store (proportion);
+    request (pendingMix);
+}
+
+void ZELCompressor::setStyle (int styleIndex)
+{
+    if (! CompressorStyle::isValid (styleIndex))
+        return;
+    requestedStyle.store (styleIndex);
+    request (pendingStyle);
+}
+
+void ZELCompressor::setTimeConstantMode (int mode)
+{
+    if (mode < fastTimeConstants || mode > automaticTimeConstants)
+        return;
+    requestedTimeMode.store (mode);
+    request (pendingTimeMode);
+}
+
+void ZELCompressor::setThreshold (float thresholdDb)
+{
+    requestedThreshold.store (thresholdDb);
+    request (pendingThreshold);
+}
+
+void ZELCompressor::setRange (float rangeDb)
+{
+    requestedRange.store (rangeDb);
+    request (pendingRange);
+}
+
+float ZELCompressor::getRatio() const
+{
+    return CompressorStyle::table[requestedStyle.load()].ratio;
+}
+
+float ZELCompressor::getKneeDb() const
+{
+    return CompressorStyle::table[requestedStyle.load()].kneeDb;
+}
+
+int ZELCompressor::getLookAheadLatencySamples() const
+{
+    if (bypass.load())
+        return 0;
+    const auto current = styleParameter != nullptr ? styleParameter->getIndex() : requestedStyle.load();
+    return current == CompressorStyle::dynamic ? delay.getDelaySamples() : 0;
+}
+
+//==============================================================================
+void ZELCompressor::applyRequests()
+{
+    const auto pending = pendingRequests.exchange (0);
+    if (pending == 0)
+        return;
+
+    if ((pending & pendingThreshold) != 0)
+        gainComputer.setThreshold (requestedThreshold.load());
+    if ((pending & pendingRange) != 0)
+        gainComputer.setRange (requestedRange.load());
+    if ((pending & pendingStyle) != 0)
+        applyStyle (requestedStyle.load());
+    if ((pending & pendingTimeMode) != 0)
+        applyTimeConstantMode (requestedTimeMode.load());
+    if ((pending & pendingMix) != 0)
+        mixer->setWetMixProportion (juce::jlimit (0.0f, 1.0f, mix.load()));
+}
+
+void ZELCompressor::applyStyle (int styleIndex)
+{
+    if (! CompressorStyle::isValid (styleIndex))
+        return;
+
+    const auto& settings = CompressorStyle::table[styleIndex];
+    style = styleIndex;
+    gainComputer.setRatio (settings.ratio);
+    gainComputer.setKnee (settings.kneeDb);
+
+    // A look-ahead that becomes active again starts from silence, not from the audio and
+    // gain curve it held when it was last switched off.
+    if (settings.lookAhead && ! lookAheadEnabled)
+    {
+        delay.clear();
+        smoother.clear();
+    }
+    lookAheadEnabled = settings.lookAhead;
+}
+
+void ZELCompressor::applyTimeConstantMode (int mode)
+{
+    switch (mode)
+    {
+        case fastTimeConstants:
+            gainComputer.setAttackTime (0.005f);
+            gainComputer.setReleaseTime (0.040f);
+            break;
+        case slowTimeConstants:
+            gainComputer.setAttackTime (0.025f);
+            gainComputer.setReleaseTime (0.100f);
+            break;
+        case automaticTimeConstants:
+            gainComputer.setAttackTime ((float) crestFactor.getAttackTime());
+            gainComputer.setReleaseTime ((float) (0.5 * crestFactor.getReleaseTime()));
+            break;
+        default:
+            break;
+    }
+}
+
+//==============================================================================
+void ZELCompressor::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    auto block = context.getOutputBlock();
+    if (maximumBlock <= 0)
+        return;
+
+    // Longer blocks than prepared are taken in prepared-size pieces; channels beyond the
+    // prepared count are left alone.
+    block = block.getSubsetChannelBlock (0, juce::jmin (block.getNumChannels(), (size_t) preparedChannels));
+    const auto total = (int) block.getNumSamples();
+    for (int start = 0; start < total; start += maximumBlock)
+        processChunk (block.getSubBlock ((size_t) start, (size_t) juce::jmin (maximumBlock, total - start)), start);
+}
+
+void ZELCompressor::processChunk (juce::dsp::AudioBlock<float> block, int sideChainOffset)
+{
+    const auto n = (int) block.getNumSamples();
+    if (n <= 0 || block.getNumChannels() == 0)
+        return;
+
+    applyRequests();
+
+    if (bypass.load())
+    {
+        inputLevelDb.store (DynamicsBlock::peakLevelDb (block));
+        return;
+    }
+
+    DynamicsBlock::zeroNonFinite (block);
+    inputLevelDb.store (DynamicsBlock::peakLevelDb (block));
+
+    // The dry path waits for the look-ahead, so the mix stays phase-aligned.
+    const auto wetLatency = lookAheadEnabled ? juce::jmin (delay.getDelaySamples(), maximumWetLatencySamples) : 0;
+    mixer->setWetLatency ((float) wetLatency);
+    mixer->pushDrySamples (block);
+
+    buildDetectorSignal (block, n, sideChainOffset);
+    crestFactor.analyze (detectorBuffer.getReadPointer (0), n);
+
+    // The automatic mode follows the crest analysis block by block.
+    if (timeConstantParameter != nullptr)
+        applyTimeConstantMode (timeConstantParameter->getIndex());
+
+    computeGainCurve (block, n);
+    const auto* curve = detectorBuffer.getReadPointer (1);
+    for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
+        juce::FloatVectorOperations::multiply (block.getChannelPointer (channel), curve, n);
+
+    applyOutputTone (block, n);
+    applyStyleShelf (block, n);
+    applySaturation (block, n);
+
+    outputLevelDb.store (DynamicsBlock::peakLevelDb (block));
+
+    makeupGain.setGainLinear (juce::Decibels::decibelsToGain (computeMakeupDb(), -100.0f));
+    makeupGain.process (juce::dsp::ProcessContextReplacing<float> (block));
+
+    mixer->mixWetSamples (block);
+}
+
+void ZELCompressor::buildDetectorSignal (const juce::dsp::AudioBlock<float>& block, int n, int sideChainOffset)
+{
+    updateTone();
+
+    auto* detector = detectorBuffer.getWritePointer (0);
+    const bool external = useExternalSideChain.load() && sideChainBuffer.getNumChannels() >= 1
+                          && sideChainBuffer.getNumSamples() >= sideChainOffset + n;
+    const auto sources = juce::jmin (2, external ? sideChainBuffer.getNumChannels() : (int) block.getNumChannels());
+
+    if (sources == 0)
+        juce::FloatVectorOperations::clear (detector, n);
+
+    for (int channel = 0; channel < sources; ++channel)
+    {
+        const float* source = external ? sideChainBuffer.getReadPointer (channel, sideChainOffset)
+                                       : block.getChannelPointer ((size_t) channel);
+        if (appliedTone != 0.0f)
+        {
+            auto* copy = toneFilteredKey.getWritePointer (channel);
+            juce::FloatVectorOperations::copy (copy, source, n);
+            DynamicsBlock::filterInPlace (detectorLowShelf[(size_t) channel], copy, n);
+            DynamicsBlock::filterInPlace (detectorHighShelf[(size_t) channel], copy, n);
+            source = copy;
+        }
+
+        if (channel == 0)
+            juce::FloatVectorOperations::abs (detector, source, n);
+        else
+            for (int i = 0; i < n; ++i)
+                detector[i] = juce::jmax (detector[i], std::abs (source[i]));
+    }
+}
+
+void ZELCompressor::computeGainCurve (juce::dsp::AudioBlock<float>& block, int n)
+{
+    const auto* detector = detectorBuffer.getReadPointer (0);
+    auto* curve = detectorBuffer.getWritePointer (1);
+
+    if (! lookAheadEnabled)
+    {
+        gainComputer.computeLinearGain (detector, curve, n);
+        return;
+    }
+
+    gainComputer.computeGainInDecibels (detector, curve, n);
+    delay.process (juce::dsp::ProcessContextReplacing<float> (block));
+    smoother.pushSamples (curve, n);
+    smoother.process();
+    smoother.readSamples (curve, n);
+    DecibelMath::decibelsToGain (curve, curve, n, 0.0f, -100.0f);
+}
+
+//==============================================================================
+void ZELCompressor::updateTone()
+{
+    const auto requested = requestedTone.load();
+    if (requested == appliedTone)
+        return;
+
+    // Filters that were idle start from a cleared state.
+    if (appliedTone == 0.0f)
+        for (auto* pair : { &detectorLowShelf, &detectorHighShelf, &outputLowShelf, &outputHighShelf })
+            for (auto& filter : *pair)
+                filter.reset();
+
+    appliedTone = requested;
+    designTone();
+}
+
+void ZELCompressor::designTone()
+{
+    *highShelfCoefficients = ArrayCoefficients::makeHighShelf (
+        designRate, DynamicsBlock::clampDesignFrequency (toneHighShelfHz, designRate), shelfQ, shelfFactor (appliedTone));
+    *lowShelfCoefficients = ArrayCoefficients::makeLowShelf (
+        designRate, DynamicsBlock::clampDesignFrequency (toneLowShelfHz, designRate), shelfQ, shelfFactor (-appliedTone));
+}
+
+void ZELCompressor::applyOutputTone (juce::dsp::AudioBlock<float>& block, int n)
+{
+    if (appliedTone == 0.0f)
+        return;
+    const auto channels = juce::jmin ((size_t) 2, block.getNumChannels());
+    for (size_t channel = 0; channel < channels; ++channel)
+    {
+        DynamicsBlock::filterInPlace (outputLowShelf[channel], block.getChannelPointer (channel), n);
+        DynamicsBlock::filterInPlace (outputHighShelf[channel], block.getChannelPointer (channel), n);
+    }
+}
+
+void ZELCompressor::applyStyleShelf (juce::dsp::AudioBlock<float>& block, int n)
+{
+    if (style != appliedShelfStyle)
+    {
+        const auto previous = appliedShelfStyle;
+        appliedShelfStyle = style;
+        if (CompressorStyle::hasShelf (style))
+        {
+            const auto& shelf = CompressorStyle::table[style];
+            *styleShelfCoefficients = ArrayCoefficients::makeHighShelf (
+                designRate, DynamicsBlock::clampDesignFrequency (shelf.shelfHz, designRate), shelfQ,
+                shelfFactor (shelf.shelfGainDb));
+            if (! CompressorStyle::hasShelf (previous))
+                for (auto& filter : styleShelf)
+                    filter.reset();
+        }
+    }
+
+    if (! CompressorStyle::hasShelf (style))
+        return;
+    const auto channels = juce::jmin ((size_t) 2, block.getNumChannels());
+    for (size_t channel = 0; channel < channels; ++channel)
+        DynamicsBlock::filterInPlace (styleShelf[channel], block.getChannelPointer (channel), n);
+}
+
+void ZELCompressor::applySaturation (juce::dsp::AudioBlock<float>& block, int n)
+{
+    const auto thresholdDb = gainComputer.getThreshold();
+    for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
+    {
+        auto* samples = block.getChannelPointer (channel);
+        if (style == CompressorStyle::analogue)
+            CompressorSaturation::applyAnalogue (samples, n, thresholdDb);
+        else if (style == CompressorStyle::tube)
+            CompressorSaturation::applyTube (samples, n, thresholdDb);
+    }
+}
+
+float ZELCompressor::computeMakeupDb() const
+{
+    if (! autoMakeup.load())
+        return manualMakeupDb.load();
+
+    const auto ratio = gainComputer.getRatio() <= 1.0f ? 1.0001f : gainComputer.getRatio();
+    const auto threshold = std::abs (gainComputer.getThreshold());
+    auto expected = 0.5f * (threshold - (threshold / ratio - 1.0f));
+    if (expected <= 1.0f)
+        expected = 0.0f;
+
+    const auto attack = gainComputer.getAttackTime();
+    const auto attackFactor = juce::jmax (
+        1.0f, 1.3f - 0.29999995f * (1.0f - std::exp (-10.0f * (attack - 0.0001f) / 0.0999f)));
+    const auto kneeFactor = 1.0f + 0.29999995f * (gainComputer.getKnee() - 1.0f) / 59.0f;
+    return juce::jmin (-gainComputer.getRange(), 0.65f * expected) * attackFactor * mix.load() * kneeFactor;
+}
