@@ -1,3 +1,4 @@
+# Modal loops are permitted so tests can run the message loop between blocks.
 # The JUCE modules are compiled once into a static library that every plug-in, test and
 # bench target links. The host tests need VST3 hosting, which changes the module build,
 # so they get a second module library of their own.
@@ -5,6 +6,7 @@ set(ZEL_JUCE_DEFINITIONS
     JUCE_WEB_BROWSER=0 JUCE_USE_CURL=0 JUCE_VST3_CAN_REPLACE_VST2=0
     JUCE_DISPLAY_SPLASH_SCREEN=0 JUCE_REPORT_APP_USAGE=0
     JUCE_USE_FLAC=0 JUCE_USE_OGGVORBIS=0 JUCE_USE_MP3AUDIOFORMAT=0
+    JUCE_MODAL_LOOPS_PERMITTED=1
     JUCE_STRICT_REFCOUNTEDPOINTER=1)
 
 function(zel_add_juce_library target)

@@ -14,7 +14,7 @@ gtest_discover_tests(zel_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
 
 zel_add_juce_library(zel_juce_host
     MODULES juce::juce_audio_processors juce::juce_audio_formats
-    DEFINITIONS JUCE_PLUGINHOST_VST3=1 JUCE_MODAL_LOOPS_PERMITTED=1)
+    DEFINITIONS JUCE_PLUGINHOST_VST3=1)
 
 file(GLOB ZEL_HOST_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/host/*.cpp ${CMAKE_SOURCE_DIR}/tests/host/*.h)
 add_executable(zel_host_tests ${ZEL_HOST_TEST_SOURCES}

@@ -10,6 +10,7 @@ namespace
 {
 constexpr double masterGainRampSeconds = 0.01;
 constexpr double bypassFadeSeconds = 0.02;
+constexpr int asyncRequestPollMilliseconds = 10;
 
 // Upper bound of the chain's latency: the high-quality tuner, two harmony or amplifier FX
 // sections, two look-aheads and two oversamplers stay well below a quarter of a second at
@@ -74,10 +75,13 @@ ZELBasePluginAudioProcessor::ZELBasePluginAudioProcessor()
     addExtraTimeListeners();
     addExtraDistortionListeners();
     addExtraFxListeners();
+
+    startTimer (asyncRequestPollMilliseconds);
 }
 
 ZELBasePluginAudioProcessor::~ZELBasePluginAudioProcessor()
 {
+    stopTimer();
     cancelPendingUpdate();
     for (const auto& id : registeredParameterIds)
         apvts.removeParameterListener (id, this);
@@ -453,8 +457,27 @@ void ZELBasePluginAudioProcessor::reportLatencyFromAudioThread()
     if (latency != pendingLatency.load())
     {
         pendingLatency = latency;
-        triggerAsyncUpdate();
+        asyncUpdateRequested = true;
     }
+}
+
+void ZELBasePluginAudioProcessor::requestAsyncUpdate()
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        triggerAsyncUpdate();
+    else
+        asyncUpdateRequested = true;
+}
+
+void ZELBasePluginAudioProcessor::serviceAsyncRequests()
+{
+    if (asyncUpdateRequested.exchange (false))
+        handleAsyncUpdate();
+}
+
+void ZELBasePluginAudioProcessor::timerCallback()
+{
+    serviceAsyncRequests();
 }
 
 void ZELBasePluginAudioProcessor::handleAsyncUpdate()

@@ -34,7 +34,8 @@ class PresetManager;
 // stores single values in the sections.
 class ZELBasePluginAudioProcessor : public juce::AudioProcessor,
                                     public juce::AudioProcessorValueTreeState::Listener,
-                                    public juce::AsyncUpdater
+                                    public juce::AsyncUpdater,
+                                    private juce::Timer
 {
 public:
     using SectionParameterList = juce::Array<juce::RangedAudioParameter*>;
@@ -89,6 +90,13 @@ public:
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void handleAsyncUpdate() override;
+
+    // Any thread: asks for handleAsyncUpdate on the message thread. From the audio thread
+    // this only raises a flag (posting a message can lock and allocate); a 10 ms timer on
+    // the message thread turns the flag into the update.
+    void requestAsyncUpdate();
+    // Message thread: runs handleAsyncUpdate when a request is waiting.
+    void serviceAsyncRequests();
 
     //==============================================================================
     // Section order (message thread).
@@ -210,6 +218,9 @@ private:
     void finishBypassedBlock (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples);
     void blendWithDelayedDry (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples);
 
+    void timerCallback() override;
+
+    std::atomic<bool> asyncUpdateRequested { false };
     juce::StringArray registeredParameterIds;
     juce::AudioBuffer<float> dryCopy;
     juce::AudioBuffer<float> delayedDry;

@@ -14,10 +14,17 @@ constexpr double rate = 48000.0;
 // The first 10 ms hold the master gain ramps; measurements start after them.
 constexpr int settled = 4096;
 
-// Six empty places: the frame (tuner, de-essers, gains, mix) runs without sections.
+// Six empty places: the frame runs without sections. The de-essers, whose band split
+// shifts the phase, are switched off by their own bypass where levels are compared.
 std::vector<int> emptyChain()
 {
     return std::vector<int> (6, 6);
+}
+
+void bypassDeEssers (ProcessorHarness& h)
+{
+    h.setParameter ("deEsserBypass", 1.0f);
+    h.setParameter ("extraDeEssBypass", 1.0f);
 }
 
 juce::AudioBuffer<float> stereoSine (int numSamples, float amplitude = 0.25f)
@@ -71,6 +78,7 @@ TEST (ProcessorFrame, MasterGainsAndMixActOnTheirPaths)
         h.setParameter (ParameterIds::mainOutput, c.outputDb);
         h.setParameter (ParameterIds::mainMix, c.mixPercent);
         h.processor.submitOrder (emptyChain(), false);
+        bypassDeEssers (h);
         h.prepare (rate, 512);
         const auto input = stereoSine (16384);
         const auto output = h.process (input);
@@ -251,7 +259,7 @@ TEST (ProcessorFrame, ProcessBlockNeverAllocates)
         for (auto* parameter : h.processor.getParameters())
             if (random.nextInt (8) == 0)
                 parameter->setValueNotifyingHost (random.nextFloat());
-        h.processor.handleUpdateNowIfNeeded();
+        h.processor.serviceAsyncRequests();
 
         auto buffer = input;
         AllocationScope scope;
@@ -328,4 +336,12 @@ TEST (ProcessorFrame, IdentityAndLayouts)
         layout.outputBuses.add (c.out);
         EXPECT_EQ (p.checkBusesLayoutSupported (layout), c.supported);
     }
+}
+
+TEST (AllocationScope, SeesBufferAndOperatorNewAllocations)
+{
+    AllocationScope scope;
+    juce::AudioBuffer<float> buffer (2, 4096);
+    auto list = std::make_unique<std::vector<int>> (100);
+    EXPECT_GE (scope.allocations(), 2) << "buffers come from the C allocator, lists from operator new";
 }

@@ -57,4 +57,5 @@ void ProcessorHarness::settle()
     silence.clear();
     process (silence);
     processor.handleUpdateNowIfNeeded();
+    processor.serviceAsyncRequests();
 }

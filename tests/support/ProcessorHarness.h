@@ -20,7 +20,7 @@ public:
     // needs) in blocks of the prepared size; returns the host buffer's output channels.
     juce::AudioBuffer<float> process (const juce::AudioBuffer<float>& input, bool hostBypassed = false);
 
-    // One block of silence, then the message thread's pending update.
+    // One block of silence, then the message thread's pending updates.
     void settle();
 
     ZELBasePluginAudioProcessor processor;

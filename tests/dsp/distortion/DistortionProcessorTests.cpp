@@ -31,6 +31,10 @@ void setParameter (ZELBasePluginAudioProcessor& processor, const juce::String& i
 
 void prepare (ZELBasePluginAudioProcessor& processor)
 {
+    // The de-essers' band split would smear the impulse; they add no latency.
+    for (const auto* id : { "deEsserBypass", "extraDeEssBypass" })
+        if (auto* parameter = processor.apvts.getParameter (id))
+            parameter->setValueNotifyingHost (1.0f);
     processor.setPlayConfigDetails (2, 2, rate, block);
     processor.prepareToPlay (rate, block);
 }

@@ -343,6 +343,8 @@ TEST (DynamicsParameters, TheDynamicStyleEntersTheReportedLatency)
             host.set ("comprPresetChoices", 3.0f);
         if (c.extraDynamic)
             host.set ("extraCompStyleChoices", 3.0f);
+        // Only the compressors run, so the impulse keeps its height.
+        processor.submitOrder ({ 0 }, false);
         if (c.extraSlot)
             processor.addExtraProcessor();
 
@@ -354,6 +356,13 @@ TEST (DynamicsParameters, TheDynamicStyleEntersTheReportedLatency)
         processor.processBlock (block, midi);
         processor.handleAsyncUpdate();
         EXPECT_EQ (processor.getLatencySamples(), c.expectedLatency);
+
+        // Other sections fade their gains in over their first 20 ms after prepare.
+        for (int warmUp = 0; warmUp < 8; ++warmUp)
+        {
+            block.clear();
+            processor.processBlock (block, midi);
+        }
 
         const auto input = TestSignals::impulse (4 * maximumBlock, 100, 0.1f, 2);
         auto output = input;
