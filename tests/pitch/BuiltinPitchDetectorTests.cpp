@@ -444,6 +444,60 @@ TEST (BuiltinPitchDetector, AnswersLagByTheReportedLatency)
     }
 }
 
+// The tracker follows a step within its window of lags; a larger step ends tracking and
+// the new pitch is searched again as a fresh period (30 ms of stable answers).
+TEST (BuiltinPitchDetector, StepsBeyondTheTrackingWindowAreSearchedAgain)
+{
+    constexpr double sampleRate = 48000.0;
+    const auto half = (int) (0.5 * sampleRate);
+
+    struct Case
+    {
+        const char* name;
+        double afterHz;
+        bool followed;
+    };
+    const Case cases[] = {
+        { "a semitone up is followed", 233.08, true },
+        { "a semitone down is followed", 207.65, true },
+        { "two semitones up", 246.94, false },
+        { "three semitones up", 261.63, false },
+        { "two semitones down", 196.0, false },
+        { "five semitones down", 164.81, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::vector<double> curve ((size_t) (2 * half), 220.0);
+        std::fill (curve.begin() + half, curve.end(), c.afterHz);
+        const auto input = TestSignals::voiceLike (curve, sampleRate);
+        ZELaudio::LivePitchDetector detector (std::make_shared<TestDetectorSettings>(), (float) sampleRate);
+        const auto periods = DetectorRun::run (detector, input);
+        const auto before = estimatedPeriod (input, half - 8192, 8192, sampleRate);
+        const auto after = estimatedPeriod (input, half + 8192, 8192, sampleRate);
+
+        int arrivedAt = -1;
+        for (int i = half; i < 2 * half && arrivedAt < 0; ++i)
+            if (periods[(size_t) i] && std::abs (*periods[(size_t) i] - after) <= 1.0)
+                arrivedAt = i;
+        ASSERT_GE (arrivedAt, 0);
+
+        if (c.followed)
+        {
+            EXPECT_LE (arrivedAt - half, baseCount (sampleRate));
+            EXPECT_EQ (deviationFrom (periods, after, half, arrivedAt).gaps, 0);
+        }
+        else
+        {
+            EXPECT_GE (arrivedAt - half, 3 * baseCount (sampleRate));
+            EXPECT_LE (deviationFrom (periods, before, half, arrivedAt).largest, 0.03 * before)
+                << "a wrong period while searching";
+        }
+        EXPECT_LE (deviationFrom (periods, after, arrivedAt, 2 * half).largest, 1.0);
+    }
+}
+
 // A move to an octave away while the held period is fresh waits for about 20 ms of
 // consistent octave checks; until then the old period stays, after it the new one.
 TEST (BuiltinPitchDetector, OctaveSwitchNeedsTwentyMillisecondsOfChecks)
