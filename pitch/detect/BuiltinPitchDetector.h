@@ -81,6 +81,7 @@ private:
     float normalizedDifference (int lag) const;
     float innerNormalizedDifference (int lag) const;
     float differenceRatio (int lag) const;
+    bool confirmSwitch (std::optional<int> candidate, int& confirmations, bool resetBothCounters);
     int confirmationCountFor (int newPeriod, bool& makesHeld) const;
     void switchPeriod (int newPeriod, bool makesHeld, bool resetBothCounters);
     void refillTrackingWindow();

@@ -175,6 +175,25 @@ int BuiltinPitchDetector::confirmationCountFor (int newPeriod, bool& makesHeld) 
     return makesHeld ? d.longConfirmation : 4;
 }
 
+// A failed check weakens the confirmations, a passed one adds one; the switch happens
+// when they reach the count.
+bool BuiltinPitchDetector::confirmSwitch (std::optional<int> candidate, int& confirmations, bool resetBothCounters)
+{
+    if (! candidate)
+    {
+        confirmations = std::max (confirmations - 1, 0);
+        return false;
+    }
+
+    ++confirmations;
+    bool makesHeld = false;
+    if (confirmations < confirmationCountFor (*candidate, makesHeld))
+        return false;
+
+    switchPeriod (*candidate, makesHeld, resetBothCounters);
+    return true;
+}
+
 void BuiltinPitchDetector::switchPeriod (int newPeriod, bool makesHeld, bool resetBothCounters)
 {
     auto& d = *impl;
@@ -222,19 +241,7 @@ bool BuiltinPitchDetector::checkDoublePeriod()
         }
     }
 
-    if (! candidate)
-    {
-        d.doubleConfirmations = std::max (d.doubleConfirmations - 1, 0);
-        return false;
-    }
-
-    ++d.doubleConfirmations;
-    bool makesHeld = false;
-    if (d.doubleConfirmations < confirmationCountFor (*candidate, makesHeld))
-        return false;
-
-    switchPeriod (*candidate, makesHeld, false);
-    return true;
+    return confirmSwitch (candidate, d.doubleConfirmations, false);
 }
 
 bool BuiltinPitchDetector::checkPeriodDivisors()
@@ -266,18 +273,6 @@ bool BuiltinPitchDetector::checkPeriodDivisors()
         }
     }
 
-    if (! candidate)
-    {
-        d.divisorConfirmations = std::max (d.divisorConfirmations - 1, 0);
-        return false;
-    }
-
-    ++d.divisorConfirmations;
-    bool makesHeld = false;
-    if (d.divisorConfirmations < confirmationCountFor (*candidate, makesHeld))
-        return false;
-
-    switchPeriod (*candidate, makesHeld, true);
-    return true;
+    return confirmSwitch (candidate, d.divisorConfirmations, true);
 }
 } // namespace ZELaudio

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 namespace
@@ -30,9 +31,16 @@ void feedDetector (float sample)
     detector.processSample (sample);
 }
 
-ZELaudio::BasicPitchCurveCorrector makeCorrector (bool withSettings)
+// Sets what is given, then advances a fresh corrector.
+void advanceCorrector (bool withSettings, std::optional<float> input, std::optional<float> target, int steps)
 {
-    return { withSettings ? std::make_shared<TestCorrectorSettings>() : nullptr, 48000.0f };
+    ZELaudio::BasicPitchCurveCorrector corrector (withSettings ? std::make_shared<TestCorrectorSettings>() : nullptr,
+                                                  48000.0f);
+    if (input)
+        corrector.setInputPitch (*input);
+    if (target)
+        corrector.setTargetPitch (*target);
+    corrector.advance (steps);
 }
 } // namespace
 
@@ -80,37 +88,18 @@ TEST (PitchEngineErrors, ThrowTheirTypeAndMessage)
         { "NaN sample", [=] { feedDetector (nan); }, Thrown::invalidArgument, badSample },
         { "positive infinite sample", [=] { feedDetector (inf); }, Thrown::invalidArgument, badSample },
         { "negative infinite sample", [=] { feedDetector (-inf); }, Thrown::invalidArgument, badSample },
-        { "target without settings", [] { makeCorrector (false).setTargetPitch (60.0f); }, Thrown::logicError,
+        { "target without settings", [] { advanceCorrector (false, 60.0f, 62.0f, 0); }, Thrown::logicError,
           "setTargetPitch requires settings" },
-        { "advance without settings",
-          []
-          {
-              auto corrector = makeCorrector (false);
-              corrector.setInputPitch (60.0f);
-              corrector.advance (0);
-          },
-          Thrown::logicError, badAdvance },
-        { "advance without input",
-          []
-          {
-              auto corrector = makeCorrector (true);
-              corrector.setTargetPitch (60.0f);
-              corrector.advance (1);
-          },
-          Thrown::logicError, badAdvance },
-        { "advance by 0 without input", [] { makeCorrector (true).advance (0); }, Thrown::logicError, badAdvance },
-        { "advance by 1 without target",
-          []
-          {
-              auto corrector = makeCorrector (true);
-              corrector.setInputPitch (60.0f);
-              corrector.advance (1);
-          },
-          Thrown::logicError, badAdvance },
+        { "advance without settings", [] { advanceCorrector (false, 60.0f, {}, 0); }, Thrown::logicError,
+          badAdvance },
+        { "advance without input", [] { advanceCorrector (true, {}, 60.0f, 1); }, Thrown::logicError, badAdvance },
+        { "advance by 0 without input", [] { advanceCorrector (true, {}, {}, 0); }, Thrown::logicError, badAdvance },
+        { "advance by 1 without target", [] { advanceCorrector (true, 60.0f, {}, 1); }, Thrown::logicError,
+          badAdvance },
         { "advance after reset",
           []
           {
-              auto corrector = makeCorrector (true);
+              ZELaudio::BasicPitchCurveCorrector corrector (std::make_shared<TestCorrectorSettings>(), 48000.0f);
               corrector.setInputPitch (60.0f);
               corrector.setTargetPitch (62.0f);
               corrector.advance (10);
