@@ -1,0 +1,403 @@
+#include "pitch/detect/BuiltinPitchDetector.h"
+
+#include "pitch/IntegerConversion.h"
+#include "pitch/detect/BuiltinPitchDetectorImpl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace ZELaudio
+{
+namespace
+{
+constexpr int largestMaxBlockSize = 16777216;
+
+int decimationFactorFor (float sampleRate)
+{
+    if (sampleRate <= 8000.0f)
+        return 2;
+    if (sampleRate <= 22050.0f)
+        return 4;
+    if (sampleRate <= 48000.0f)
+        return 8;
+    if (sampleRate <= 96000.0f)
+        return 16;
+    return 32;
+}
+
+std::uint64_t nextPowerOfTwo (std::uint64_t value)
+{
+    std::uint64_t result = 1;
+    while (result < value)
+        result <<= 1;
+    return result;
+}
+
+int latencyFor (int maxBlockSize)
+{
+    return maxBlockSize == 0 ? 0 : (int) nextPowerOfTwo ((std::uint64_t) maxBlockSize);
+}
+
+int countFor (double seconds, float sampleRate)
+{
+    return IntegerConversion::truncateSaturating ((float) (seconds * (double) sampleRate));
+}
+
+int saturatingIncrement (int value)
+{
+    return value < 2147483647 ? value + 1 : value;
+}
+} // namespace
+
+BuiltinPitchDetector::Impl::Impl (std::shared_ptr<Settings> settingsToUse, float rate, int maxBlockSize)
+    : settings (std::move (settingsToUse)),
+      sampleRate (rate),
+      decimationFactor (decimationFactorFor (rate)),
+      latency (latencyFor (maxBlockSize)),
+      minimumPeriod (2 * decimationFactor),
+      maximumPeriod (96 * decimationFactor),
+      energyScale (2147483646 / (192 * decimationFactor) / 3),
+      energyScaleFloat ((float) energyScale),
+      trackingRadius (2 * decimationFactor)
+{
+    const auto F = decimationFactor;
+    const auto rateSteps = std::max (F / 8, 1);
+    holdAge = countFor (0.15, rate);
+    shortHoldRun = countFor (0.03, rate);
+    longHoldRun = countFor (0.06, rate);
+    longConfirmation = std::max (countFor (0.02, rate) / (rateSteps * 10), 4);
+    octaveCheckSteps = (unsigned int) (2 * rateSteps);
+    baseCount = countFor (0.01, rate);
+    requiredCount = baseCount;
+
+    const auto span = (std::uint64_t) latency + 4 + 192 * (std::uint64_t) F;
+    historyRingSize = (size_t) nextPowerOfTwo (span);
+    historyMask = historyRingSize - 1;
+    history.assign (2 * historyRingSize, 0.0f);
+
+    const auto decimatedSize = nextPowerOfTwo ((std::uint64_t) (latency / F) + 193);
+    decimatedMask = decimatedSize - 1;
+    decimatedHistory.assign ((size_t) decimatedSize, 0.0f);
+
+    const auto energySize = nextPowerOfTwo (span);
+    energyMask = energySize - 1;
+    energyRing.assign ((size_t) energySize, 0);
+
+    // One table-A stage per halving while the remaining factor is at least 8, then B
+    // (F >= 4), then always C: the steepest filter runs last, at the lowest rate.
+    for (auto remaining = F; remaining >= 8; remaining /= 2)
+        stages.emplace_back (DecimationStage::tableA, 3);
+    if (F >= 4)
+        stages.emplace_back (DecimationStage::tableB, 4);
+    stages.emplace_back (DecimationStage::tableC, 12);
+
+    trackingWindow.assign ((size_t) (2 * trackingRadius), 0u);
+    candidates.reserve ((size_t) numCoarseLags);
+}
+
+void BuiltinPitchDetector::Impl::clear() noexcept
+{
+    for (auto& stage : stages)
+        stage.reset();
+    std::fill (history.begin(), history.end(), 0.0f);
+    std::fill (decimatedHistory.begin(), decimatedHistory.end(), 0.0f);
+    std::fill (energyRing.begin(), energyRing.end(), (std::uint64_t) 0);
+    written = decimatedWritten = 0;
+    runningTotal = 0;
+    coarseEnergy.fill (0u);
+    coarseCorrelation.fill (0u);
+    std::fill (trackingWindow.begin(), trackingWindow.end(), 0u);
+
+    tracking = false;
+    trackStepCounter = 0;
+    trackStepCount = 0;
+    doubleConfirmations = divisorConfirmations = 0;
+    currentPeriod.reset();
+    heldPeriod.reset();
+    previousPeriod.reset();
+    heldAge = neverHeldAge;
+    stableRun = samePeriodCount = 0;
+    matched = false;
+    requiredCount = baseCount;
+    candidates.clear();
+}
+
+//==============================================================================
+BuiltinPitchDetector::BuiltinPitchDetector (std::shared_ptr<Settings> settings, float sampleRate, int maxBlockSize)
+{
+    if (settings == nullptr || ! std::isfinite (sampleRate) || sampleRate <= 0.0f
+        || (unsigned int) maxBlockSize > (unsigned int) largestMaxBlockSize)
+        throw std::invalid_argument ("invalid pitch detector configuration");
+
+    impl = std::make_unique<Impl> (std::move (settings), sampleRate, maxBlockSize);
+}
+
+BuiltinPitchDetector::~BuiltinPitchDetector() = default;
+
+std::optional<int> BuiltinPitchDetector::processSample (float sample)
+{
+    if (! std::isfinite (sample))
+        throw std::invalid_argument ("pitch detector requires finite samples");
+
+    auto& d = *impl;
+    const auto x = std::clamp (sample, -1.0f, 1.0f);
+    if (d.heldAge < Impl::neverHeldAge)
+        ++d.heldAge;
+
+    const auto position = (size_t) (d.written & d.historyMask);
+    d.history[position] = x;
+    d.history[position + d.historyRingSize] = x;
+    d.runningTotal += (std::uint64_t) d.scaledProduct (x, x);
+    d.energyRing[(size_t) (d.written & d.energyMask)] = d.runningTotal;
+    ++d.written;
+
+    onInputSample();
+
+    auto value = x;
+    auto decimated = true;
+    for (auto& stage : d.stages)
+    {
+        if (! stage.process (value, value))
+        {
+            decimated = false;
+            break;
+        }
+    }
+
+    const auto startedNow = decimated && processDecimatedSample (value);
+    if (d.tracking)
+        advanceTracking (startedNow);
+    return gateOutput();
+}
+
+void BuiltinPitchDetector::reset()
+{
+    impl->clear();
+}
+
+int BuiltinPitchDetector::getLatencySamples() const { return impl->latency; }
+int BuiltinPitchDetector::getMinimumPeriod() const { return impl->minimumPeriod; }
+int BuiltinPitchDetector::getMaximumPeriod() const { return impl->maximumPeriod; }
+int BuiltinPitchDetector::getDecimationFactor() const { return impl->decimationFactor; }
+
+int BuiltinPitchDetector::getAnalysisHistorySize() const
+{
+    return (int) impl->historyRingSize - impl->latency;
+}
+
+void BuiltinPitchDetector::copyAnalysisWindow (float* destination, int numSamples) const
+{
+    const auto* x = impl->analysisPoint();
+    for (int i = 0; i < numSamples; ++i)
+        destination[i] = x[-(numSamples - 1 - i)];
+}
+
+//==============================================================================
+int BuiltinPitchDetector::notePeriod (float midiNote) const
+{
+    const auto& d = *impl;
+    const auto frequency = d.settings->getReferenceFrequency() * std::pow (2.0f, (midiNote - 69.0f) / 12.0f);
+    return IntegerConversion::roundSaturating (d.sampleRate / frequency);
+}
+
+int BuiltinPitchDetector::getShortestSearchPeriod() const
+{
+    return std::max (impl->minimumPeriod, notePeriod (impl->settings->getHighestNote()));
+}
+
+int BuiltinPitchDetector::getLongestSearchPeriod() const
+{
+    return std::min (impl->maximumPeriod, notePeriod (impl->settings->getLowestNote()));
+}
+
+PeriodCandidate BuiltinPitchDetector::measureLag (int lag) const
+{
+    const auto& d = *impl;
+    const auto* x = d.analysisPoint();
+    std::uint32_t correlation = 0;
+    for (int k = 0; k < lag; ++k)
+        correlation += (std::uint32_t) d.scaledProduct (x[-k], x[-k - lag]);
+
+    const auto energy = d.energyOver (2 * lag);
+    const auto difference = (std::uint32_t) energy - 2u * correlation;
+    return { energy, IntegerConversion::asSigned (correlation), IntegerConversion::asSigned (difference), lag };
+}
+
+//==============================================================================
+bool BuiltinPitchDetector::processDecimatedSample (float sample)
+{
+    auto& d = *impl;
+    d.decimatedHistory[(size_t) (d.decimatedWritten & d.decimatedMask)] = sample;
+    const auto analysed = d.decimatedWritten - (std::uint64_t) (d.latency / d.decimationFactor);
+    ++d.decimatedWritten;
+
+    const auto decimatedAt = [&d, analysed] (int samplesBack)
+    { return d.decimatedHistory[(size_t) ((analysed - (std::uint64_t) samplesBack) & d.decimatedMask)]; };
+
+    const auto a = decimatedAt (0);
+    const auto aa = (std::uint32_t) d.scaledProduct (a, a);
+    for (int lag = Impl::smallestCoarseLag; lag <= Impl::largestCoarseLag; ++lag)
+    {
+        const auto m = decimatedAt (lag);
+        const auto b = decimatedAt (2 * lag);
+        const auto index = (size_t) (lag - Impl::smallestCoarseLag);
+        d.coarseEnergy[index] += aa - (std::uint32_t) d.scaledProduct (b, b);
+        d.coarseCorrelation[index] += (std::uint32_t) d.scaledProduct (m, a) - (std::uint32_t) d.scaledProduct (m, b);
+    }
+
+    if (d.tracking)
+        return false;
+
+    d.matched = false;
+    const auto period = findCandidates();
+    if (! period || *period < getShortestSearchPeriod() || *period > getLongestSearchPeriod())
+        return false;
+
+    startTracking (*period);
+    return true;
+}
+
+std::optional<int> BuiltinPitchDetector::findCandidates()
+{
+    auto& d = *impl;
+    const auto F = d.decimationFactor;
+    const auto shortest = getShortestSearchPeriod() / F;
+    const auto longest = getLongestSearchPeriod() / F;
+    if (shortest < Impl::smallestCoarseLag || longest > Impl::largestCoarseLag || shortest > longest)
+        return std::nullopt;
+
+    const auto threshold = d.settings->getPeriodicityThreshold();
+    const auto silence = (float) IntegerConversion::truncateSaturating (d.energyScaleFloat
+                                                                         * d.settings->getSilenceThreshold());
+    const auto differenceAt = [&d] (int lag)
+    {
+        const auto index = (size_t) (lag - Impl::smallestCoarseLag);
+        return IntegerConversion::asSigned (d.coarseEnergy[index] - 2u * d.coarseCorrelation[index]);
+    };
+
+    d.candidates.clear();
+    for (int lag = shortest + 1; lag < longest; ++lag)
+    {
+        const auto here = differenceAt (lag);
+        const auto index = (size_t) (lag - Impl::smallestCoarseLag);
+        const auto energy = IntegerConversion::asSigned (d.coarseEnergy[index]);
+        if (here < differenceAt (lag - 1) && here < differenceAt (lag + 1) && threshold * (float) energy >= (float) here
+            && (float) energy / (float) lag >= silence)
+        {
+            d.candidates.push_back (
+                { energy, IntegerConversion::asSigned (d.coarseCorrelation[index]), here, lag * F });
+        }
+    }
+
+    if (d.candidates.empty())
+        return std::nullopt;
+    return selectPeriod (d.candidates);
+}
+
+std::optional<int> BuiltinPitchDetector::selectPeriod (const std::vector<PeriodCandidate>& candidates)
+{
+    if (candidates.empty())
+        return std::nullopt;
+    if (const auto held = matchHeldPeriod (candidates))
+        return held;
+    if (candidates.size() == 1)
+        return candidates.front().lag;
+
+    const auto first = measureLag (candidates[0].lag);
+    const auto second = measureLag (candidates[1].lag);
+    return second.difference < first.difference ? candidates[1].lag : candidates[0].lag;
+}
+
+void BuiltinPitchDetector::onInputSample() {}
+
+std::optional<int> BuiltinPitchDetector::matchHeldPeriod (const std::vector<PeriodCandidate>& candidates)
+{
+    auto& d = *impl;
+    std::optional<int> reference;
+    if (d.currentPeriod)
+        reference = d.currentPeriod;
+    else if (d.heldPeriod && d.heldAge <= d.holdAge)
+        reference = d.heldPeriod;
+    if (! reference)
+        return std::nullopt;
+
+    const auto ref = *reference;
+    const auto W = d.trackingRadius;
+    const PeriodCandidate* nearest = nullptr;
+    for (const auto& candidate : candidates)
+    {
+        const auto distance = std::abs (candidate.lag - ref);
+        if (distance <= W && (nearest == nullptr || distance < std::abs (nearest->lag - ref)))
+            nearest = &candidate;
+    }
+
+    std::optional<int> answer;
+    if (nearest != nullptr)
+    {
+        answer = nearest->lag;
+    }
+    else
+    {
+        for (const auto& candidate : candidates)
+        {
+            if (std::abs (candidate.lag - 2 * ref) <= 2 * W)
+            {
+                answer = (candidate.lag + 1) / 2;
+                break;
+            }
+            if (std::abs (2 * candidate.lag - ref) <= W)
+            {
+                answer = 2 * candidate.lag;
+                break;
+            }
+        }
+    }
+
+    if (answer)
+        d.matched = true;
+    return answer;
+}
+
+void BuiltinPitchDetector::startTracking (int period)
+{
+    auto& d = *impl;
+    d.tracking = true;
+    d.trackedPeriod = period;
+    refillTrackingWindow();
+    d.requiredCount = d.matched ? d.baseCount : 3 * d.baseCount;
+    d.doubleConfirmations = d.divisorConfirmations = 0;
+}
+
+std::optional<int> BuiltinPitchDetector::gateOutput()
+{
+    auto& d = *impl;
+    if (! d.currentPeriod)
+    {
+        d.stableRun = 0;
+        d.samePeriodCount = 0;
+    }
+    else
+    {
+        const auto current = *d.currentPeriod;
+        d.stableRun = saturatingIncrement (d.stableRun);
+
+        const auto differsFromFreshHeld = d.heldPeriod && d.heldAge <= d.holdAge
+                                          && std::abs (*d.heldPeriod - current) > d.trackingRadius;
+        if (d.stableRun >= (differsFromFreshHeld ? d.longHoldRun : d.shortHoldRun))
+        {
+            d.heldPeriod = current;
+            d.heldAge = 0;
+        }
+
+        const auto samePeriod = d.previousPeriod
+                                && (float) std::max (current, *d.previousPeriod)
+                                       <= (float) std::min (current, *d.previousPeriod) * 1.0594631f;
+        d.samePeriodCount = samePeriod ? saturatingIncrement (d.samePeriodCount) : 1;
+    }
+
+    d.previousPeriod = d.currentPeriod;
+    return d.samePeriodCount >= d.requiredCount ? d.currentPeriod : std::nullopt;
+}
+} // namespace ZELaudio

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "pitch/detect/PitchDetector.h"
+
+#include <memory>
+
+namespace ZELaudio
+{
+// Time-domain period detector in two stages: a coarse search on a decimated copy of the
+// input (squared difference of a window against the window one lag earlier, from integer
+// running sums), then a full-rate tracker inside a small window of lags with octave
+// checks and a stability gate. maxBlockSize is the look-ahead: the latency is maxBlockSize
+// rounded up to a power of two.
+// Threading: constructed on the message thread; processSample and reset on the audio
+// thread only (one owner, not thread-safe). No allocation after construction.
+class BuiltinPitchDetector : public PitchDetector
+{
+public:
+    // Read on the audio thread every time a value is needed; implementations must be
+    // cheap and must not block.
+    class Settings
+    {
+    public:
+        virtual ~Settings() = default;
+        // Largest accepted ratio of squared difference to window energy.
+        virtual float getPeriodicityThreshold() const = 0;
+        // Sets the smallest accepted window energy (per sample, of full scale).
+        virtual float getSilenceThreshold() const = 0;
+        // MIDI note; sets the longest period searched.
+        virtual float getLowestNote() const = 0;
+        // MIDI note; sets the shortest period searched.
+        virtual float getHighestNote() const = 0;
+        // Hz of MIDI note 69.
+        virtual float getReferenceFrequency() const = 0;
+    };
+
+    // Throws std::invalid_argument for a null settings pointer, a sample rate that is not
+    // finite and positive, or maxBlockSize outside 0 to 16777216.
+    BuiltinPitchDetector (std::shared_ptr<Settings> settings, float sampleRate, int maxBlockSize);
+    ~BuiltinPitchDetector() override;
+
+    BuiltinPitchDetector (const BuiltinPitchDetector&) = delete;
+    BuiltinPitchDetector& operator= (const BuiltinPitchDetector&) = delete;
+
+    // Throws std::invalid_argument for a non-finite sample, before any state changes.
+    // Samples are clamped to [-1, 1].
+    std::optional<int> processSample (float sample) override;
+    void reset() override;
+    int getLatencySamples() const override;
+    int getMinimumPeriod() const override;
+    int getMaximumPeriod() const override;
+
+protected:
+    std::optional<int> selectPeriod (const std::vector<PeriodCandidate>& candidates) override;
+    void onInputSample() override;
+
+    // For derived detectors, on the audio thread.
+    // Candidate that continues the current or a fresh held period (sets the matched flag).
+    std::optional<int> matchHeldPeriod (const std::vector<PeriodCandidate>& candidates);
+    // Full-rate measurement of one lag (1 to 96 x F + 1) at the analysis point.
+    PeriodCandidate measureLag (int lag) const;
+    int getShortestSearchPeriod() const;
+    int getLongestSearchPeriod() const;
+    int getDecimationFactor() const;
+    // Copies the numSamples full-rate samples that end at the analysis point, oldest
+    // first; numSamples at most getAnalysisHistorySize().
+    void copyAnalysisWindow (float* destination, int numSamples) const;
+    int getAnalysisHistorySize() const;
+
+private:
+    class DecimationStage;
+    struct Impl;
+
+    bool processDecimatedSample (float sample);
+    std::optional<int> findCandidates();
+    void startTracking (int period);
+    void advanceTracking (bool startedNow);
+    std::optional<int> trackPeriod();
+    bool checkDoublePeriod();
+    bool checkPeriodDivisors();
+    float normalizedDifference (int lag) const;
+    float innerNormalizedDifference (int lag) const;
+    float differenceRatio (int lag) const;
+    bool confirmSwitch (std::optional<int> candidate, int& confirmations, bool resetBothCounters);
+    int confirmationCountFor (int newPeriod, bool& makesHeld) const;
+    void switchPeriod (int newPeriod, bool makesHeld, bool resetBothCounters);
+    void refillTrackingWindow();
+    std::optional<int> gateOutput();
+    int notePeriod (float midiNote) const;
+
+    std::unique_ptr<Impl> impl;
+};
+} // namespace ZELaudio

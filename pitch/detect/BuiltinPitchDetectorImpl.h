@@ -1,0 +1,105 @@
+#pragma once
+
+#include "pitch/detect/BuiltinPitchDetector.h"
+#include "pitch/detect/DecimationStage.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace ZELaudio
+{
+// State of one BuiltinPitchDetector. Sample indices are 64-bit write counters; rings are
+// powers of two indexed with masks, so the analysis point may lie before the first input
+// (the histories read zeros there).
+struct BuiltinPitchDetector::Impl
+{
+    static constexpr int smallestCoarseLag = 2;
+    static constexpr int largestCoarseLag = 96;
+    static constexpr int numCoarseLags = largestCoarseLag - smallestCoarseLag + 1;
+    static constexpr int neverHeldAge = 2147483647;
+
+    Impl (std::shared_ptr<Settings> settingsToUse, float rate, int maxBlockSize);
+
+    void clear() noexcept;
+
+    // Full-rate input at the analysis point: at(k) is x[t - k].
+    const float* analysisPoint() const noexcept
+    {
+        const auto t = written - 1 - (std::uint64_t) latency;
+        return history.data() + (size_t) (t & historyMask) + historyRingSize;
+    }
+
+    // Scaled energy of the `samples` full-rate samples that end at the analysis point.
+    std::int32_t energyOver (int samples) const noexcept
+    {
+        const auto t = written - 1 - (std::uint64_t) latency;
+        return (std::int32_t) (energyRing[(size_t) (t & energyMask)]
+                               - energyRing[(size_t) ((t - (std::uint64_t) samples) & energyMask)]);
+    }
+
+    std::int32_t scaledProduct (float a, float b) const noexcept
+    {
+        return (std::int32_t) (a * b * energyScaleFloat);
+    }
+
+    std::shared_ptr<Settings> settings;
+    float sampleRate;
+    int decimationFactor;  // F
+    int latency;
+    int minimumPeriod;     // 2 x F
+    int maximumPeriod;     // 96 x F
+    int energyScale;       // s
+    float energyScaleFloat;
+    int trackingRadius;    // W = 2 x F
+
+    // Derived counts (samples unless noted).
+    int holdAge;           // a held period steers matching while its age is at most this
+    int shortHoldRun;      // stable run before a period becomes the held one
+    int longHoldRun;       // the same, when it differs from a fresh held period
+    int longConfirmation;  // octave-check confirmations against a fresh held period
+    unsigned int octaveCheckSteps; // track steps between octave checks
+    int baseCount;         // 10 ms of stable answers
+
+    // Full-rate history, every sample written at i and i + N.
+    std::vector<float> history;
+    size_t historyRingSize = 0;
+    std::uint64_t historyMask = 0;
+    std::uint64_t written = 0;
+
+    std::vector<float> decimatedHistory;
+    std::uint64_t decimatedMask = 0;
+    std::uint64_t decimatedWritten = 0;
+
+    std::vector<std::uint64_t> energyRing; // running totals of the scaled squared input
+    std::uint64_t energyMask = 0;
+    std::uint64_t runningTotal = 0;
+
+    std::vector<DecimationStage> stages;
+
+    // Coarse sums for the decimated lags 2 to 96 (index lag - 2), wrapping at 32 bits.
+    std::array<std::uint32_t, numCoarseLags> coarseEnergy {};
+    std::array<std::uint32_t, numCoarseLags> coarseCorrelation {};
+
+    // Correlations for the lags P - W to P + W - 1 (index lag - P + W).
+    std::vector<std::uint32_t> trackingWindow;
+
+    bool tracking = false;
+    int trackedPeriod = 0;
+    int trackStepCounter = 0;
+    unsigned int trackStepCount = 0;
+    int doubleConfirmations = 0;
+    int divisorConfirmations = 0;
+
+    std::optional<int> currentPeriod;
+    std::optional<int> heldPeriod;
+    int heldAge = neverHeldAge;
+    int stableRun = 0;
+    bool matched = false;
+    std::optional<int> previousPeriod;
+    int samePeriodCount = 0;
+    int requiredCount = 0;
+
+    std::vector<PeriodCandidate> candidates; // reserved for every coarse lag
+};
+} // namespace ZELaudio

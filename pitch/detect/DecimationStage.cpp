@@ -1,0 +1,55 @@
+#include "pitch/detect/DecimationStage.h"
+
+#include <algorithm>
+
+namespace ZELaudio
+{
+const double BuiltinPitchDetector::DecimationStage::tableA[3] = { 0.05574868081130205, 0.24305119574153072,
+                                                                  0.646699131192682 };
+const double BuiltinPitchDetector::DecimationStage::tableB[4] = { 0.04189399199765617, 0.168903482439952,
+                                                                  0.39056077292116603, 0.7438957482684793 };
+const double BuiltinPitchDetector::DecimationStage::tableC[12] = {
+    0.036681502163648017, 0.13654762463195794, 0.27463175937945444, 0.4231386174365671,
+    0.5610986978791953,   0.6775400499741618,  0.769741833863227,   0.8398896248496389,
+    0.892260818003879,    0.9315419599631839,  0.9620945483780842,  0.9878163707328959
+};
+
+BuiltinPitchDetector::DecimationStage::DecimationStage (const double* table, int numCoefficients)
+    : coefficients (table, table + numCoefficients),
+      previousInput ((size_t) numCoefficients, 0.0f),
+      previousOutput ((size_t) numCoefficients, 0.0f)
+{
+}
+
+bool BuiltinPitchDetector::DecimationStage::process (float input, float& output) noexcept
+{
+    if (! phase)
+    {
+        heldSample = input;
+        phase = true;
+        return false;
+    }
+
+    phase = false;
+    float newChain = input;
+    float heldChain = heldSample;
+    for (size_t i = 0; i < coefficients.size(); ++i)
+    {
+        auto& value = (i % 2 == 0) ? newChain : heldChain;
+        const auto y = (value - previousOutput[i]) * coefficients[i] + previousInput[i];
+        previousInput[i] = value;
+        previousOutput[i] = y;
+        value = y;
+    }
+    output = (heldChain + newChain) * 0.5f;
+    return true;
+}
+
+void BuiltinPitchDetector::DecimationStage::reset() noexcept
+{
+    std::fill (previousInput.begin(), previousInput.end(), 0.0f);
+    std::fill (previousOutput.begin(), previousOutput.end(), 0.0f);
+    heldSample = 0.0f;
+    phase = false;
+}
+} // namespace ZELaudio

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "pitch/detect/BuiltinPitchDetector.h"
+
+#include <vector>
+
+namespace ZELaudio
+{
+// One halving of the rate: a polyphase half-band decimator of two allpass chains. The
+// new sample of each pair feeds the even-numbered coefficients, the held (older) sample
+// the odd-numbered ones; the output is the mean of the two chains.
+class BuiltinPitchDetector::DecimationStage
+{
+public:
+    DecimationStage (const double* coefficients, int numCoefficients);
+
+    // Returns true and writes output on every second input sample.
+    bool process (float input, float& output) noexcept;
+    // Clears phase and filter state; the coefficients stay.
+    void reset() noexcept;
+
+    // Coefficient tables, in use order.
+    static const double tableA[3];
+    static const double tableB[4];
+    static const double tableC[12];
+
+private:
+    std::vector<float> coefficients, previousInput, previousOutput;
+    float heldSample = 0.0f;
+    bool phase = false;
+};
+} // namespace ZELaudio
