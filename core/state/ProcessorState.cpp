@@ -5,10 +5,57 @@
 
 namespace
 {
-void restoreFlag (const juce::ValueTree& state, const juce::Identifier& key, std::atomic<bool>& flag)
+using Flag = std::atomic<bool> ZELBasePluginAudioProcessor::*;
+struct FlagKey
 {
-    if (state.hasProperty (key))
-        flag = (bool) state.getProperty (key);
+    const char* key;
+    Flag flag;
+};
+
+// The view flags in the order the state lists them: the main sections' flags before
+// "extraProcessorType", the extra slot's and the editor's after "hasExtraProcessor".
+const FlagKey mainViewFlags[] = {
+    { "compUIState", &ZELBasePluginAudioProcessor::compUIState },
+    { "eqUIState", &ZELBasePluginAudioProcessor::eqUIState },
+    { "distUIState", &ZELBasePluginAudioProcessor::distUIState },
+    { "timeUIState", &ZELBasePluginAudioProcessor::timeUIState },
+    { "fxUIState", &ZELBasePluginAudioProcessor::fxUIState },
+    { "compHistoVisible", &ZELBasePluginAudioProcessor::compHistoVisible },
+    { "showToolTips", &ZELBasePluginAudioProcessor::showToolTips },
+};
+
+const FlagKey extraViewFlags[] = {
+    { "extraCompHistoVisible", &ZELBasePluginAudioProcessor::extraCompHistoVisible },
+    { "showExtraCompSimpleUI", &ZELBasePluginAudioProcessor::showExtraCompSimpleUI },
+    { "showExtraEqSimpleUI", &ZELBasePluginAudioProcessor::showExtraEqSimpleUI },
+    { "showExtraDistSimpleUI", &ZELBasePluginAudioProcessor::showExtraDistSimpleUI },
+    { "showExtraTimeSimpleUI", &ZELBasePluginAudioProcessor::showExtraTimeSimpleUI },
+    { "showExtraFxSimpleUI", &ZELBasePluginAudioProcessor::showExtraFxSimpleUI },
+};
+
+const FlagKey editorFlags[] = {
+    { "isShowingLightMode", &ZELBasePluginAudioProcessor::isShowingLightMode },
+    { "showingTuner", &ZELBasePluginAudioProcessor::showingTuner },
+};
+
+template <size_t N>
+void storeFlags (ZELBasePluginAudioProcessor& processor, juce::ValueTree& state, const FlagKey (&flags)[N])
+{
+    for (const auto& entry : flags)
+        state.setProperty (entry.key, (processor.*entry.flag).load(), nullptr);
+}
+
+void restoreFlag (ZELBasePluginAudioProcessor& processor, const juce::ValueTree& state, const FlagKey& entry)
+{
+    if (state.hasProperty (entry.key))
+        processor.*entry.flag = (bool) state.getProperty (entry.key);
+}
+
+template <size_t N>
+void restoreFlags (ZELBasePluginAudioProcessor& processor, const juce::ValueTree& state, const FlagKey (&flags)[N])
+{
+    for (const auto& entry : flags)
+        restoreFlag (processor, state, entry);
 }
 } // namespace
 
@@ -16,24 +63,12 @@ void ZELBasePluginAudioProcessor::getStateInformation (juce::MemoryBlock& destDa
 {
     auto& state = apvts.state;
     state.setProperty ("dspOrder", dspOrderToVar (dspOrder), nullptr);
-    state.setProperty ("compUIState", compUIState.load(), nullptr);
-    state.setProperty ("eqUIState", eqUIState.load(), nullptr);
-    state.setProperty ("distUIState", distUIState.load(), nullptr);
-    state.setProperty ("timeUIState", timeUIState.load(), nullptr);
-    state.setProperty ("fxUIState", fxUIState.load(), nullptr);
-    state.setProperty ("compHistoVisible", compHistoVisible.load(), nullptr);
-    state.setProperty ("showToolTips", showToolTips.load(), nullptr);
+    storeFlags (*this, state, mainViewFlags);
     state.setProperty ("extraProcessorType", extraProcessorType.load(), nullptr);
     hasExtraProcessor = SectionOrder::containsExtra (dspOrder);
     state.setProperty ("hasExtraProcessor", hasExtraProcessor.load(), nullptr);
-    state.setProperty ("extraCompHistoVisible", extraCompHistoVisible.load(), nullptr);
-    state.setProperty ("showExtraCompSimpleUI", showExtraCompSimpleUI.load(), nullptr);
-    state.setProperty ("showExtraEqSimpleUI", showExtraEqSimpleUI.load(), nullptr);
-    state.setProperty ("showExtraDistSimpleUI", showExtraDistSimpleUI.load(), nullptr);
-    state.setProperty ("showExtraTimeSimpleUI", showExtraTimeSimpleUI.load(), nullptr);
-    state.setProperty ("showExtraFxSimpleUI", showExtraFxSimpleUI.load(), nullptr);
-    state.setProperty ("isShowingLightMode", isShowingLightMode.load(), nullptr);
-    state.setProperty ("showingTuner", showingTuner.load(), nullptr);
+    storeFlags (*this, state, extraViewFlags);
+    storeFlags (*this, state, editorFlags);
     state.setProperty ("editorSize", (double) editorSize.load(), nullptr);
 
     // copyState flushes the parameter values into the tree first.
@@ -72,14 +107,8 @@ void ZELBasePluginAudioProcessor::setStateInformation (const void* data, int siz
         hasExtraProcessor = false;
     }
 
-    restoreFlag (state, "isShowingLightMode", isShowingLightMode);
-    restoreFlag (state, "compUIState", compUIState);
-    restoreFlag (state, "eqUIState", eqUIState);
-    restoreFlag (state, "distUIState", distUIState);
-    restoreFlag (state, "timeUIState", timeUIState);
-    restoreFlag (state, "fxUIState", fxUIState);
-    restoreFlag (state, "compHistoVisible", compHistoVisible);
-    restoreFlag (state, "showToolTips", showToolTips);
+    restoreFlag (*this, state, editorFlags[0]);
+    restoreFlags (*this, state, mainViewFlags);
 
     for (const auto* key : { &ParameterIds::revDecayValue, &ParameterIds::revDiffussionValue,
                              &ParameterIds::revRoomSizeValue, &ParameterIds::revDampingValue,
@@ -87,7 +116,7 @@ void ZELBasePluginAudioProcessor::setStateInformation (const void* data, int siz
                              &ParameterIds::extraRevRoomSizeValue, &ParameterIds::extraRevDampingValue })
         apvts.state.removeProperty (*key, nullptr);
 
-    restoreFlag (state, "showingTuner", showingTuner);
+    restoreFlag (*this, state, editorFlags[1]);
     if (state.hasProperty ("editorSize"))
     {
         const auto size = (double) state.getProperty ("editorSize");
@@ -96,10 +125,5 @@ void ZELBasePluginAudioProcessor::setStateInformation (const void* data, int siz
     }
     if (state.hasProperty ("extraProcessorType"))
         extraProcessorType = (int) state.getProperty ("extraProcessorType");
-    restoreFlag (state, "extraCompHistoVisible", extraCompHistoVisible);
-    restoreFlag (state, "showExtraCompSimpleUI", showExtraCompSimpleUI);
-    restoreFlag (state, "showExtraEqSimpleUI", showExtraEqSimpleUI);
-    restoreFlag (state, "showExtraDistSimpleUI", showExtraDistSimpleUI);
-    restoreFlag (state, "showExtraTimeSimpleUI", showExtraTimeSimpleUI);
-    restoreFlag (state, "showExtraFxSimpleUI", showExtraFxSimpleUI);
+    restoreFlags (*this, state, extraViewFlags);
 }
