@@ -108,20 +108,24 @@ void accumulateProducts (float* acc, const float* x, const float* h, int numComp
 }
 
 // 4 x Vectors consecutive outputs, each tap broadcast once and applied to every vector.
+// The vectors are independent sums, enough of them to cover the latency of the FMA.
 template <int Vectors>
 inline void convolveOutputs (float* out, const double* history, const double* taps, int numTaps) noexcept
 {
     __m256d sums[Vectors];
+ #pragma GCC unroll 16
     for (int v = 0; v < Vectors; ++v)
         sums[v] = _mm256_setzero_pd();
 
     for (int k = 0; k < numTaps; ++k)
     {
         const auto tap = _mm256_broadcast_sd (taps + k);
+ #pragma GCC unroll 16
         for (int v = 0; v < Vectors; ++v)
             sums[v] = _mm256_fmadd_pd (tap, _mm256_loadu_pd (history + k + 4 * v), sums[v]);
     }
 
+ #pragma GCC unroll 16
     for (int v = 0; v < Vectors; ++v)
         _mm_storeu_ps (out + 4 * v, _mm256_cvtpd_ps (sums[v]));
 }
@@ -129,6 +133,8 @@ inline void convolveOutputs (float* out, const double* history, const double* ta
 void convolveDirect (float* out, const double* history, const double* taps, int numTaps, int numOutputs) noexcept
 {
     int i = 0;
+    for (; i + 40 <= numOutputs; i += 40)
+        convolveOutputs<10> (out + i, history + i, taps, numTaps);
     for (; i + 32 <= numOutputs; i += 32)
         convolveOutputs<8> (out + i, history + i, taps, numTaps);
     for (; i + 8 <= numOutputs; i += 8)
