@@ -1,6 +1,7 @@
 #include "dsp/convolution/ByteQueue.h"
 #include "dsp/convolution/ChunkQueue.h"
 #include "dsp/convolution/GrowableBuffer.h"
+#include "dsp/convolution/ImpulseResponseBuffer.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -100,4 +101,27 @@ TEST (ChunkQueue, CarriesDataAcrossChunksAndReusesThem)
     ASSERT_TRUE (queue.add (nullptr, 16));
     queue.clear();
     EXPECT_EQ (queue.getTotal(), 0);
+}
+
+TEST (ImpulseResponseBuffer, ChannelsFollowTheFirstAndGrowWithZeros)
+{
+    ImpulseResponseBuffer buffer;
+    EXPECT_EQ (buffer.getNumChannels(), 1);
+    EXPECT_EQ (buffer.setLength (3), 3);
+    for (int i = 0; i < 3; ++i)
+        buffer.getChannel (0)[i] = 1.0f + (float) i;
+
+    buffer.setNumChannels (3);
+    EXPECT_EQ (buffer.getNumChannels(), 3);
+    EXPECT_EQ (buffer.getLength (2), 3);
+    EXPECT_EQ (buffer.getChannel (2)[2], 0.0f);
+
+    EXPECT_EQ (buffer.setLength (5), 5);
+    EXPECT_EQ (buffer.getChannel (0)[2], 3.0f);
+    EXPECT_EQ (buffer.getChannel (0)[4], 0.0f);
+    EXPECT_EQ (buffer.getLength (1), 5);
+
+    buffer.setNumChannels (0);
+    EXPECT_EQ (buffer.getNumChannels(), 1);
+    EXPECT_EQ (buffer.getChannel (0)[0], 1.0f);
 }
