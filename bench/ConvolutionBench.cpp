@@ -130,7 +130,7 @@ double juceRealTime (const juce::AudioBuffer<float>& impulseSamples, int blockSi
 
 void printRow (const std::string& label, double ours, double theirs, const char* unit)
 {
-    std::cout << "  " << std::left << std::setw (46) << label << std::right << std::fixed << std::setprecision (1)
+    std::cout << "  " << std::left << std::setw (52) << label << std::right << std::fixed << std::setprecision (1)
               << std::setw (10) << ours << unit << std::setw (10) << theirs << unit << std::setprecision (2)
               << std::setw (9) << ours / theirs << "\n";
 }
@@ -140,7 +140,7 @@ ZEL_BENCH ("convolution")
 {
     SplitRadixFft::buildTwiddleTables();
     std::cout << "Convolution, 48 kHz stereo, kernels: " << ConvolutionKernels::active().name << "\n"
-              << "  " << std::left << std::setw (46) << "real-time factor" << std::right << std::setw (11) << "ours"
+              << "  " << std::left << std::setw (52) << "real-time factor" << std::right << std::setw (11) << "ours"
               << std::setw (11) << "JUCE" << std::setw (9) << "ratio"
               << "\n";
 
@@ -159,7 +159,7 @@ ZEL_BENCH ("fft")
 {
     SplitRadixFft::buildTwiddleTables();
     std::cout << "FFT, forward and inverse in place, kernels: " << ConvolutionKernels::active().name << "\n"
-              << "  " << std::left << std::setw (46) << "transform pairs per millisecond" << std::right
+              << "  " << std::left << std::setw (52) << "transform pairs per millisecond" << std::right
               << std::setw (11) << "ours" << std::setw (11) << "JUCE" << std::setw (9) << "ratio"
               << "\n";
 
