@@ -1,0 +1,481 @@
+#include "dsp/convolution/FftConvolutionEngine.h"
+
+#include "dsp/convolution/ConvolutionKernels.h"
+#include "dsp/convolution/ImpulseResponseBuffer.h"
+#include "dsp/convolution/SplitRadixFft.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace
+{
+constexpr float tinyImpulseValue = 0x1.0p-54f;  // impulse values below this become 0
+constexpr float silentImpulseLevel = 1.0e-15f;  // a partition no louder than this is skipped
+constexpr float silentInputLevel = 1.0e-12f;    // an input block no louder than this is not transformed
+constexpr int floatBytes = (int) sizeof (float);
+constexpr int doubleBytes = (int) sizeof (double);
+
+// Zero for tiny and non-finite values (NaN fails both comparisons).
+inline float flushed (float value) noexcept
+{
+    const auto magnitude = std::abs (value);
+    return magnitude >= tinyImpulseValue && magnitude <= 3.4028235e38f ? value : 0.0f;
+}
+
+float* appendFloats (ByteQueue& queue, int numSamples) noexcept
+{
+    return static_cast<float*> (queue.append (numSamples * floatBytes));
+}
+
+int floatsIn (const ByteQueue& queue) noexcept
+{
+    return queue.available() / floatBytes;
+}
+
+void zero (GrowableBuffer& buffer) noexcept
+{
+    if (buffer.getSize() > 0)
+        std::memset (buffer.getData(), 0, (size_t) buffer.getSize());
+}
+} // namespace
+
+struct FftConvolutionEngine::ImpulseChannel
+{
+    GrowableBuffer spectra; // FFT stage: partitions x N complex floats; direct: reversed taps (double)
+    GrowableBuffer flags;   // one byte per partition: 0 silent, 1 imaginary part only, 2 real part
+};
+
+struct FftConvolutionEngine::StageChannel
+{
+    ByteQueue output;       // float samples ready
+    ByteQueue history;      // direct stage: past input, double
+    ChunkQueue input;       // FFT stage: float input not yet transformed
+    GrowableBuffer ring;    // partitions x N complex floats: spectra of past input blocks
+    GrowableBuffer ringFlags;
+    GrowableBuffer overlap; // N / 2 floats
+    int ringPosition = 0;
+};
+
+FftConvolutionEngine::FftConvolutionEngine() = default;
+FftConvolutionEngine::~FftConvolutionEngine() = default;
+
+int FftConvolutionEngine::setImpulse (const ImpulseResponseBuffer& impulse, int newFftSize, int newOffset,
+                                      int maxLength, bool direct) noexcept
+{
+    SplitRadixFft::buildTwiddleTables();
+    impulseChannels.deleteAll();
+    processedChannels = -1;
+    offset = std::max (0, newOffset);
+    skip = 0;
+
+    const auto numChannels = impulse.getNumChannels();
+    const auto pieceLength = [&] (int channel)
+    {
+        auto length = std::max (0, impulse.getLength (channel) - offset);
+        return maxLength > 0 ? std::min (length, maxLength) : length;
+    };
+
+    impulseLength = 0;
+    for (int c = 0; c < numChannels; ++c)
+        impulseLength = std::max (impulseLength, pieceLength (c));
+
+    auto allEqualFirst = numChannels > 1;
+    for (int c = 1; c < numChannels && allEqualFirst; ++c)
+        allEqualFirst = impulse.getLength (c) == impulse.getLength (0)
+                        && (impulse.getLength (0) == 0
+                            || std::memcmp (impulse.getChannel (c), impulse.getChannel (0),
+                                            sizeof (float) * (size_t) impulse.getLength (0))
+                                   == 0);
+    const auto numImpulseChannels = allEqualFirst ? 1 : numChannels;
+
+    // Sample i of the piece of channel c, zero beyond the channel's end.
+    const auto pieceSample = [&] (int c, int i) -> float
+    {
+        const auto index = offset + i;
+        return i < impulseLength && index < impulse.getLength (c) ? impulse.getChannel (c)[index] : 0.0f;
+    };
+
+    for (int c = 0; c < numImpulseChannels; ++c)
+    {
+        auto* channel = new (std::nothrow) ImpulseChannel();
+        if (channel == nullptr || ! impulseChannels.add (channel))
+        {
+            delete channel;
+            break;
+        }
+    }
+
+    if (direct)
+    {
+        fftSize = 0;
+        numPartitions = 0;
+        for (int c = 0; c < impulseChannels.size(); ++c)
+        {
+            auto& spectra = impulseChannels[c]->spectra;
+            spectra.resize (impulseLength * doubleBytes);
+            if (spectra.getSize() != impulseLength * doubleBytes)
+                continue;
+            auto* reversed = spectra.as<double>();
+            for (int k = 0; k < impulseLength; ++k)
+                reversed[k] = (double) pieceSample (c, impulseLength - 1 - k);
+        }
+        reset();
+        return 0;
+    }
+
+    fftSize = std::clamp (newFftSize, SplitRadixFft::minSize, SplitRadixFft::maxSize);
+    const auto p = partitionSize();
+    numPartitions = std::max (1, (impulseLength + p - 1) / p);
+    const auto frameFloats = 2 * fftSize;
+    const auto scale = 1.0f / (float) fftSize;
+
+    work.resize (2 * frameFloats * floatBytes);
+
+    for (int c = 0; c < impulseChannels.size(); ++c)
+    {
+        auto& spectra = impulseChannels[c]->spectra;
+        auto& flags = impulseChannels[c]->flags;
+        spectra.resize (numPartitions * frameFloats * floatBytes);
+        flags.resize (numPartitions);
+        if (spectra.getSize() != numPartitions * frameFloats * floatBytes || flags.getSize() != numPartitions)
+            continue;
+
+        const auto hasImaginary = c + 1 < impulseChannels.size();
+        for (int part = 0; part < numPartitions; ++part)
+        {
+            auto* frame = spectra.as<float>() + part * frameFloats;
+            std::fill (frame, frame + frameFloats, 0.0f);
+            auto realLoud = false, imaginaryLoud = false;
+            for (int j = 0; j < p; ++j)
+            {
+                const auto re = flushed (pieceSample (c, part * p + j) * scale);
+                const auto im = hasImaginary ? flushed (pieceSample (c + 1, part * p + j) * scale) : 0.0f;
+                frame[2 * j] = re;
+                frame[2 * j + 1] = im;
+                realLoud = realLoud || std::abs (re) > silentImpulseLevel;
+                imaginaryLoud = imaginaryLoud || std::abs (im) > silentImpulseLevel;
+            }
+
+            const auto flag = realLoud ? 2 : (imaginaryLoud ? 1 : 0);
+            flags.as<unsigned char>()[part] = (unsigned char) flag;
+            if (flag != 0)
+                SplitRadixFft::forward (fftSize, frame);
+        }
+    }
+
+    reset();
+    return p;
+}
+
+void FftConvolutionEngine::reset() noexcept
+{
+    for (int c = 0; c < channels.size(); ++c)
+    {
+        auto& channel = *channels[c];
+        channel.input.clear();
+        channel.output.clear();
+        channel.history.clear();
+        channel.ringPosition = 0;
+        zero (channel.ring);
+        zero (channel.ringFlags);
+        zero (channel.overlap);
+    }
+}
+
+bool FftConvolutionEngine::ensureChannels (int numChannels) noexcept
+{
+    if (numChannels == processedChannels && channels.size() == numChannels)
+        return true;
+
+    while (channels.size() > numChannels)
+        channels.remove (channels.size() - 1);
+
+    while (channels.size() < numChannels)
+    {
+        auto* channel = new (std::nothrow) StageChannel();
+        if (channel == nullptr || ! channels.add (channel))
+        {
+            delete channel;
+            return false;
+        }
+    }
+
+    if (! isDirect())
+        reinitialiseChannels();
+
+    processedChannels = numChannels;
+    return true;
+}
+
+void FftConvolutionEngine::reinitialiseChannels() noexcept
+{
+    const auto frameFloats = 2 * fftSize;
+    auto mostPending = 0;
+    for (int c = 0; c < channels.size(); ++c)
+    {
+        auto& channel = *channels[c];
+        channel.ring.resize (numPartitions * frameFloats * floatBytes);
+        channel.ringFlags.resize (numPartitions);
+        channel.overlap.resize (partitionSize() * floatBytes);
+        zero (channel.ring);
+        zero (channel.ringFlags);
+        zero (channel.overlap);
+        channel.ringPosition = 0;
+        mostPending = std::max (mostPending, pendingSamples (channel));
+    }
+
+    // Every channel keeps the same number of samples in flight.
+    for (int c = 0; c < channels.size(); ++c)
+    {
+        const auto missing = mostPending - pendingSamples (*channels[c]);
+        if (missing > 0)
+            if (auto* silence = appendFloats (channels[c]->output, missing))
+                std::fill (silence, silence + missing, 0.0f);
+    }
+}
+
+int FftConvolutionEngine::pendingSamples (const StageChannel& channel) const noexcept
+{
+    return channel.input.getTotal() / floatBytes + floatsIn (channel.output);
+}
+
+bool FftConvolutionEngine::sameState (const StageChannel& a, const StageChannel& b) const noexcept
+{
+    return a.input.getTotal() == b.input.getTotal() && a.output.available() == b.output.available()
+           && a.ringPosition == b.ringPosition;
+}
+
+void FftConvolutionEngine::add (const float* const* input, int numSamples, int numChannels) noexcept
+{
+    if (numChannels <= 0 || ! ensureChannels (numChannels) || numSamples <= 0)
+        return;
+
+    for (int c = 0; c < channels.size(); ++c)
+    {
+        const auto* samples = input != nullptr ? input[c] : nullptr;
+        if (isDirect())
+        {
+            if (impulseChannels.size() > 0)
+                addDirect (*channels[c], *impulseChannels[c % impulseChannels.size()], samples, numSamples);
+        }
+        else
+        {
+            channels[c]->input.add (samples, numSamples * floatBytes);
+        }
+    }
+}
+
+void FftConvolutionEngine::addDirect (StageChannel& channel, const ImpulseChannel& taps, const float* input,
+                                      int numSamples) noexcept
+{
+    const auto numTaps = taps.spectra.getSize() / doubleBytes;
+    auto* out = appendFloats (channel.output, numSamples);
+    if (out == nullptr)
+        return;
+
+    if (numTaps == 0)
+    {
+        std::fill (out, out + numSamples, 0.0f);
+        return;
+    }
+
+    // The history holds the numTaps - 1 samples before the block, zeros at the start.
+    const auto past = channel.history.available() / doubleBytes;
+    if (past < numTaps - 1)
+        if (auto* zeros = static_cast<double*> (channel.history.append ((numTaps - 1 - past) * doubleBytes)))
+            std::fill (zeros, zeros + (numTaps - 1 - past), 0.0);
+
+    auto* fresh = static_cast<double*> (channel.history.append (numSamples * doubleBytes));
+    if (fresh == nullptr || channel.history.available() / doubleBytes < numTaps - 1 + numSamples)
+    {
+        std::fill (out, out + numSamples, 0.0f);
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+        fresh[i] = input != nullptr ? (double) flushed (input[i]) : 0.0;
+
+    ConvolutionKernels::active().directConvolve (out, channel.history.read<double>(), taps.spectra.as<double>(),
+                                                 numTaps, numSamples);
+    channel.history.advance (numSamples * doubleBytes);
+}
+
+int FftConvolutionEngine::avail (int wanted) noexcept
+{
+    if (! isDirect() && impulseChannels.size() > 0)
+    {
+        const auto blockBytes = partitionSize() * floatBytes;
+        for (int c = 0; c < channels.size(); ++c)
+        {
+            auto& channel = *channels[c];
+            while (floatsIn (channel.output) < wanted && channel.input.getTotal() >= blockBytes)
+            {
+                const auto paired = impulseChannels.size() == 1 && c + 1 < channels.size()
+                                    && sameState (channel, *channels[c + 1]);
+                processPartition (c, paired);
+            }
+        }
+    }
+
+    return fewestOutputSamples();
+}
+
+void FftConvolutionEngine::processPartition (int c, bool paired) noexcept
+{
+    auto& channel = *channels[c];
+    auto* partner = paired ? channels[c + 1] : nullptr;
+    const auto& taps = *impulseChannels[c % impulseChannels.size()];
+    const auto& kernels = ConvolutionKernels::active();
+
+    const auto p = partitionSize();
+    const auto frameFloats = 2 * fftSize;
+    auto* accumulator = work.as<float>();
+    auto* scratch = accumulator + frameFloats;
+
+    if (channel.ring.getSize() < numPartitions * frameFloats * floatBytes || work.getSize() < 2 * frameFloats * floatBytes
+        || taps.spectra.getSize() < numPartitions * frameFloats * floatBytes)
+    {
+        channel.input.consume (p * floatBytes);
+        if (partner != nullptr)
+            partner->input.consume (p * floatBytes);
+        return;
+    }
+
+    channel.ringPosition = (channel.ringPosition + 1) % numPartitions;
+    if (partner != nullptr)
+        partner->ringPosition = channel.ringPosition;
+
+    // The new block: this channel in the real part, the partner (if any) in the imaginary.
+    auto* slot = channel.ring.as<float>() + channel.ringPosition * frameFloats;
+    auto loudest = 0.0f;
+    channel.input.peek (scratch, p * floatBytes);
+    channel.input.consume (p * floatBytes);
+    for (int j = 0; j < p; ++j)
+    {
+        slot[2 * j] = flushed (scratch[j]);
+        loudest = std::max (loudest, std::abs (slot[2 * j]));
+    }
+
+    if (partner != nullptr)
+    {
+        partner->input.peek (scratch, p * floatBytes);
+        partner->input.consume (p * floatBytes);
+        for (int j = 0; j < p; ++j)
+        {
+            slot[2 * j + 1] = flushed (scratch[j]);
+            loudest = std::max (loudest, std::abs (slot[2 * j + 1]));
+        }
+    }
+    else
+    {
+        for (int j = 0; j < p; ++j)
+            slot[2 * j + 1] = 0.0f;
+    }
+    std::fill (slot + 2 * p, slot + frameFloats, 0.0f);
+
+    auto* ringFlags = channel.ringFlags.as<unsigned char>();
+    ringFlags[channel.ringPosition] = loudest > silentInputLevel ? 1 : 0;
+    if (ringFlags[channel.ringPosition] != 0)
+        kernels.forwardFft (fftSize, slot, SplitRadixFft::tables());
+
+    // Sum of past input spectra times the impulse partitions; with one channel in the
+    // transform only the real part of the result is used.
+    const auto* partitionFlags = taps.flags.as<const unsigned char>();
+    std::fill (accumulator, accumulator + frameFloats, 0.0f);
+    auto anyTerm = false;
+    for (int part = 0; part < numPartitions; ++part)
+    {
+        const auto index = (channel.ringPosition - part + numPartitions) % numPartitions;
+        const auto flag = partitionFlags[part];
+        if (ringFlags[index] == 0 || flag == 0 || (flag == 1 && partner == nullptr))
+            continue;
+        kernels.multiplyAccumulate (accumulator, channel.ring.as<const float>() + index * frameFloats,
+                                    taps.spectra.as<const float>() + part * frameFloats, fftSize);
+        anyTerm = true;
+    }
+
+    if (anyTerm)
+        kernels.inverseFft (fftSize, accumulator, SplitRadixFft::tables());
+
+    // Overlap-add: the first half completes this block, the second half waits for the next.
+    const auto emit = [&] (StageChannel& target, int part)
+    {
+        auto* overlap = target.overlap.as<float>();
+        if (auto* out = appendFloats (target.output, p))
+            for (int j = 0; j < p; ++j)
+                out[j] = accumulator[2 * j + part] + overlap[j];
+        for (int j = 0; j < p; ++j)
+            overlap[j] = accumulator[2 * (p + j) + part];
+    };
+
+    emit (channel, 0);
+    if (partner != nullptr)
+        emit (*partner, 1);
+}
+
+int FftConvolutionEngine::fewestOutputSamples() const noexcept
+{
+    if (channels.size() == 0)
+        return 0;
+    auto fewest = floatsIn (channels[0]->output);
+    for (int c = 1; c < channels.size(); ++c)
+        fewest = std::min (fewest, floatsIn (channels[c]->output));
+    return fewest;
+}
+
+const float* const* FftConvolutionEngine::get() noexcept
+{
+    outputPointers.resize (channels.size() * (int) sizeof (float*));
+    auto** pointers = outputPointers.as<const float*>();
+    if (pointers != nullptr && outputPointers.getSize() == channels.size() * (int) sizeof (float*))
+        for (int c = 0; c < channels.size(); ++c)
+            pointers[c] = channels[c]->output.read<float>();
+    return pointers;
+}
+
+void FftConvolutionEngine::advance (int numSamples) noexcept
+{
+    for (int c = 0; c < channels.size(); ++c)
+        channels[c]->output.advance (numSamples * floatBytes);
+}
+
+void FftConvolutionEngine::padOutputs (int numSamples) noexcept
+{
+    if (numSamples <= 0)
+        return;
+    for (int c = 0; c < channels.size(); ++c)
+        if (auto* silence = appendFloats (channels[c]->output, numSamples))
+            std::fill (silence, silence + numSamples, 0.0f);
+}
+
+bool FftConvolutionEngine::reserve (int numChannels, int maxBlockSize) noexcept
+{
+    if (numChannels <= 0 || ! ensureChannels (numChannels))
+        return false;
+
+    maxBlockSize = std::max (1, maxBlockSize);
+    const auto p = partitionSize();
+    const auto stagger = fftSize / 8;
+
+    // Unread output after an advance stays below the offset padding plus one partition,
+    // the stagger and a block; the buffer holds at most twice that plus one append.
+    const auto unreadOutput = offset + 2 * p + stagger + 2 * maxBlockSize;
+    const auto outputBytes = (2 * unreadOutput + std::max (std::max (p, offset), maxBlockSize)) * floatBytes;
+    const auto historyBytes = (2 * (impulseLength + maxBlockSize) + maxBlockSize) * doubleBytes;
+    const auto queuedInputBytes = (p + stagger + maxBlockSize) * floatBytes;
+    const auto chunkBytes = std::max (maxBlockSize * floatBytes, ChunkQueue::minChunkSize);
+
+    auto ok = outputPointers.reserve (numChannels * (int) sizeof (float*));
+    for (int c = 0; c < channels.size(); ++c)
+    {
+        auto& channel = *channels[c];
+        ok = channel.output.reserve (outputBytes) && ok;
+        if (isDirect())
+            ok = channel.history.reserve (historyBytes) && ok;
+        else
+            ok = channel.input.reserve (queuedInputBytes / chunkBytes + 2, chunkBytes) && ok;
+    }
+    return ok;
+}

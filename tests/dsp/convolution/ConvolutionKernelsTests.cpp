@@ -1,0 +1,77 @@
+#include "dsp/convolution/ConvolutionKernels.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<double> randomValues (int n, unsigned seed)
+{
+    std::mt19937 generator (seed);
+    std::uniform_real_distribution<double> uniform (-1.0, 1.0);
+    std::vector<double> values ((size_t) n);
+    for (auto& value : values)
+        value = (double) (float) uniform (generator);
+    return values;
+}
+} // namespace
+
+// Every kernel set, at the lengths where the vector loops hand over to their tails.
+TEST (ConvolutionKernels, DirectConvolutionMatchesTheSum)
+{
+    struct Case { int numTaps, numOutputs; };
+    const Case cases[] = { { 1, 1 }, { 1, 3 }, { 3, 4 }, { 7, 7 }, { 64, 8 }, { 64, 39 }, { 255, 40 },
+                           { 256, 41 }, { 100, 64 }, { 2048, 441 }, { 5, 4096 } };
+
+    for (int set = 0; set < ConvolutionKernels::numAvailable(); ++set)
+    {
+        const auto& kernels = ConvolutionKernels::available (set);
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (std::string (kernels.name) + ", " + std::to_string (c.numTaps) + " taps, "
+                          + std::to_string (c.numOutputs) + " outputs");
+            const auto history = randomValues (c.numTaps - 1 + c.numOutputs, 1u + (unsigned) c.numTaps);
+            const auto taps = randomValues (c.numTaps, 2u + (unsigned) c.numOutputs);
+            std::vector<float> out ((size_t) c.numOutputs + 1, 123.0f);
+            kernels.directConvolve (out.data(), history.data(), taps.data(), c.numTaps, c.numOutputs);
+
+            for (int i = 0; i < c.numOutputs; ++i)
+            {
+                double sum = 0.0;
+                for (int k = 0; k < c.numTaps; ++k)
+                    sum += taps[(size_t) k] * history[(size_t) (i + k)];
+                ASSERT_NEAR (out[(size_t) i], sum, 1.0e-6 * (1.0 + std::abs (sum))) << "output " << i;
+            }
+            EXPECT_EQ (out[(size_t) c.numOutputs], 123.0f); // nothing written past the end
+        }
+    }
+}
+
+TEST (ConvolutionKernels, MultiplyAccumulateAddsComplexProducts)
+{
+    for (int set = 0; set < ConvolutionKernels::numAvailable(); ++set)
+    {
+        const auto& kernels = ConvolutionKernels::available (set);
+        for (int n : { 1, 3, 4, 5, 128 })
+        {
+            SCOPED_TRACE (std::string (kernels.name) + ", " + std::to_string (n));
+            const auto x = randomValues (2 * n, 3u), h = randomValues (2 * n, 4u), start = randomValues (2 * n + 1, 5u);
+            std::vector<float> xf (x.begin(), x.end()), hf (h.begin(), h.end()), acc (start.begin(), start.end());
+            kernels.multiplyAccumulate (acc.data(), xf.data(), hf.data(), n);
+            for (int j = 0; j < n; ++j)
+            {
+                const auto re = start[(size_t) (2 * j)] + x[(size_t) (2 * j)] * h[(size_t) (2 * j)]
+                                - x[(size_t) (2 * j + 1)] * h[(size_t) (2 * j + 1)];
+                const auto im = start[(size_t) (2 * j + 1)] + x[(size_t) (2 * j)] * h[(size_t) (2 * j + 1)]
+                                + x[(size_t) (2 * j + 1)] * h[(size_t) (2 * j)];
+                EXPECT_NEAR (acc[(size_t) (2 * j)], re, 1.0e-6);
+                EXPECT_NEAR (acc[(size_t) (2 * j + 1)], im, 1.0e-6);
+            }
+            EXPECT_EQ (acc[(size_t) (2 * n)], (float) start[(size_t) (2 * n)]);
+        }
+    }
+}
