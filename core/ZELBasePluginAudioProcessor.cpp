@@ -290,7 +290,7 @@ void ZELBasePluginAudioProcessor::processChain (juce::AudioBuffer<float>& hostBu
         applyOrderHandOver();
 
         // The master bypass keeps the last latency; a host bypass still follows changes.
-        if (! mainBypass)
+        if (! mainBypass || hostBypassed)
             reportLatencyFromAudioThread();
         dryPathDelay.setDelay (pendingLatency.load());
 
