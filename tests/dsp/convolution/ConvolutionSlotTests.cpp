@@ -193,7 +193,8 @@ TEST (ConvolutionSlot, ConvolvesEachBlockWithoutLatency)
 TEST (ConvolutionSlot, FlushedBlockIsConvolvedAsSilence)
 {
     ConvolutionSlot slot;
-    load (slot, noiseFile (decayingNoiseImpulse (fileFrames, 2, 22)));
+    const auto file = noiseFile (decayingNoiseImpulse (fileFrames, 2, 22)); // the slot keeps reading it
+    load (slot, file);
     slot.prepare (44100.0, 2, 512);
     slot.flushInput = true;
 
@@ -216,7 +217,8 @@ TEST (ConvolutionSlot, FlushedBlockIsConvolvedAsSilence)
 TEST (ConvolutionSlot, MonoBlockUsesTheLeftImpulse)
 {
     ConvolutionSlot slot;
-    load (slot, noiseFile (decayingNoiseImpulse (fileFrames, 2, 23)));
+    const auto file = noiseFile (decayingNoiseImpulse (fileFrames, 2, 23)); // the slot keeps reading it
+    load (slot, file);
     slot.prepare (44100.0, 1, 512);
 
     const auto input = TestSignals::whiteNoise (8000, 0.5f, 1, 9);
@@ -253,7 +255,8 @@ TEST (ConvolutionSlot, PrepareReloadsOnlyWhenRateOrBlockSizeChanges)
 TEST (ConvolutionSlot, PropertiesOfASection)
 {
     ConvolutionSlot slot;
-    load (slot, noiseFile (decayingNoiseImpulse (fileFrames, 2, 24)));
+    const auto file = noiseFile (decayingNoiseImpulse (fileFrames, 2, 24)); // the slot keeps reading it
+    load (slot, file);
 
     for (auto blockSize : { 1, 17, 512 })
     {
