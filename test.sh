@@ -1,10 +1,33 @@
 #!/usr/bin/env bash
-# Builds what is out of date (Release) and runs every test.
+# Builds what is out of date and runs every test: the Release tests through ctest, then every
+# unit test again under AddressSanitizer (with UndefinedBehaviorSanitizer) and the threaded
+# tests under ThreadSanitizer, each in its own build tree.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-if [ ! -f build/CMakeCache.txt ]; then
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-fi
+configure() {
+    local dir=$1
+    shift
+    if [ ! -f "$dir/CMakeCache.txt" ]; then
+        cmake -S . -B "$dir" -G Ninja "$@"
+    fi
+}
+
+configure build -DCMAKE_BUILD_TYPE=Release
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$(nproc)"
+
+threaded_tests='*Stress*:*Torn*:*Concurrent*'
+for sanitizer in address thread; do
+    dir="build-$sanitizer"
+    configure "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_SANITIZER=$sanitizer -DZEL_BUILD_BENCH=OFF
+    cmake --build "$dir" --target zel_tests
+done
+
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+echo "Unit tests under AddressSanitizer"
+HOME="$home" ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    build-address/zel_tests --gtest_brief=1
+echo "Threaded tests under ThreadSanitizer"
+HOME="$home" TSAN_OPTIONS=halt_on_error=1 build-thread/zel_tests --gtest_brief=1 --gtest_filter="$threaded_tests"
