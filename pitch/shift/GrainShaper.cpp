@@ -40,7 +40,7 @@ GrainShaper::GrainShaper (int grainCapacity)
     for (int k = 0; k < size / 2; ++k)
     {
         const auto angle = -2.0 * 3.14159265358979323846 * k / size;
-        twiddles[(size_t) k] = {(float) std::cos (angle), (float) std::sin (angle)};
+        twiddles[(size_t) k] = { (float) std::cos (angle), (float) std::sin (angle) };
     }
     for (int i = 1, j = 0; i < size; ++i)
     {
@@ -108,7 +108,7 @@ void GrainShaper::shape (const float* grainInput, int left, int right, float rat
     const auto start = (size - n) / 2;
     std::fill (spectrum.begin(), spectrum.end(), std::complex<float>());
     for (int k = 0; k < n; ++k)
-        spectrum[(size_t) (start + k)] = {grainOutput[k], std::sqrt (window[(size_t) k]) * grainInput[k]};
+        spectrum[(size_t) (start + k)] = { grainOutput[k], std::sqrt (window[(size_t) k]) * grainInput[k] };
     transform (spectrum.data(), false);
 
     const auto half = size / 2;
@@ -118,7 +118,7 @@ void GrainShaper::shape (const float* grainInput, int left, int right, float rat
         const auto zk = spectrum[(size_t) k], zm = spectrum[(size_t) mirror];
         const auto envelopeRe = 0.5f * (zk.real() + zm.real()), envelopeIm = 0.5f * (zk.imag() - zm.imag());
         logEnvelope[(size_t) k] = envelopeRe * envelopeRe + envelopeIm * envelopeIm; // power for now
-        const std::complex<float> shaped{0.5f * (zk.imag() + zm.imag()), 0.5f * (zm.real() - zk.real())};
+        const std::complex<float> shaped { 0.5f * (zk.imag() + zm.imag()), 0.5f * (zm.real() - zk.real()) };
         spectrum[(size_t) k] = shaped;
         spectrum[(size_t) mirror] = std::conj (shaped);
     }
@@ -218,7 +218,7 @@ void GrainShaper::transform (std::complex<float>* data, bool inverse) const
     for (int i = 0; i + 3 < size; i += 4)
     {
         const auto a0 = data[i], b0 = data[i + 2], a1 = data[i + 1], b1 = data[i + 3];
-        const std::complex<float> t1{quarterSign * b1.imag(), -quarterSign * b1.real()};
+        const std::complex<float> t1 { quarterSign * b1.imag(), -quarterSign * b1.real() };
         data[i] = a0 + b0;
         data[i + 2] = a0 - b0;
         data[i + 1] = a1 + t1;

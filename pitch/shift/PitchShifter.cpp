@@ -15,7 +15,7 @@ namespace ZELaudio
 namespace
 {
 constexpr int largestPeriodOrLookAhead = 1000000;
-constexpr std::int64_t largestRing = std::int64_t{1} << 25;
+constexpr std::int64_t largestRing = std::int64_t { 1 } << 25;
 constexpr int crossfadeCapacity = 32;
 
 std::size_t nextPowerOfTwo (std::int64_t atLeast)
@@ -194,13 +194,13 @@ std::optional<float> PitchShifter::analyzeSample (float sample, std::optional<in
     const auto voiced = detectorPeriod.has_value();
     if (s.numSegments == 0)
     {
-        s.segments[0] = {2 * period - 1, period, voiced};
-        s.segments[1] = {period - 1, 0, voiced};
+        s.segments[0] = { 2 * period - 1, period, voiced };
+        s.segments[1] = { period - 1, 0, voiced };
         s.numSegments = 2;
     }
     else if (const auto newest = s.segments[(size_t) s.numSegments - 1].newerAge; newest >= period)
     {
-        s.segments[(size_t) s.numSegments++] = {newest - 1, newest - period, voiced};
+        s.segments[(size_t) s.numSegments++] = { newest - 1, newest - period, voiced };
     }
 
     if (s.numSegments == 2)
@@ -253,20 +253,6 @@ float PitchShifter::synthesizeSample (std::optional<float> outputPitch, float fo
             targetPeriod = s.periodOfPitch;
         }
 
-        // The grain length sets where the formants land: the target period keeps them,
-        // the source period scaled like the pitch moves them with it.
-        const auto target = (float) targetPeriod;
-        auto grainPeriod =
-            target * (target / (float) sourcePeriod) * (1.0f - formantPreservation) + target * formantPreservation;
-        if (formantShift != 0.0f)
-        {
-            const auto rounded = (float) roundResynthesisPeriod (grainPeriod);
-            const auto grainPitch = 12.0f * std::log2 (s.sampleRate / rounded / s.reference) + 69.0f;
-            grainPeriod =
-                (float) roundResynthesisPeriod (pitchToPeriod (s.sampleRate, grainPitch + formantShift, s.reference));
-        }
-        const auto ratio = target / grainPeriod;
-
         if (! s.nextGrain)
             s.nextGrain = s.dryOffset - s.pairNewer.newerAge - 1;
 
@@ -274,7 +260,7 @@ float PitchShifter::synthesizeSample (std::optional<float> outputPitch, float fo
         if (centre <= sourcePeriod)
         {
             s.nextGrain = centre;
-            buildGrain (ratio);
+            buildGrain (grainRatio (targetPeriod, sourcePeriod, formantShift, formantPreservation));
             addGrainToOutput (centre, s.streamOpen);
             if (! s.streamOpen)
             {
@@ -304,6 +290,25 @@ float PitchShifter::synthesizeSample (std::optional<float> outputPitch, float fo
     slot = 0.0f;
     ++s.readCount;
     return result;
+}
+
+// The grain length sets where the formants land: the target period keeps them, the
+// source period scaled like the pitch moves them with it; a formant shift then raises
+// the grain length's pitch. The ratio of the target period to it warps the envelope.
+float PitchShifter::grainRatio (int targetPeriod, int sourcePeriod, float formantShift, float formantPreservation) const
+{
+    const auto& s = *state;
+    const auto target = (float) targetPeriod;
+    auto grainPeriod =
+        target * (target / (float) sourcePeriod) * (1.0f - formantPreservation) + target * formantPreservation;
+    if (formantShift != 0.0f)
+    {
+        const auto rounded = (float) roundResynthesisPeriod (grainPeriod);
+        const auto grainPitch = 12.0f * std::log2 (s.sampleRate / rounded / s.reference) + 69.0f;
+        grainPeriod =
+            (float) roundResynthesisPeriod (pitchToPeriod (s.sampleRate, grainPitch + formantShift, s.reference));
+    }
+    return target / grainPeriod;
 }
 
 void PitchShifter::buildGrain (float ratio)
@@ -344,7 +349,7 @@ void PitchShifter::addCrossfade (int dryPosition, bool grainsIn, int counter, in
         std::move (s.crossfades.begin() + 1, s.crossfades.end(), s.crossfades.begin());
         --s.numCrossfades;
     }
-    s.crossfades[(size_t) s.numCrossfades++] = {dryPosition, grainsIn, counter, std::max (1, length)};
+    s.crossfades[(size_t) s.numCrossfades++] = { dryPosition, grainsIn, counter, std::max (1, length) };
 }
 
 void PitchShifter::mixOutputSample()

@@ -43,6 +43,7 @@ public:
 
 private:
     struct State;
+    float grainRatio (int targetPeriod, int sourcePeriod, float formantShift, float formantPreservation) const;
     void buildGrain (float ratio);
     void addGrainToOutput (int grainCentre, bool withLeftHalf);
     void mixOutputSample();

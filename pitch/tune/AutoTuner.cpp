@@ -87,7 +87,7 @@ std::optional<int> AutoTuner::findAllowedNote (float pitch) const
         {
             const auto state = settings->getNoteState ((int) n);
             if (allowedOnly ? state == NoteState::allowed : state != NoteState::skipped)
-                return Found{(int) n, state};
+                return Found { (int) n, state };
         }
         return std::nullopt;
     };
@@ -113,13 +113,14 @@ std::optional<int> AutoTuner::findAllowedNote (float pitch) const
 
 std::optional<float> AutoTuner::selectTargetNote (std::optional<float> pitch)
 {
-    const auto minimumNoteTime = settings->getMinimumNoteTime();
+    const auto lastsMinimumTime = [this] (int age)
+    { return (float) age / sampleRate >= settings->getMinimumNoteTime(); };
+
     countUp (candidateAge);
     if (currentNoteAge && ! minimumTimeReached)
     {
         countUp (currentNoteAge);
-        if ((float) *currentNoteAge / sampleRate >= minimumNoteTime)
-            minimumTimeReached = true;
+        minimumTimeReached = lastsMinimumTime (*currentNoteAge);
     }
 
     const auto allowed = pitch ? findAllowedNote (*pitch) : std::nullopt;
@@ -148,8 +149,7 @@ std::optional<float> AutoTuner::selectTargetNote (std::optional<float> pitch)
         }
         else
         {
-            const auto allowedByTime =
-                ! minimumTimeReached || (candidateAge && (float) *candidateAge / sampleRate >= minimumNoteTime);
+            const auto allowedByTime = ! minimumTimeReached || (candidateAge && lastsMinimumTime (*candidateAge));
             const auto gain = std::abs ((float) *currentNote - *pitch) - std::abs ((float) *candidateNote - *pitch);
             if (allowedByTime && gain >= settings->getTolerance())
             {

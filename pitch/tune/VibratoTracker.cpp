@@ -113,7 +113,7 @@ std::optional<VibratoTracker::Split> VibratoTracker::process (std::optional<floa
         if (++jumpCount > jumpLimit)
         {
             primed = false;
-            return Split{x, 0.0f};
+            return Split { x, 0.0f };
         }
     }
     else
@@ -136,7 +136,7 @@ std::optional<VibratoTracker::Split> VibratoTracker::process (std::optional<floa
 
     const auto limit = depth * 1.5f;
     const auto vibrato = std::clamp (gate * deviation, -limit, limit);
-    return Split{x - vibrato, vibrato};
+    return Split { x - vibrato, vibrato };
 }
 
 void VibratoTracker::countOscillation (float deviation)

@@ -54,7 +54,7 @@ std::pair<double, double> meanAndVibrato (const std::vector<float>& curve, doubl
         inPhase += (curve[i] - mean) * std::sin (phase);
         quadrature += (curve[i] - mean) * std::cos (phase);
     }
-    return {mean, 2.0 * std::hypot (inPhase, quadrature) / count};
+    return { mean, 2.0 * std::hypot (inPhase, quadrature) / count };
 }
 } // namespace
 
@@ -73,42 +73,43 @@ TEST (AutoTuner, FindsTheAllowedNote)
     const auto cMajor = [] (TestTunerSettings& s) { s.allowCMajor(); };
     const auto allowed = [] (TestTunerSettings&) {};
     const Case cases[] = {
-        {"halfway: the lower note", 60.5f, allowed, 60},
-        {"just above halfway", 60.51f, allowed, 61},
-        {"a whole note", 62.0f, allowed, 62},
-        {"C major, 61.2: past the skipped 61", 61.2f, cMajor, 62},
-        {"C major, the skipped 61 itself: a tie, so down", 61.0f, cMajor, 60},
-        {"C major, E and F are neighbours", 64.6f, cMajor, 65},
-        {"every note skipped", 60.0f, [] (TestTunerSettings& s) { s.allowOnly ({}); }, std::nullopt},
-        {"below the lowest note", 35.9f, allowed, std::nullopt},
-        {"the lowest note", 36.0f, allowed, 36},
-        {"above the highest note", 84.1f, allowed, std::nullopt},
-        {"a soprano's highest note", 88.7f, [] (TestTunerSettings& s) { s.highestNote = 89; }, 89},
-        {"no allowed note up to the highest", 73.5f,
-         [] (TestTunerSettings& s)
-         {
-             s.allowOnly ({0});
-             s.highestNote = 83;
-         },
-         72},
-        {"NaN", std::numeric_limits<float>::quiet_NaN(), allowed, std::nullopt},
-        {"infinity", std::numeric_limits<float>::infinity(), allowed, std::nullopt},
-        {"resolve upward", 61.1f, [] (TestTunerSettings& s) { s.pitchClasses[1] = NoteState::resolveUpward; }, 62},
-        {"resolve downward", 60.9f, [] (TestTunerSettings& s) { s.pitchClasses[1] = NoteState::resolveDownward; }, 60},
-        {"resolving passes over other resolving notes", 61.0f,
-         [] (TestTunerSettings& s)
-         {
-             s.pitchClasses[1] = NoteState::resolveUpward;
-             s.pitchClasses[2] = NoteState::resolveDownward;
-         },
-         63},
-        {"nothing allowed above the resolving note", 61.0f,
-         [] (TestTunerSettings& s)
-         {
-             s.highestNote = 61;
-             s.pitchClasses[1] = NoteState::resolveUpward;
-         },
-         std::nullopt},
+        { "halfway: the lower note", 60.5f, allowed, 60 },
+        { "just above halfway", 60.51f, allowed, 61 },
+        { "a whole note", 62.0f, allowed, 62 },
+        { "C major, 61.2: past the skipped 61", 61.2f, cMajor, 62 },
+        { "C major, the skipped 61 itself: a tie, so down", 61.0f, cMajor, 60 },
+        { "C major, E and F are neighbours", 64.6f, cMajor, 65 },
+        { "every note skipped", 60.0f, [] (TestTunerSettings& s) { s.allowOnly ({}); }, std::nullopt },
+        { "below the lowest note", 35.9f, allowed, std::nullopt },
+        { "the lowest note", 36.0f, allowed, 36 },
+        { "above the highest note", 84.1f, allowed, std::nullopt },
+        { "a soprano's highest note", 88.7f, [] (TestTunerSettings& s) { s.highestNote = 89; }, 89 },
+        { "no allowed note up to the highest", 73.5f,
+          [] (TestTunerSettings& s)
+          {
+              s.allowOnly ({ 0 });
+              s.highestNote = 83;
+          },
+          72 },
+        { "NaN", std::numeric_limits<float>::quiet_NaN(), allowed, std::nullopt },
+        { "infinity", std::numeric_limits<float>::infinity(), allowed, std::nullopt },
+        { "resolve upward", 61.1f, [] (TestTunerSettings& s) { s.pitchClasses[1] = NoteState::resolveUpward; }, 62 },
+        { "resolve downward", 60.9f, [] (TestTunerSettings& s) { s.pitchClasses[1] = NoteState::resolveDownward; },
+          60 },
+        { "resolving passes over other resolving notes", 61.0f,
+          [] (TestTunerSettings& s)
+          {
+              s.pitchClasses[1] = NoteState::resolveUpward;
+              s.pitchClasses[2] = NoteState::resolveDownward;
+          },
+          63 },
+        { "nothing allowed above the resolving note", 61.0f,
+          [] (TestTunerSettings& s)
+          {
+              s.highestNote = 61;
+              s.pitchClasses[1] = NoteState::resolveUpward;
+          },
+          std::nullopt },
     };
     for (const auto& c : cases)
     {
@@ -138,17 +139,20 @@ TEST (AutoTuner, SwitchesTargetsByToleranceAndTime)
         float minimumNoteTime = 0.005f;
     };
     const Case cases[] = {
-        {"60.6 is not nearer by 0.28", {{60.0f, 1000}, {60.6f, 2000}}, 60.0f, 0},
-        {"60.7 is, after the minimum time", {{60.0f, 1000}, {60.7f, 1000}}, 61.0f, 240},
-        {"free switching at the start", {{60.0f, 10}, {60.7f, 10}}, 61.0f, 0},
-        {"the tolerance holds at the start too", {{60.0f, 10}, {60.6f, 10}}, 60.0f, 0},
-        {"still free one sample before the minimum time", {{60.0f, 239}, {61.0f, 10}}, 61.0f, 0},
-        {"held from the minimum time on", {{60.0f, 240}, {61.0f, 300}}, 61.0f, 240},
-        {"a flicker back restarts the wait", {{60.0f, 1000}, {60.7f, 200}, {60.2f, 1}, {60.7f, 1000}}, 61.0f, 240},
-        {"minimum note time 0", {{60.0f, 1000}, {60.7f, 10}}, 61.0f, 0, 0.0f},
-        {"an unvoiced sample starts over", {{60.0f, 1000}, {std::nullopt, 1}, {62.0f, 10}}, 62.0f, 0},
-        {"out of range gives no target", {{60.0f, 1000}, {90.0f, 10}}, std::nullopt, 0},
-        {"no pitch gives no target", {{60.0f, 1000}, {std::nullopt, 10}}, std::nullopt, 0},
+        { "60.6 is not nearer by 0.28", { { 60.0f, 1000 }, { 60.6f, 2000 } }, 60.0f, 0 },
+        { "60.7 is, after the minimum time", { { 60.0f, 1000 }, { 60.7f, 1000 } }, 61.0f, 240 },
+        { "free switching at the start", { { 60.0f, 10 }, { 60.7f, 10 } }, 61.0f, 0 },
+        { "the tolerance holds at the start too", { { 60.0f, 10 }, { 60.6f, 10 } }, 60.0f, 0 },
+        { "still free one sample before the minimum time", { { 60.0f, 239 }, { 61.0f, 10 } }, 61.0f, 0 },
+        { "held from the minimum time on", { { 60.0f, 240 }, { 61.0f, 300 } }, 61.0f, 240 },
+        { "a flicker back restarts the wait",
+          { { 60.0f, 1000 }, { 60.7f, 200 }, { 60.2f, 1 }, { 60.7f, 1000 } },
+          61.0f,
+          240 },
+        { "minimum note time 0", { { 60.0f, 1000 }, { 60.7f, 10 } }, 61.0f, 0, 0.0f },
+        { "an unvoiced sample starts over", { { 60.0f, 1000 }, { std::nullopt, 1 }, { 62.0f, 10 } }, 62.0f, 0 },
+        { "out of range gives no target", { { 60.0f, 1000 }, { 90.0f, 10 } }, std::nullopt, 0 },
+        { "no pitch gives no target", { { 60.0f, 1000 }, { std::nullopt, 10 } }, std::nullopt, 0 },
     };
     for (const auto& c : cases)
     {
@@ -188,14 +192,14 @@ TEST (AutoTuner, ReferenceOffsetInSemitones)
     };
     const auto at415 = 12.0f * std::log2 (440.0f / 415.0f);
     const Case cases[] = {
-        {"440 Hz", 440.0f, 0.0f},
-        {"a semitone higher", 466.1638f, -1.0f},
-        {"415 Hz", 415.0f, at415},
-        {"400 Hz counts as 415", 400.0f, at415},
-        {"0 Hz", 0.0f, 0.0f},
-        {"negative", -440.0f, 0.0f},
-        {"NaN", std::numeric_limits<float>::quiet_NaN(), 0.0f},
-        {"infinite", std::numeric_limits<float>::infinity(), 0.0f},
+        { "440 Hz", 440.0f, 0.0f },
+        { "a semitone higher", 466.1638f, -1.0f },
+        { "415 Hz", 415.0f, at415 },
+        { "400 Hz counts as 415", 400.0f, at415 },
+        { "0 Hz", 0.0f, 0.0f },
+        { "negative", -440.0f, 0.0f },
+        { "NaN", std::numeric_limits<float>::quiet_NaN(), 0.0f },
+        { "infinite", std::numeric_limits<float>::infinity(), 0.0f },
     };
     for (const auto& c : cases)
     {
@@ -221,9 +225,9 @@ TEST (AutoTuner, KeepsVibratoThroughCorrection)
         double expectedVibrato;
     };
     const Case cases[] = {
-        {"on the note", 60.0f, 1.0f, 0.5},
-        {"30 cents off the note", 60.3f, 1.0f, 0.5},
-        {"vibrato amount 0", 60.0f, 0.0f, 0.0},
+        { "on the note", 60.0f, 1.0f, 0.5 },
+        { "30 cents off the note", 60.3f, 1.0f, 0.5 },
+        { "vibrato amount 0", 60.0f, 0.0f, 0.0 },
     };
     for (const auto& c : cases)
     {
@@ -251,7 +255,7 @@ TEST (AutoTuner, KeepsVibratoThroughCorrection)
 TEST (AutoTuner, HeldJumpRestartsTheVibratoAnalysis)
 {
     TunerRig rig;
-    rig.settings->allowOnly ({0});
+    rig.settings->allowOnly ({ 0 });
     rig.settings->tolerance = 5.0f;
     std::vector<float> corrected;
     const auto jumpAt = (int) (1.5f * sampleRate);

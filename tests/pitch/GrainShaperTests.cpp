@@ -26,7 +26,7 @@ std::vector<float> expectedWindow (int left, int right)
 std::vector<float> voiceGrain (int length, double frequencyHz, float peak = 0.5f)
 {
     const auto voice = TestSignals::voiceLikeSteady (frequencyHz, 48000.0, length + 1000, peak);
-    return {voice.getReadPointer (0, 1000), voice.getReadPointer (0, 1000) + length};
+    return { voice.getReadPointer (0, 1000), voice.getReadPointer (0, 1000) + length };
 }
 
 double energy (const std::vector<float>& samples)
@@ -46,7 +46,7 @@ TEST (GrainShaper, TransformMatchesADirectTransform)
     {
         int capacity, expectedSize;
     };
-    const Case cases[] = {{1, 64}, {32, 64}, {33, 128}, {200, 512}, {1536, 4096}};
+    const Case cases[] = { { 1, 64 }, { 32, 64 }, { 33, 128 }, { 200, 512 }, { 1536, 4096 } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.capacity);
@@ -57,9 +57,9 @@ TEST (GrainShaper, TransformMatchesADirectTransform)
         juce::Random random (c.capacity);
         std::vector<std::complex<float>> signal ((size_t) size);
         for (auto& value : signal)
-            value = {random.nextFloat() - 0.5f, random.nextFloat() - 0.5f};
+            value = { random.nextFloat() - 0.5f, random.nextFloat() - 0.5f };
 
-        for (const auto inverse : {false, true})
+        for (const auto inverse : { false, true })
         {
             SCOPED_TRACE (inverse ? "inverse" : "forward");
             auto transformed = signal;
@@ -92,13 +92,13 @@ TEST (GrainShaper, OnlyWindowsWhenThereIsNothingToReshape)
         float ratio, peak;
     };
     const Case cases[] = {
-        {"ratio 1", 218, 218, 1.0f, 0.5f},
-        {"ratio 1.00009", 218, 206, 1.00009f, 0.5f},
-        {"ratio 0", 218, 218, 0.0f, 0.5f},
-        {"negative ratio", 218, 218, -1.2f, 0.5f},
-        {"three samples", 1, 2, 1.3f, 0.5f},
-        {"beyond the capacity", 300, 301, 1.3f, 0.5f},
-        {"below the energy floor", 218, 218, 1.3f, 1.0e-9f},
+        { "ratio 1", 218, 218, 1.0f, 0.5f },
+        { "ratio 1.00009", 218, 206, 1.00009f, 0.5f },
+        { "ratio 0", 218, 218, 0.0f, 0.5f },
+        { "negative ratio", 218, 218, -1.2f, 0.5f },
+        { "three samples", 1, 2, 1.3f, 0.5f },
+        { "beyond the capacity", 300, 301, 1.3f, 0.5f },
+        { "below the energy floor", 218, 218, 1.3f, 1.0e-9f },
     };
     for (const auto& c : cases)
     {
@@ -133,7 +133,7 @@ TEST (GrainShaper, MovesTheEnvelopeByTheRatio)
     };
     const auto windowedCentroid = centroid (windowed);
 
-    for (const auto ratio : {0.8f, 1.25f, 1.5f})
+    for (const auto ratio : { 0.8f, 1.25f, 1.5f })
     {
         SCOPED_TRACE (ratio);
         ZELaudio::GrainShaper shaper (2 * period);

@@ -55,7 +55,7 @@ struct LiveRig
 
 bool isCMajor (int note)
 {
-    static const bool inScale[12] = {true, false, true, false, true, true, false, true, false, true, false, true};
+    static const bool inScale[12] = { true, false, true, false, true, true, false, true, false, true, false, true };
     return inScale[((note % 12) + 12) % 12];
 }
 
@@ -95,8 +95,8 @@ TEST (LiveTuner, GlidesLandOnTheScaleWithoutDelay)
         double startHz, endHz;
     };
     const Case cases[] = {
-        {"G3 up to C4", TestSignals::midiToHz (55.0), TestSignals::midiToHz (60.0)},
-        {"C4 down to G3", TestSignals::midiToHz (60.0), TestSignals::midiToHz (55.0)},
+        { "G3 up to C4", TestSignals::midiToHz (55.0), TestSignals::midiToHz (60.0) },
+        { "C4 down to G3", TestSignals::midiToHz (60.0), TestSignals::midiToHz (55.0) },
     };
 
     constexpr int numSamples = (int) (4.0 * sampleRate);
@@ -150,8 +150,8 @@ TEST (LiveTuner, KeepsVibratoOnTheCorrectedNote)
         double expectedDepth; // semitones
     };
     const Case cases[] = {
-        {"vibrato kept", 1.0f, 0.5},
-        {"vibrato amount 0", 0.0f, 0.0},
+        { "vibrato kept", 1.0f, 0.5 },
+        { "vibrato amount 0", 0.0f, 0.0 },
     };
     constexpr int numSamples = (int) (3.0 * sampleRate);
     std::vector<double> curve ((size_t) numSamples);
@@ -204,9 +204,9 @@ TEST (LiveTuner, FollowsTheReferencePitch)
         double a3Hz;
     };
     const Case cases[] = {
-        {"440 Hz", 440.0f, 220.0},
-        {"466.16 Hz", 466.1638f, 233.0819},
-        {"400 Hz counts as 415 Hz", 400.0f, 207.5},
+        { "440 Hz", 440.0f, 220.0 },
+        { "466.16 Hz", 466.1638f, 233.0819 },
+        { "400 Hz counts as 415 Hz", 400.0f, 207.5 },
     };
     for (const auto& c : cases)
     {
@@ -241,11 +241,11 @@ TEST (LiveTuner, ShiftsCorrectedNotesAndPassesUntargetedPitch)
     };
     const auto none = [] (TestTunerSettings&) {};
     const Case cases[] = {
-        {"transpose +2", 57.2, 2.0f, 0.0f, none, 59.0, 57.0f},
-        {"transpose -1.5", 57.2, -1.5f, 0.0f, none, 55.5, 57.0f},
-        {"transpose +2 with formants shifted", 57.2, 2.0f, 3.0f, none, 59.0, 57.0f},
-        {"every note skipped", 57.2, 2.0f, 0.0f, [] (TestTunerSettings& s) { s.allowOnly ({}); }, 57.2, {}},
-        {"above the highest note", 57.2, 0.0f, 0.0f, [] (TestTunerSettings& s) { s.highestNote = 56; }, 57.2, {}},
+        { "transpose +2", 57.2, 2.0f, 0.0f, none, 59.0, 57.0f },
+        { "transpose -1.5", 57.2, -1.5f, 0.0f, none, 55.5, 57.0f },
+        { "transpose +2 with formants shifted", 57.2, 2.0f, 3.0f, none, 59.0, 57.0f },
+        { "every note skipped", 57.2, 2.0f, 0.0f, [] (TestTunerSettings& s) { s.allowOnly ({}); }, 57.2, {} },
+        { "above the highest note", 57.2, 0.0f, 0.0f, [] (TestTunerSettings& s) { s.highestNote = 56; }, 57.2, {} },
     };
     for (const auto& c : cases)
     {
@@ -291,8 +291,8 @@ TEST (LiveTuner, UnvoicedInputHasNoDelay)
 TEST (LiveTuner, ProcessingNeverAllocates)
 {
     const auto glide = TestSignals::voiceLike (TestSignals::glideCurve (110.0, 440.0, 24000), sampleRate, 0.5f);
-    auto input = DetectorRun::join ({glide, TestSignals::whiteNoise (4800, 0.05f, 1), glide});
-    for (const auto formantShift : {0.0f, -4.0f})
+    auto input = DetectorRun::join ({ glide, TestSignals::whiteNoise (4800, 0.05f, 1), glide });
+    for (const auto formantShift : { 0.0f, -4.0f })
     {
         SCOPED_TRACE (formantShift);
         LiveRig rig;

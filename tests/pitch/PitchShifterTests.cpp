@@ -56,14 +56,14 @@ std::function<std::optional<float> (int)> steadyPitch (float midi)
 std::pair<int, float> bestDelay (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output,
                                  int from, int maxDelay)
 {
-    std::pair<int, float> best{-1, 1.0e9f};
+    std::pair<int, float> best { -1, 1.0e9f };
     for (int delay = 0; delay <= maxDelay; ++delay)
     {
         float largest = 0.0f;
         for (int i = from; i < output.getNumSamples(); ++i)
             largest = std::max (largest, std::abs (output.getSample (0, i) - input.getSample (0, i - delay)));
         if (largest < best.second - 1.0e-7f)
-            best = {delay, largest};
+            best = { delay, largest };
     }
     return best;
 }
@@ -78,9 +78,9 @@ TEST (PitchShifter, UnvoicedInputPassesExactly)
         int lookAhead;
     };
     const Case cases[] = {
-        {"no look-ahead", 0},
-        {"look-ahead 64", 64},
-        {"look-ahead 1000", 1000},
+        { "no look-ahead", 0 },
+        { "look-ahead 64", 64 },
+        { "look-ahead 1000", 1000 },
     };
     const auto noise = TestSignals::whiteNoise (4800, 0.5f, 1);
     for (const auto& c : cases)
@@ -106,9 +106,9 @@ TEST (PitchShifter, UnshiftedGrainsRebuildAPeriodicVoice)
         float preservation;
     };
     const Case cases[] = {
-        {"no output pitch", [] (int) { return std::nullopt; }, 1.0f},
-        {"output pitch of the source", steadyPitch ((float) TestSignals::hzToMidi (sampleRate / period)), 1.0f},
-        {"same pitch, preservation 0", steadyPitch ((float) TestSignals::hzToMidi (sampleRate / period)), 0.0f},
+        { "no output pitch", [] (int) { return std::nullopt; }, 1.0f },
+        { "output pitch of the source", steadyPitch ((float) TestSignals::hzToMidi (sampleRate / period)), 1.0f },
+        { "same pitch, preservation 0", steadyPitch ((float) TestSignals::hzToMidi (sampleRate / period)), 0.0f },
     };
     for (const auto& c : cases)
     {
@@ -136,10 +136,10 @@ TEST (PitchShifter, SteadyVoiceComesOutAtTheWantedPitch)
         float preservation, formantShift;
     };
     const Case cases[] = {
-        {"up to 233.08 Hz", 233.08, 1.0f, 0.0f},
-        {"down to 207.65 Hz", 207.65, 1.0f, 0.0f},
-        {"up, formants moved with the pitch", 233.08, 0.0f, 0.0f},
-        {"up, formants shifted 3 semitones", 233.08, 1.0f, 3.0f},
+        { "up to 233.08 Hz", 233.08, 1.0f, 0.0f },
+        { "down to 207.65 Hz", 207.65, 1.0f, 0.0f },
+        { "up, formants moved with the pitch", 233.08, 0.0f, 0.0f },
+        { "up, formants shifted 3 semitones", 233.08, 1.0f, 3.0f },
     };
     const auto input = TestSignals::voiceLikeSteady (220.0, sampleRate, 24000);
     for (const auto& c : cases)
@@ -177,11 +177,11 @@ TEST (PitchShifter, FormantsFollowPreservationAndShift)
         double expectedCentroidRatio;
     };
     const Case cases[] = {
-        {"pitch +3, formants kept", 3.0f, 1.0f, 0.0f, 1.0},
-        {"pitch +3, formants with the pitch", 3.0f, 0.0f, 0.0f, std::pow (2.0, 3.0 / 12.0)},
-        {"pitch -3, formants with the pitch", -3.0f, 0.0f, 0.0f, std::pow (2.0, -3.0 / 12.0)},
-        {"formants +3 alone", 0.0f, 1.0f, 3.0f, std::pow (2.0, 3.0 / 12.0)},
-        {"formants -3 alone", 0.0f, 1.0f, -3.0f, std::pow (2.0, -3.0 / 12.0)},
+        { "pitch +3, formants kept", 3.0f, 1.0f, 0.0f, 1.0 },
+        { "pitch +3, formants with the pitch", 3.0f, 0.0f, 0.0f, std::pow (2.0, 3.0 / 12.0) },
+        { "pitch -3, formants with the pitch", -3.0f, 0.0f, 0.0f, std::pow (2.0, -3.0 / 12.0) },
+        { "formants +3 alone", 0.0f, 1.0f, 3.0f, std::pow (2.0, 3.0 / 12.0) },
+        { "formants -3 alone", 0.0f, 1.0f, -3.0f, std::pow (2.0, -3.0 / 12.0) },
     };
     constexpr int period = 218;
     const auto sourceMidi = (float) TestSignals::hzToMidi (sampleRate / period);
@@ -237,8 +237,8 @@ TEST (PitchShifter, OctaveGuardRestartsTheSegments)
         bool restarts;
     };
     const Case cases[] = {
-        {"100 to 170", 100, 170, true}, {"100 to 163", 100, 163, true},  {"100 to 162", 100, 162, false},
-        {"170 to 100", 170, 100, true}, {"162 to 100", 162, 100, false},
+        { "100 to 170", 100, 170, true }, { "100 to 163", 100, 163, true },  { "100 to 162", 100, 162, false },
+        { "170 to 100", 170, 100, true }, { "162 to 100", 162, 100, false },
     };
     const auto pitchOf = [] (int period) { return (float) TestSignals::hzToMidi (sampleRate / period); };
     for (const auto& c : cases)
@@ -318,8 +318,8 @@ TEST (PitchShifter, UnvoicedAfterVoiceKeepsTheStreamDelay)
 TEST (PitchShifter, ErraticPeriodsNeitherAllocateNorBlowUp)
 {
     const auto input = TestSignals::voiceLikeSteady (220.0, sampleRate, 48000);
-    const std::optional<int> pattern[] = {100, 170, std::nullopt, 100, 300, 170, std::nullopt, std::nullopt};
-    for (const auto formantShift : {0.0f, 2.0f})
+    const std::optional<int> pattern[] = { 100, 170, std::nullopt, 100, 300, 170, std::nullopt, std::nullopt };
+    for (const auto formantShift : { 0.0f, 2.0f })
     {
         SCOPED_TRACE (formantShift);
         auto shifter = makeShifter();

@@ -22,7 +22,7 @@ inline std::vector<Frame> track (const float* samples, int numSamples, double sa
     std::vector<Frame> frames;
     for (int start = 0; start + frameLength <= numSamples; start += hop)
         frames.push_back (
-            {start, TestSignals::estimatePitchHz (samples + start, frameLength, sampleRate, minHz, maxHz)});
+            { start, TestSignals::estimatePitchHz (samples + start, frameLength, sampleRate, minHz, maxHz) });
     return frames;
 }
 

@@ -87,73 +87,76 @@ TEST (ResynthesisErrors, ThrowTheirTypeAndMessage)
         const char* message;
     };
     const Case cases[] = {
-        {"auto-tuner at 0 Hz", [] { buildAutoTuner (0.0f, true, true); }, Thrown::invalidArgument, badRate},
-        {"auto-tuner at a negative rate", [] { buildAutoTuner (-1.0f, true, true); }, Thrown::invalidArgument, badRate},
-        {"auto-tuner at a NaN rate", [=] { buildAutoTuner (nan, true, true); }, Thrown::invalidArgument, badRate},
-        {"auto-tuner at an infinite rate", [=] { buildAutoTuner (inf, true, true); }, Thrown::invalidArgument, badRate},
-        {"rate checked before settings", [] { buildAutoTuner (0.0f, false, false); }, Thrown::invalidArgument, badRate},
-        {"auto-tuner without settings", [] { buildAutoTuner (48000.0f, false, true); }, Thrown::invalidArgument,
-         missing},
-        {"auto-tuner without corrector", [] { buildAutoTuner (48000.0f, true, false); }, Thrown::invalidArgument,
-         missing},
-        {"live tuner without detector", [] { buildLiveTuner (48000.0f, true, false); }, Thrown::invalidArgument,
-         "pitch detector is required"},
-        {"live tuner: settings checked before the detector", [] { buildLiveTuner (48000.0f, false, false); },
-         Thrown::invalidArgument, missing},
-        {"live tuner: rate checked first", [] { buildLiveTuner (-5.0f, false, false); }, Thrown::invalidArgument,
-         badRate},
-        {"live tuner with reference 0", [] { buildLiveTuner (48000.0f, true, true, 0.0f); }, Thrown::invalidArgument,
-         badShifter},
-        {"live tuner with a NaN reference", [=] { buildLiveTuner (48000.0f, true, true, nan); },
-         Thrown::invalidArgument, badShifter},
-        {"live tuner shifted beyond the shortest period", [] { buildLiveTuner (48000.0f, true, true, 440.0f, 110.0f); },
-         Thrown::invalidArgument, badPeriod},
-        {"shifter at 0 Hz", [] { buildShifter (0.0f, 768, 0); }, Thrown::invalidArgument, badShifter},
-        {"shifter at a NaN rate", [=] { buildShifter (nan, 768, 0); }, Thrown::invalidArgument, badShifter},
-        {"shifter at an infinite rate", [=] { buildShifter (inf, 768, 0); }, Thrown::invalidArgument, badShifter},
-        {"shifter with reference 0", [] { buildShifter (48000.0f, 768, 0, 36.0f, 0.0f); }, Thrown::invalidArgument,
-         badShifter},
-        {"shifter with an infinite reference", [=] { buildShifter (48000.0f, 768, 0, 36.0f, inf); },
-         Thrown::invalidArgument, badShifter},
-        {"maximum period 1", [] { buildShifter (48000.0f, 1, 0); }, Thrown::invalidArgument, badShifter},
-        {"maximum period 1000001", [] { buildShifter (48000.0f, 1000001, 0); }, Thrown::invalidArgument, badShifter},
-        {"look-ahead 1000001", [] { buildShifter (48000.0f, 768, 1000001); }, Thrown::invalidArgument, badShifter},
-        {"negative look-ahead", [] { buildShifter (48000.0f, 768, -1); }, Thrown::invalidArgument, badShifter},
-        {"lowest note too high for two samples", [] { buildShifter (48000.0f, 768, 0, 150.0f); },
-         Thrown::invalidArgument, badPeriod},
-        {"lowest note too low for the period limit", [] { buildShifter (48000.0f, 768, 0, -150.0f); },
-         Thrown::invalidArgument, badPeriod},
-        {"NaN lowest note", [=] { buildShifter (48000.0f, 768, 0, nan); }, Thrown::invalidArgument, badPeriod},
-        {"round 1.49", [] { ZELaudio::PitchShifter::roundResynthesisPeriod (1.49f); }, Thrown::invalidArgument,
-         badPeriod},
-        {"round 10000001", [] { ZELaudio::PitchShifter::roundResynthesisPeriod (10000001.0f); },
-         Thrown::invalidArgument, badPeriod},
-        {"round NaN", [=] { ZELaudio::PitchShifter::roundResynthesisPeriod (nan); }, Thrown::invalidArgument,
-         badPeriod},
-        {"synthesise first", [] { callShifter ("s"); }, Thrown::logicError, analyseFirst},
-        {"synthesise twice", [] { callShifter ("ass"); }, Thrown::logicError, analyseFirst},
-        {"analyse twice", [] { callShifter ("aa"); }, Thrown::logicError, synthesiseNext},
-        {"period 1", [] { callShifter ("a", 1); }, Thrown::invalidArgument, outsideHistory},
-        {"period above the maximum", [] { callShifter ("a", 769); }, Thrown::invalidArgument, outsideHistory},
-        {"a rejected period leaves nothing to synthesise",
-         []
-         {
-             ZELaudio::PitchShifter shifter (48000.0f, 768, 0, 36.0f, 440.0f);
-             EXPECT_THROW (shifter.analyzeSample (0.1f, 0, 0.0f), std::invalid_argument);
-             shifter.synthesizeSample (std::nullopt, 0.0f, 1.0f);
-         },
-         Thrown::logicError, analyseFirst},
-        {"output pitch too high for two samples",
-         []
-         {
-             ZELaudio::PitchShifter shifter (48000.0f, 768, 0, 36.0f, 440.0f);
-             for (int i = 0; i < 3; ++i)
-             {
-                 shifter.analyzeSample (0.1f, 100, 0.0f);
-                 shifter.synthesizeSample (200.0f, 0.0f, 1.0f);
-             }
-         },
-         Thrown::invalidArgument, badPeriod},
+        { "auto-tuner at 0 Hz", [] { buildAutoTuner (0.0f, true, true); }, Thrown::invalidArgument, badRate },
+        { "auto-tuner at a negative rate", [] { buildAutoTuner (-1.0f, true, true); }, Thrown::invalidArgument,
+          badRate },
+        { "auto-tuner at a NaN rate", [=] { buildAutoTuner (nan, true, true); }, Thrown::invalidArgument, badRate },
+        { "auto-tuner at an infinite rate", [=] { buildAutoTuner (inf, true, true); }, Thrown::invalidArgument,
+          badRate },
+        { "rate checked before settings", [] { buildAutoTuner (0.0f, false, false); }, Thrown::invalidArgument,
+          badRate },
+        { "auto-tuner without settings", [] { buildAutoTuner (48000.0f, false, true); }, Thrown::invalidArgument,
+          missing },
+        { "auto-tuner without corrector", [] { buildAutoTuner (48000.0f, true, false); }, Thrown::invalidArgument,
+          missing },
+        { "live tuner without detector", [] { buildLiveTuner (48000.0f, true, false); }, Thrown::invalidArgument,
+          "pitch detector is required" },
+        { "live tuner: settings checked before the detector", [] { buildLiveTuner (48000.0f, false, false); },
+          Thrown::invalidArgument, missing },
+        { "live tuner: rate checked first", [] { buildLiveTuner (-5.0f, false, false); }, Thrown::invalidArgument,
+          badRate },
+        { "live tuner with reference 0", [] { buildLiveTuner (48000.0f, true, true, 0.0f); }, Thrown::invalidArgument,
+          badShifter },
+        { "live tuner with a NaN reference", [=] { buildLiveTuner (48000.0f, true, true, nan); },
+          Thrown::invalidArgument, badShifter },
+        { "live tuner shifted beyond the shortest period",
+          [] { buildLiveTuner (48000.0f, true, true, 440.0f, 110.0f); }, Thrown::invalidArgument, badPeriod },
+        { "shifter at 0 Hz", [] { buildShifter (0.0f, 768, 0); }, Thrown::invalidArgument, badShifter },
+        { "shifter at a NaN rate", [=] { buildShifter (nan, 768, 0); }, Thrown::invalidArgument, badShifter },
+        { "shifter at an infinite rate", [=] { buildShifter (inf, 768, 0); }, Thrown::invalidArgument, badShifter },
+        { "shifter with reference 0", [] { buildShifter (48000.0f, 768, 0, 36.0f, 0.0f); }, Thrown::invalidArgument,
+          badShifter },
+        { "shifter with an infinite reference", [=] { buildShifter (48000.0f, 768, 0, 36.0f, inf); },
+          Thrown::invalidArgument, badShifter },
+        { "maximum period 1", [] { buildShifter (48000.0f, 1, 0); }, Thrown::invalidArgument, badShifter },
+        { "maximum period 1000001", [] { buildShifter (48000.0f, 1000001, 0); }, Thrown::invalidArgument, badShifter },
+        { "look-ahead 1000001", [] { buildShifter (48000.0f, 768, 1000001); }, Thrown::invalidArgument, badShifter },
+        { "negative look-ahead", [] { buildShifter (48000.0f, 768, -1); }, Thrown::invalidArgument, badShifter },
+        { "lowest note too high for two samples", [] { buildShifter (48000.0f, 768, 0, 150.0f); },
+          Thrown::invalidArgument, badPeriod },
+        { "lowest note too low for the period limit", [] { buildShifter (48000.0f, 768, 0, -150.0f); },
+          Thrown::invalidArgument, badPeriod },
+        { "NaN lowest note", [=] { buildShifter (48000.0f, 768, 0, nan); }, Thrown::invalidArgument, badPeriod },
+        { "round 1.49", [] { ZELaudio::PitchShifter::roundResynthesisPeriod (1.49f); }, Thrown::invalidArgument,
+          badPeriod },
+        { "round 10000001", [] { ZELaudio::PitchShifter::roundResynthesisPeriod (10000001.0f); },
+          Thrown::invalidArgument, badPeriod },
+        { "round NaN", [=] { ZELaudio::PitchShifter::roundResynthesisPeriod (nan); }, Thrown::invalidArgument,
+          badPeriod },
+        { "synthesise first", [] { callShifter ("s"); }, Thrown::logicError, analyseFirst },
+        { "synthesise twice", [] { callShifter ("ass"); }, Thrown::logicError, analyseFirst },
+        { "analyse twice", [] { callShifter ("aa"); }, Thrown::logicError, synthesiseNext },
+        { "period 1", [] { callShifter ("a", 1); }, Thrown::invalidArgument, outsideHistory },
+        { "period above the maximum", [] { callShifter ("a", 769); }, Thrown::invalidArgument, outsideHistory },
+        { "a rejected period leaves nothing to synthesise",
+          []
+          {
+              ZELaudio::PitchShifter shifter (48000.0f, 768, 0, 36.0f, 440.0f);
+              EXPECT_THROW (shifter.analyzeSample (0.1f, 0, 0.0f), std::invalid_argument);
+              shifter.synthesizeSample (std::nullopt, 0.0f, 1.0f);
+          },
+          Thrown::logicError, analyseFirst },
+        { "output pitch too high for two samples",
+          []
+          {
+              ZELaudio::PitchShifter shifter (48000.0f, 768, 0, 36.0f, 440.0f);
+              for (int i = 0; i < 3; ++i)
+              {
+                  shifter.analyzeSample (0.1f, 100, 0.0f);
+                  shifter.synthesizeSample (200.0f, 0.0f, 1.0f);
+              }
+          },
+          Thrown::invalidArgument, badPeriod },
     };
 
     for (const auto& c : cases)
@@ -190,7 +193,7 @@ TEST (ResynthesisErrors, AcceptTheLimits)
         float x;
         int expected;
     };
-    const Case cases[] = {{1.5f, 2}, {2.5f, 3}, {218.49f, 218}, {218.5f, 219}, {10000000.0f, 10000000}};
+    const Case cases[] = { { 1.5f, 2 }, { 2.5f, 3 }, { 218.49f, 218 }, { 218.5f, 219 }, { 10000000.0f, 10000000 } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.x);

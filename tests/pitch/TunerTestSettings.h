@@ -32,7 +32,7 @@ struct TestTunerSettings : ZELaudio::AutoTuner::Settings
             pitchClasses[(size_t) pc] = ZELaudio::NoteState::allowed;
     }
 
-    void allowCMajor() { allowOnly ({0, 2, 4, 5, 7, 9, 11}); }
+    void allowCMajor() { allowOnly ({ 0, 2, 4, 5, 7, 9, 11 }); }
 
     float getPitchShift() const override { return pitchShift; }
     float getFormantShift() const override { return formantShift; }
