@@ -153,10 +153,9 @@ void OfflinePitchDetector::computeSpectrum()
     auto sum = 0.0f;
     for (int k = 0; k < numLags; ++k)
     {
-        const auto stretched = (k % 2 == 0) ? transform[(size_t) (k / 2)].real()
-                                            : (transform[(size_t) ((k - 1) / 2)].real()
-                                               + transform[(size_t) ((k + 1) / 2)].real())
-                                                  * 0.5f;
+        const auto stretched =
+            (k % 2 == 0) ? transform[(size_t) (k / 2)].real()
+                         : (transform[(size_t) ((k - 1) / 2)].real() + transform[(size_t) ((k + 1) / 2)].real()) * 0.5f;
         auto& value = spectrum[(size_t) k];
         value -= stretched;
         if (! (value > 0.0f))

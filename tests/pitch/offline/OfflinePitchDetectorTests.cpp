@@ -94,9 +94,9 @@ TEST (OfflinePitchDetector, LatencyAndTransformFollowTheRate)
         EXPECT_EQ (detector.getTransformSize(), c.transformSize);
         EXPECT_EQ (detector.getMaximumPeriod(), c.maximumPeriod);
 
-        const auto input = DetectorRun::join ({ DetectorRun::silence ((int) (0.05f * c.sampleRate)),
-                                                TestSignals::voiceLikeSteady (220.0, c.sampleRate,
-                                                                              (int) (0.3f * c.sampleRate)) });
+        const auto input =
+            DetectorRun::join ({ DetectorRun::silence ((int) (0.05f * c.sampleRate)),
+                                 TestSignals::voiceLikeSteady (220.0, c.sampleRate, (int) (0.3f * c.sampleRate)) });
         ZELaudio::LivePitchDetector live (settings, c.sampleRate);
         const auto offlineFirst = DetectorRun::firstReport (DetectorRun::run (detector, input));
         const auto liveFirst = DetectorRun::firstReport (DetectorRun::run (live, input));
@@ -211,9 +211,10 @@ TEST (OfflinePitchDetector, ReusesItsSpectrumForThirtyDecimatedSamples)
         CandidateProbe detector (probeSettings(), c.sampleRate);
         const auto latency = detector.getLatencySamples();
         const auto silent = 3 * detector.getTransformSize();
-        const auto input = DetectorRun::join ({ DetectorRun::silence (silent),
-                                                TestSignals::voiceLikeSteady (220.0, c.sampleRate, 4 * latency) });
-        const auto candidates = candidatesAt ({ 16 * (int) (c.sampleRate / 8000.0f), 64 * (int) (c.sampleRate / 8000.0f) });
+        const auto input = DetectorRun::join (
+            { DetectorRun::silence (silent), TestSignals::voiceLikeSteady (220.0, c.sampleRate, 4 * latency) });
+        const auto candidates =
+            candidatesAt ({ 16 * (int) (c.sampleRate / 8000.0f), 64 * (int) (c.sampleRate / 8000.0f) });
 
         // The analysis point is still in the silence: no period, and the cache is filled.
         feed (detector, input, 0, silent + latency - 1);
@@ -265,11 +266,11 @@ TEST (OfflinePitchDetector, ProcessesWithoutAllocating)
 {
     constexpr double sampleRate = 48000.0;
     const auto second = (int) sampleRate;
-    const auto input = DetectorRun::join ({ TestSignals::voiceLike (TestSignals::glideCurve (110.0, 440.0, second), sampleRate),
-                                            DetectorRun::silence (second / 5),
-                                            TestSignals::voiceLikeSteady (330.0, sampleRate, second / 2),
-                                            TestSignals::whiteNoise (second / 4, 0.3f, 1),
-                                            TestSignals::voiceLikeSteady (165.0, sampleRate, second / 2) });
+    const auto input = DetectorRun::join (
+        { TestSignals::voiceLike (TestSignals::glideCurve (110.0, 440.0, second), sampleRate),
+          DetectorRun::silence (second / 5), TestSignals::voiceLikeSteady (330.0, sampleRate, second / 2),
+          TestSignals::whiteNoise (second / 4, 0.3f, 1),
+          TestSignals::voiceLikeSteady (165.0, sampleRate, second / 2) });
 
     OfflinePitchDetector detector (std::make_shared<TestOfflineDetectorSettings>(), (float) sampleRate);
     int reports = 0;
