@@ -1,0 +1,284 @@
+#include "pitch/shift/GrainShaper.h"
+
+#include <algorithm>
+#include <cmath>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define ZEL_GRAIN_SHAPER_SSE 1
+#else
+#define ZEL_GRAIN_SHAPER_SSE 0
+#endif
+
+namespace ZELaudio
+{
+namespace
+{
+constexpr float pi = 3.14159265358979323846f;
+constexpr float unitRatioTolerance = 0.0001f;
+constexpr float silentGrainEnergy = 1.0e-14f;
+constexpr float silentOutputEnergy = 1.0e-20f;
+constexpr float powerFloorShare = 1.0e-8f;
+constexpr float slopeAboveTop = 1.38f; // log-envelope fall per octave beyond the top bin
+constexpr float lowestExponent = -4.6f, highestExponent = 3.45f;
+
+int transformSizeFor (int capacity)
+{
+    int size = 64;
+    while (size < 2 * capacity)
+        size *= 2;
+    return size;
+}
+} // namespace
+
+GrainShaper::GrainShaper (int grainCapacity)
+    : capacity (std::max (4, grainCapacity)), size (transformSizeFor (capacity))
+{
+    spectrum.assign ((size_t) size, {});
+    cepstrum.assign ((size_t) size, {});
+    twiddles.resize ((size_t) size / 2);
+    for (int k = 0; k < size / 2; ++k)
+    {
+        const auto angle = -2.0 * 3.14159265358979323846 * k / size;
+        twiddles[(size_t) k] = { (float) std::cos (angle), (float) std::sin (angle) };
+    }
+    for (int i = 1, j = 0; i < size; ++i)
+    {
+        auto bit = size >> 1;
+        for (; (j & bit) != 0; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+            bitReversalSwaps.emplace_back (i, j);
+    }
+    logEnvelope.assign ((size_t) size / 2 + 1, 0.0f);
+    window.assign ((size_t) capacity, 0.0f);
+}
+
+void GrainShaper::computeWindow (int left, int right, float* destination) const
+{
+    for (int k = 0; k < left + right; ++k)
+    {
+        const auto phase =
+            k < left ? 0.5f * (float) k / (float) left : 0.5f + 0.5f * (float) (k - left) / (float) right;
+        destination[k] = 0.5f * (1.0f - std::cos (2.0f * pi * phase));
+    }
+}
+
+void GrainShaper::shape (const float* grainInput, int left, int right, float ratio, float cepstralBase,
+                         float* grainOutput)
+{
+    if (left < 0 || right < 0)
+        return;
+
+    const auto n = left + right;
+    const auto reshape =
+        std::abs (ratio - 1.0f) > unitRatioTolerance && ratio > 0.0f && std::isfinite (ratio) && n >= 4;
+    if (n > capacity)
+    {
+        // Longer than the window buffer: the window goes straight to the output.
+        computeWindow (left, right, grainOutput);
+        for (int k = 0; k < n; ++k)
+            grainOutput[k] *= grainInput[k];
+        return;
+    }
+
+    // Successive grains mostly share their lengths, so the window is kept.
+    if (left != windowLeft || right != windowRight)
+    {
+        computeWindow (left, right, window.data());
+        windowLeft = left;
+        windowRight = right;
+    }
+
+    float inputEnergy = 0.0f;
+    for (int k = 0; k < n; ++k)
+    {
+        grainOutput[k] = window[(size_t) k] * grainInput[k];
+        inputEnergy += grainOutput[k] * grainOutput[k];
+    }
+    if (! reshape)
+        return;
+    if (inputEnergy < silentGrainEnergy)
+        return;
+
+    // One transform carries both real signals: the windowed grain (for the envelope) as
+    // the real part and the grain under the square-root window (to reshape) as the
+    // imaginary part; they are told apart by symmetry below.
+    const auto start = (size - n) / 2;
+    std::fill (spectrum.begin(), spectrum.end(), std::complex<float>());
+    for (int k = 0; k < n; ++k)
+        spectrum[(size_t) (start + k)] = { grainOutput[k], std::sqrt (window[(size_t) k]) * grainInput[k] };
+    transform (spectrum.data(), false);
+
+    const auto half = size / 2;
+    for (int k = 0; k <= half; ++k)
+    {
+        const auto mirror = (size - k) & (size - 1);
+        const auto zk = spectrum[(size_t) k], zm = spectrum[(size_t) mirror];
+        const auto envelopeRe = 0.5f * (zk.real() + zm.real()), envelopeIm = 0.5f * (zk.imag() - zm.imag());
+        logEnvelope[(size_t) k] = envelopeRe * envelopeRe + envelopeIm * envelopeIm; // power for now
+        const std::complex<float> shaped { 0.5f * (zk.imag() + zm.imag()), 0.5f * (zm.real() - zk.real()) };
+        spectrum[(size_t) k] = shaped;
+        spectrum[(size_t) mirror] = std::conj (shaped);
+    }
+
+    computeLogEnvelope (cepstralBase);
+    warpSpectrum (ratio);
+    transform (spectrum.data(), true);
+
+    float outputEnergy = 0.0f;
+    for (int k = 0; k < n; ++k)
+    {
+        grainOutput[k] = std::sqrt (window[(size_t) k]) * spectrum[(size_t) (start + k)].real();
+        outputEnergy += grainOutput[k] * grainOutput[k];
+    }
+    if (outputEnergy > silentOutputEnergy)
+    {
+        const auto gain = std::sqrt (inputEnergy / outputEnergy);
+        for (int k = 0; k < n; ++k)
+            grainOutput[k] *= gain;
+    }
+}
+
+// Turns the power spectrum in logEnvelope into the cepstrally smoothed log envelope.
+void GrainShaper::computeLogEnvelope (float cepstralBase)
+{
+    const auto half = size / 2;
+    const auto largest = *std::max_element (logEnvelope.begin(), logEnvelope.end());
+    const auto floor = powerFloorShare * largest;
+    for (int k = 0; k <= half; ++k)
+    {
+        const auto logMagnitude = 0.5f * std::log (logEnvelope[(size_t) k] + floor);
+        cepstrum[(size_t) k] = logMagnitude;
+        if (k > 0 && k < half)
+            cepstrum[(size_t) (size - k)] = logMagnitude;
+    }
+    transform (cepstrum.data(), true);
+
+    const auto cutoff = std::clamp (0.5f * cepstralBase, 6.0f, (float) size / 4.0f);
+    for (int q = 0; q <= half; ++q)
+    {
+        const auto quefrency = (float) q;
+        float weight = 0.0f;
+        if (quefrency < cutoff)
+            weight = 1.0f;
+        else if (quefrency < 1.5f * cutoff)
+            weight = 0.5f * (1.0f + std::cos (pi * (quefrency - cutoff) / (0.5f * cutoff)));
+        cepstrum[(size_t) q] *= weight;
+        if (q > 0 && q < half)
+            cepstrum[(size_t) (size - q)] *= weight;
+    }
+    transform (cepstrum.data(), false);
+
+    for (int k = 0; k <= half; ++k)
+        logEnvelope[(size_t) k] = cepstrum[(size_t) k].real();
+}
+
+// Applies the envelope read at k / ratio in place of the envelope at k.
+void GrainShaper::warpSpectrum (float ratio)
+{
+    const auto half = size / 2;
+    const auto top = (float) half;
+    for (int k = 0; k <= half; ++k)
+    {
+        const auto source = (float) k / ratio;
+        float warped;
+        if (source >= top)
+        {
+            warped = logEnvelope[(size_t) half] - slopeAboveTop * std::log2 (source / top);
+        }
+        else
+        {
+            const auto below = (int) source;
+            const auto fraction = source - (float) below;
+            warped = logEnvelope[(size_t) below] +
+                     fraction * (logEnvelope[(size_t) below + 1] - logEnvelope[(size_t) below]);
+        }
+        const auto gain = std::exp (std::clamp (warped - logEnvelope[(size_t) k], lowestExponent, highestExponent));
+        spectrum[(size_t) k] *= gain;
+        if (k > 0 && k < half)
+            spectrum[(size_t) (size - k)] *= gain;
+    }
+}
+
+void GrainShaper::transform (std::complex<float>* data, bool inverse) const
+{
+    for (const auto& swap : bitReversalSwaps)
+        std::swap (data[swap.first], data[swap.second]);
+
+    // Length 2 and 4: the twiddles are 1 and -i (i for the inverse).
+    for (int i = 0; i + 1 < size; i += 2)
+    {
+        const auto a = data[i], b = data[i + 1];
+        data[i] = a + b;
+        data[i + 1] = a - b;
+    }
+    const auto quarterSign = inverse ? -1.0f : 1.0f;
+    for (int i = 0; i + 3 < size; i += 4)
+    {
+        const auto a0 = data[i], b0 = data[i + 2], a1 = data[i + 1], b1 = data[i + 3];
+        const std::complex<float> t1 { quarterSign * b1.imag(), -quarterSign * b1.real() };
+        data[i] = a0 + b0;
+        data[i + 2] = a0 - b0;
+        data[i + 1] = a1 + t1;
+        data[i + 3] = a1 - t1;
+    }
+
+    // Arrays of std::complex<float> may be read as interleaved floats.
+    auto* x = reinterpret_cast<float*> (data);
+    const auto* w = reinterpret_cast<const float*> (twiddles.data());
+    const auto sign = inverse ? -1.0f : 1.0f;
+#if ZEL_GRAIN_SHAPER_SSE
+    const auto signs = _mm_set_ps (sign, -sign, sign, -sign);
+#endif
+    for (int half = 4; half < size; half *= 2)
+    {
+        const auto stride = size / (2 * half);
+        int k = 0;
+#if ZEL_GRAIN_SHAPER_SSE
+        // Two butterflies at once, [re, im, re, im], each twiddle pair loaded once.
+        for (; k + 2 <= half; k += 2)
+        {
+            auto wv = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (w + 2 * k * stride));
+            wv = _mm_loadh_pi (wv, reinterpret_cast<const __m64*> (w + 2 * (k + 1) * stride));
+            const auto wr = _mm_shuffle_ps (wv, wv, _MM_SHUFFLE (2, 2, 0, 0));
+            const auto wi = _mm_mul_ps (_mm_shuffle_ps (wv, wv, _MM_SHUFFLE (3, 3, 1, 1)), signs);
+            for (int start = 0; start < size; start += 2 * half)
+            {
+                auto* a = x + 2 * (start + k);
+                auto* b = a + 2 * half;
+                const auto bv = _mm_loadu_ps (b);
+                const auto swapped = _mm_shuffle_ps (bv, bv, _MM_SHUFFLE (2, 3, 0, 1));
+                const auto t = _mm_add_ps (_mm_mul_ps (bv, wr), _mm_mul_ps (swapped, wi));
+                const auto av = _mm_loadu_ps (a);
+                _mm_storeu_ps (b, _mm_sub_ps (av, t));
+                _mm_storeu_ps (a, _mm_add_ps (av, t));
+            }
+        }
+#endif
+        for (; k < half; ++k)
+        {
+            const auto wr = w[2 * k * stride], wi = sign * w[2 * k * stride + 1];
+            for (int start = 0; start < size; start += 2 * half)
+            {
+                auto* a = x + 2 * (start + k);
+                auto* b = a + 2 * half;
+                const auto br = b[0], bi = b[1];
+                const auto tr = br * wr - bi * wi, ti = br * wi + bi * wr;
+                b[0] = a[0] - tr;
+                b[1] = a[1] - ti;
+                a[0] += tr;
+                a[1] += ti;
+            }
+        }
+    }
+
+    if (inverse)
+    {
+        const auto scale = 1.0f / (float) size;
+        for (int i = 0; i < 2 * size; ++i)
+            x[i] *= scale;
+    }
+}
+} // namespace ZELaudio

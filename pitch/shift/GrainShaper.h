@@ -1,0 +1,46 @@
+#pragma once
+
+#include <complex>
+#include <utility>
+#include <vector>
+
+namespace ZELaudio
+{
+// Windows a two-period grain and, when asked, moves its spectral envelope (the formants)
+// by a ratio: a cepstrally smoothed log spectrum of the windowed grain is read back at
+// the warped frequencies and applied as a gain, so the harmonic fine structure stays.
+// Threading: built on the message thread; shape is called on the audio thread by one
+// owner and never allocates.
+class GrainShaper
+{
+public:
+    // capacity: the longest grain to reshape, in samples.
+    explicit GrainShaper (int capacity);
+
+    // grainInput and grainOutput hold left + right samples; the raised-cosine window
+    // rises over the first left samples and falls over the last right ones. A ratio
+    // above 1 moves the formants up by that ratio. cepstralBase (samples, usually the
+    // left period) sets the quefrency above which the cepstrum is cut away.
+    void shape (const float* grainInput, int left, int right, float ratio, float cepstralBase, float* grainOutput);
+
+    // In-place radix-2 transform of getTransformSize() values; the inverse divides by the size.
+    void transform (std::complex<float>* data, bool inverse) const;
+
+    int getCapacity() const { return capacity; }
+    int getTransformSize() const { return size; }
+
+private:
+    void computeWindow (int left, int right, float* destination) const;
+    void computeLogEnvelope (float cepstralBase);
+    void warpSpectrum (float ratio);
+
+    int capacity = 0; // n
+    int size = 0;     // N
+    std::vector<std::complex<float>> spectrum, cepstrum;
+    std::vector<std::complex<float>> twiddles; // exp (-2 pi i k / N), k < N / 2
+    std::vector<std::pair<int, int>> bitReversalSwaps;
+    std::vector<float> logEnvelope; // N / 2 + 1 values
+    std::vector<float> window;
+    int windowLeft = -1, windowRight = -1; // the lengths window was computed for
+};
+} // namespace ZELaudio

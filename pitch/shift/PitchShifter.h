@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+namespace ZELaudio
+{
+// Pitch-synchronous overlap-add shifter working one sample at a time, with no latency of
+// its own beyond the detector's look-ahead. analyzeSample stores the input, tiles it with
+// segments of exactly the detector's period and reports the pitch of the current one;
+// synthesizeSample places two-period grains at the spacing of the wanted period
+// (optionally keeping or shifting the formants), overlap-adds them into an output ring
+// and returns one sample. Without a voiced pitch it crossfades to the plainly delayed input.
+// Pitches are MIDI units (69 = the reference), periods whole samples.
+// Threading: built on the message thread; the per-sample calls on the audio thread only,
+// one shifter per channel. All buffers are sized in the constructor; nothing allocates later.
+class PitchShifter
+{
+public:
+    // lookAhead: the detector's latency; lowestNote: the lowest output pitch to be made.
+    // Throws std::invalid_argument "invalid pitch shifter configuration", "invalid audio
+    // history capacity" or "resynthesis period must round to at least two samples".
+    PitchShifter (float sampleRate, int maximumPeriod, int lookAhead, float lowestNote, float reference);
+    ~PitchShifter();
+
+    PitchShifter (const PitchShifter&) = delete;
+    PitchShifter& operator= (const PitchShifter&) = delete;
+
+    // x rounded half away from zero; throws std::invalid_argument unless 1.5 <= x <= 1e7.
+    static int roundResynthesisPeriod (float x);
+
+    // Must alternate with synthesizeSample (std::logic_error otherwise). A period outside
+    // 2 to the maximum period throws std::invalid_argument. Returns the pitch of the
+    // current segment pair while it is voiced.
+    std::optional<float> analyzeSample (float sample, std::optional<int> detectorPeriod, float formantShift);
+
+    // outputPitch: the pitch to resynthesise at, or nothing to keep the input's.
+    // formantShift in semitones, formantPreservation 0 to 1.
+    float synthesizeSample (std::optional<float> outputPitch, float formantShift, float formantPreservation);
+
+    // Clears the audio and the segmentation; the sample counts keep running.
+    void reset();
+
+private:
+    struct State;
+    float grainRatio (int targetPeriod, int sourcePeriod, float formantShift, float formantPreservation) const;
+    void buildGrain (float ratio);
+    void addGrainToOutput (int grainCentre, bool withLeftHalf);
+    void mixOutputSample();
+    void addCrossfade (int dryPosition, bool grainsIn, int counter, int length);
+
+    std::unique_ptr<State> state;
+};
+} // namespace ZELaudio

@@ -1,0 +1,200 @@
+#include "pitch/tune/AutoTuner.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+
+namespace ZELaudio
+{
+namespace
+{
+constexpr float lowestReferenceHz = 415.0f;
+
+float checkedSampleRate (float sampleRate, const void* settings, const void* corrector)
+{
+    if (! std::isfinite (sampleRate) || sampleRate <= 0.0f)
+        throw std::invalid_argument ("sample rate must be positive and finite");
+    if (settings == nullptr || corrector == nullptr)
+        throw std::invalid_argument ("settings and corrector are required");
+    return sampleRate;
+}
+
+bool fitsInt (float value) { return value >= (float) std::numeric_limits<int>::min() && value < 2147483648.0f; }
+
+void countUp (std::optional<int>& age)
+{
+    if (age && *age < std::numeric_limits<int>::max())
+        ++*age;
+}
+} // namespace
+
+AutoTuner::AutoTuner (float rate, std::shared_ptr<Settings> tunerSettings,
+                      std::shared_ptr<PitchCurveCorrector> pitchCorrector)
+    : sampleRate (checkedSampleRate (rate, tunerSettings.get(), pitchCorrector.get())),
+      settings (std::move (tunerSettings)), corrector (std::move (pitchCorrector)), vibratoTracker (rate),
+      vibratoSmoothing (1.0f - std::exp (-1.0f / (rate * 0.05f)))
+{
+}
+
+AutoTuner::~AutoTuner() = default;
+
+void AutoTuner::reset()
+{
+    vibratoTracker.restart();
+    lastTarget.reset();
+    currentNote.reset();
+    candidateAge.reset();
+    correctorNeedsReset = true;
+}
+
+float AutoTuner::getReferenceOffset()
+{
+    const auto reference = settings->getReferenceFrequency();
+    if (reference == cachedReference)
+        return cachedOffset;
+
+    cachedReference = reference;
+    cachedOffset = std::isfinite (reference) && reference > 0.0f
+                       ? 12.0f * std::log2 (buildReference / std::max (lowestReferenceHz, reference))
+                       : 0.0f;
+    return cachedOffset;
+}
+
+std::optional<int> AutoTuner::findAllowedNote (float pitch) const
+{
+    const auto lowest = settings->getLowestNote();
+    const auto highest = settings->getHighestNote();
+    if (! std::isfinite (pitch) || pitch < (float) lowest || pitch > (float) highest)
+        return std::nullopt;
+
+    const auto ceiling = std::ceil (pitch);
+    const auto floor = std::floor (pitch);
+    if (! fitsInt (ceiling) || ! fitsInt (floor))
+        return std::nullopt;
+
+    // The first note from `from` toward `limit` that is not skipped (or, with allowedOnly,
+    // that is allowed). 64-bit counters: a range reaching the ends of int must not overflow.
+    struct Found
+    {
+        int note;
+        NoteState state;
+    };
+    const auto search = [this] (std::int64_t from, std::int64_t limit, int step,
+                                bool allowedOnly) -> std::optional<Found>
+    {
+        for (auto n = from; step > 0 ? n <= limit : n >= limit; n += step)
+        {
+            const auto state = settings->getNoteState ((int) n);
+            if (allowedOnly ? state == NoteState::allowed : state != NoteState::skipped)
+                return Found { (int) n, state };
+        }
+        return std::nullopt;
+    };
+
+    const auto above = search ((std::int64_t) ceiling, highest, 1, false);
+    // A whole-number pitch that is not skipped is found the same both ways.
+    const auto below = above && (float) above->note == floor ? above : search ((std::int64_t) floor, lowest, -1, false);
+    std::optional<Found> choice;
+    if (above && below)
+        choice = (float) above->note - pitch < pitch - (float) below->note ? above : below;
+    else
+        choice = above ? above : below;
+    if (! choice)
+        return std::nullopt;
+
+    std::optional<Found> resolved = choice;
+    if (choice->state == NoteState::resolveUpward)
+        resolved = search ((std::int64_t) ceiling, highest, 1, true);
+    else if (choice->state == NoteState::resolveDownward)
+        resolved = search ((std::int64_t) floor, lowest, -1, true);
+    return resolved ? std::optional<int> (resolved->note) : std::nullopt;
+}
+
+std::optional<float> AutoTuner::selectTargetNote (std::optional<float> pitch)
+{
+    const auto lastsMinimumTime = [this] (int age)
+    { return (float) age / sampleRate >= settings->getMinimumNoteTime(); };
+
+    countUp (candidateAge);
+    if (currentNoteAge && ! minimumTimeReached)
+    {
+        countUp (currentNoteAge);
+        minimumTimeReached = lastsMinimumTime (*currentNoteAge);
+    }
+
+    const auto allowed = pitch ? findAllowedNote (*pitch) : std::nullopt;
+    if (! allowed)
+    {
+        candidateNote.reset();
+        candidateAge.reset();
+        currentNote.reset();
+        currentNoteAge.reset();
+        minimumTimeReached = false;
+        return std::nullopt;
+    }
+
+    if (candidateNote != allowed)
+    {
+        candidateNote = allowed;
+        candidateAge = 0;
+    }
+
+    if (candidateNote != currentNote)
+    {
+        if (! currentNote)
+        {
+            currentNote = candidateNote;
+            currentNoteAge = 0;
+        }
+        else
+        {
+            const auto allowedByTime = ! minimumTimeReached || (candidateAge && lastsMinimumTime (*candidateAge));
+            const auto gain = std::abs ((float) *currentNote - *pitch) - std::abs ((float) *candidateNote - *pitch);
+            if (allowedByTime && gain >= settings->getTolerance())
+            {
+                currentNote = candidateNote;
+                currentNoteAge = 0;
+            }
+        }
+    }
+
+    return currentNote ? std::optional<float> ((float) *currentNote) : std::nullopt;
+}
+
+CorrectionFrame AutoTuner::computeCorrection (std::optional<float> pitch, std::optional<float> target)
+{
+    // A new target starts the vibrato analysis again, so the old centre does not drag.
+    if (target && lastTarget && *target != *lastTarget)
+        vibratoTracker.restart();
+
+    vibratoAmount += (settings->getVibratoAmount() - vibratoAmount) * vibratoSmoothing;
+    lastTarget = target;
+
+    const auto split = vibratoTracker.process (pitch);
+
+    CorrectionFrame frame;
+    if (pitch && target)
+    {
+        if (correctorNeedsReset)
+        {
+            corrector->reset();
+            correctorNeedsReset = false;
+        }
+        corrector->setInputPitch (split ? split->centre : *pitch);
+        corrector->setTargetPitch (*target);
+        auto corrected = corrector->advance (1);
+        if (split)
+            corrected += split->vibrato * vibratoAmount;
+        frame.outputPitch = corrected;
+    }
+    else
+    {
+        correctorNeedsReset = true;
+    }
+
+    frame.formantShift = settings->getFormantShift();
+    frame.formantPreservation = settings->getFormantPreservation();
+    return frame;
+}
+} // namespace ZELaudio

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "pitch/correct/PitchCurveCorrector.h"
+#include "pitch/tune/CorrectionFrame.h"
+#include "pitch/tune/NoteState.h"
+#include "pitch/tune/Tuner.h"
+#include "pitch/tune/VibratoTracker.h"
+
+#include <memory>
+#include <optional>
+
+namespace ZELaudio
+{
+// The note logic both tuners share: picks the target note for the detected pitch
+// (allowed notes, tolerance, minimum note time), separates vibrato from the pitch centre
+// so that it survives correction, drives the pitch-curve corrector and builds the frame
+// the resynthesis follows. Pitches are MIDI note numbers as floats.
+// Threading: built on the message thread, then used by one channel on the audio thread;
+// the settings are read on every sample. Not thread-safe; no allocation after construction.
+class AutoTuner : public Tuner
+{
+public:
+    // Read on the audio thread every sample; implementations must be cheap and must not block.
+    class Settings
+    {
+    public:
+        virtual ~Settings() = default;
+        // Semitones added to the corrected pitch.
+        virtual float getPitchShift() const = 0;
+        // Semitones of formant shift in the resynthesis.
+        virtual float getFormantShift() const = 0;
+        // 0 to 1: how far the grain length keeps the source formants.
+        virtual float getFormantPreservation() const = 0;
+        // MIDI range of the target notes.
+        virtual int getLowestNote() const = 0;
+        virtual int getHighestNote() const = 0;
+        virtual NoteState getNoteState (int midiNote) const = 0;
+        // Semitones a new note must be nearer than the current one before the target switches.
+        virtual float getTolerance() const = 0;
+        // Seconds a note must last before another may take over.
+        virtual float getMinimumNoteTime() const = 0;
+        // Hz of MIDI note 69 now.
+        virtual float getReferenceFrequency() const = 0;
+        // The following are read by the offline tuner only.
+        virtual bool isPitchShiftActive() const = 0;
+        // Share of the detected vibrato put back on the corrected pitch.
+        virtual float getVibratoAmount() const = 0;
+        virtual bool isResynthesisForced() const = 0;
+        virtual bool isShiftInKey() const = 0;
+        virtual float getFormantFollowAmount() const = 0;
+        // Seconds.
+        virtual float getOutputDelay() const = 0;
+        virtual float getWetGain() const = 0;
+        virtual float getAntiAliasShiftAmount() const = 0;
+        virtual float getLevelMatchAmount() const = 0;
+    };
+
+    // Throws std::invalid_argument "sample rate must be positive and finite", then
+    // "settings and corrector are required".
+    AutoTuner (float sampleRate, std::shared_ptr<Settings> settings, std::shared_ptr<PitchCurveCorrector> corrector);
+    ~AutoTuner() override;
+
+    AutoTuner (const AutoTuner&) = delete;
+    AutoTuner& operator= (const AutoTuner&) = delete;
+
+    // Clears the vibrato analysis, the last target, the current note and the candidate age;
+    // the corrector restarts with the next correction.
+    void reset() override;
+
+    // The allowed note nearest to pitch (a tie goes to the lower note), after resolving
+    // notes marked to resolve upward or downward; nothing outside the note range.
+    std::optional<int> findAllowedNote (float pitch) const;
+
+    // Once per sample: the note to correct to, kept until another allowed note has been
+    // nearer by the tolerance (and, once the first note has lasted the minimum note
+    // time, for the minimum note time).
+    std::optional<float> selectTargetNote (std::optional<float> pitch);
+
+    // Once per sample: the corrected pitch (with the vibrato put back) for pitch and target.
+    CorrectionFrame computeCorrection (std::optional<float> pitch, std::optional<float> target);
+
+    // Semitones to add to a pitch analysed against the build reference to express it
+    // against the current reference (at least 415 Hz).
+    float getReferenceOffset();
+
+protected:
+    const float sampleRate;
+    const std::shared_ptr<Settings> settings;
+    // Hz the detector and the resynthesis were built with; set by the derived tuner.
+    float buildReference = 440.0f;
+
+private:
+    float cachedReference = 0.0f;
+    float cachedOffset = 0.0f;
+
+    std::shared_ptr<PitchCurveCorrector> corrector;
+    bool correctorNeedsReset = true;
+
+    std::optional<int> currentNote;
+    std::optional<int> candidateNote;
+    std::optional<int> candidateAge;
+    std::optional<int> currentNoteAge;
+    bool minimumTimeReached = false;
+    std::optional<float> lastTarget;
+
+    VibratoTracker vibratoTracker;
+    float vibratoAmount = 1.0f;
+    const float vibratoSmoothing;
+};
+} // namespace ZELaudio

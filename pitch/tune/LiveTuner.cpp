@@ -1,0 +1,50 @@
+#include "pitch/tune/LiveTuner.h"
+
+#include <stdexcept>
+
+namespace ZELaudio
+{
+LiveTuner::LiveTuner (float rate, std::shared_ptr<Settings> tunerSettings,
+                      std::shared_ptr<PitchCurveCorrector> pitchCorrector, std::shared_ptr<PitchDetector> pitchDetector,
+                      float referenceHz)
+    : AutoTuner (rate, std::move (tunerSettings), std::move (pitchCorrector)), detector (std::move (pitchDetector))
+{
+    if (detector == nullptr)
+        throw std::invalid_argument ("pitch detector is required");
+
+    buildReference = referenceHz;
+    const auto lowestNote = (float) settings->getLowestNote() + settings->getPitchShift();
+    shifter = std::make_unique<PitchShifter> (sampleRate, detector->getMaximumPeriod(), detector->getLatencySamples(),
+                                              lowestNote, referenceHz);
+}
+
+LiveTuner::~LiveTuner() = default;
+
+float LiveTuner::processSample (float sample, std::optional<int> detectorPeriod)
+{
+    const auto offset = getReferenceOffset();
+
+    auto analysed = shifter->analyzeSample (sample, detectorPeriod, settings->getFormantShift());
+    if (analysed)
+        *analysed += offset;
+    lastAnalysedPitch = analysed;
+
+    lastTargetNote = selectTargetNote (analysed);
+
+    // The live path adds the pitch shift as it stands (it does not snap to the key).
+    auto frame = computeCorrection (analysed, lastTargetNote);
+    if (frame.outputPitch)
+        *frame.outputPitch += settings->getPitchShift() - offset;
+
+    return shifter->synthesizeSample (frame.outputPitch, frame.formantShift, frame.formantPreservation);
+}
+
+void LiveTuner::reset()
+{
+    AutoTuner::reset();
+    detector->reset();
+    shifter->reset();
+    lastAnalysedPitch.reset();
+    lastTargetNote.reset();
+}
+} // namespace ZELaudio

@@ -1,0 +1,183 @@
+#include "pitch/tune/VibratoTracker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace ZELaudio
+{
+namespace
+{
+int samplesFor (float sampleRate, float seconds) { return std::max (1, (int) std::lround (sampleRate * seconds)); }
+
+float onePole (float sampleRate, float seconds) { return 1.0f - std::exp (-1.0f / (sampleRate * seconds)); }
+
+constexpr float signThreshold = 0.06f;
+constexpr float largestDeviation = 3.0f;
+constexpr float smallestHalfCycleDepth = 0.1f;
+constexpr int countForDetection = 3;
+constexpr int largestCount = 6;
+} // namespace
+
+float VibratoTracker::Ring::push (float value)
+{
+    const auto leaving = values[(size_t) index];
+    values[(size_t) index] = value;
+    index = index + 1 == (int) values.size() ? 0 : index + 1;
+    sum += (double) value - leaving;
+    if (fill < (int) values.size())
+        return (float) (sum / ++fill);
+    return (float) (sum * inverseSize);
+}
+
+void VibratoTracker::Ring::resize (int length)
+{
+    values.assign ((size_t) length, 0.0f);
+    inverseSize = 1.0 / length;
+}
+
+void VibratoTracker::Ring::clear (float value)
+{
+    std::fill (values.begin(), values.end(), value);
+    index = 0;
+    fill = 0;
+    sum = 0.0;
+}
+
+VibratoTracker::VibratoTracker (float sampleRate)
+    : gapLimit (samplesFor (sampleRate, 0.06f)), minimumHalfPeriod (samplesFor (sampleRate, 0.05f)),
+      maximumHalfPeriod (samplesFor (sampleRate, 0.22f)), jumpLimit (samplesFor (sampleRate, 0.03f)),
+      fastCoefficient (onePole (sampleRate, 0.015f)), gateAttack (onePole (sampleRate, 0.025f)),
+      gateRelease (onePole (sampleRate, 0.08f))
+{
+    windowA.resize (samplesFor (sampleRate, 0.16f));
+    windowB.resize (samplesFor (sampleRate, 0.22f));
+    delayC.assign ((size_t) std::max (1, ((int) windowA.values.size() + (int) windowB.values.size()) / 2), 0.0f);
+}
+
+void VibratoTracker::restart()
+{
+    primed = false;
+    unvoicedCount = 0;
+    clearOscillation();
+    vibratoDetected = false;
+}
+
+void VibratoTracker::clearOscillation()
+{
+    lastSign = 0;
+    samplesSinceSign = 0;
+    oscillationCount = 0;
+    peakDeviation = 0.0f;
+    depth = 0.0f;
+    gate = 0.0f;
+}
+
+std::optional<VibratoTracker::Split> VibratoTracker::process (std::optional<float> pitch)
+{
+    if (! pitch)
+    {
+        if (++unvoicedCount > gapLimit)
+            restart();
+        return std::nullopt;
+    }
+
+    const auto x = *pitch;
+    unvoicedCount = 0;
+    if (! primed)
+    {
+        windowA.clear (0.0f);
+        windowB.clear (0.0f);
+        std::fill (delayC.begin(), delayC.end(), x);
+        delayIndex = 0;
+        fastPitch = x;
+        jumpCount = 0;
+        clearOscillation();
+        vibratoDetected = false;
+        primed = true;
+    }
+
+    const auto centre = windowB.push (windowA.push (x));
+
+    const auto delayed = delayC[(size_t) delayIndex];
+    delayC[(size_t) delayIndex] = x;
+    delayIndex = delayIndex + 1 == (int) delayC.size() ? 0 : delayIndex + 1;
+
+    countOscillation (delayed - centre);
+
+    // A held step away from the centre is a new note, not vibrato: start again from it.
+    fastPitch += (x - fastPitch) * fastCoefficient;
+    const auto jumpThreshold = std::max (depth * 1.6f, 0.9f);
+    if (std::abs (fastPitch - centre) > jumpThreshold)
+    {
+        if (++jumpCount > jumpLimit)
+        {
+            primed = false;
+            return Split { x, 0.0f };
+        }
+    }
+    else
+    {
+        jumpCount = 0;
+    }
+
+    const auto deviation = x - centre;
+    const auto farOff = std::abs (deviation) > largestDeviation;
+    if (farOff)
+    {
+        oscillationCount = 0;
+        vibratoDetected = false;
+    }
+
+    if (vibratoDetected)
+        gate += (1.0f - gate) * gateAttack;
+    else
+        gate += (0.0f - gate) * (farOff ? gateAttack : gateRelease);
+
+    const auto limit = depth * 1.5f;
+    const auto vibrato = std::clamp (gate * deviation, -limit, limit);
+    return Split { x - vibrato, vibrato };
+}
+
+void VibratoTracker::countOscillation (float deviation)
+{
+    if (samplesSinceSign < std::numeric_limits<int>::max())
+        ++samplesSinceSign;
+    peakDeviation = std::max (peakDeviation, std::abs (deviation));
+
+    const auto sign = deviation > signThreshold ? 1 : (deviation < -signThreshold ? -1 : 0);
+    if (sign != 0 && sign != lastSign)
+    {
+        if (lastSign != 0)
+        {
+            // Too soon after the last crossing: noise, not a half cycle.
+            if (samplesSinceSign < minimumHalfPeriod)
+                return;
+
+            const auto valid = samplesSinceSign <= maximumHalfPeriod && peakDeviation >= smallestHalfCycleDepth &&
+                               peakDeviation <= largestDeviation;
+            if (valid)
+            {
+                oscillationCount = std::min (oscillationCount + 1, largestCount);
+                depth = depth == 0.0f ? peakDeviation : depth + (peakDeviation - depth) * 0.5f;
+            }
+            else
+            {
+                oscillationCount = std::max (oscillationCount - 1, 0);
+            }
+        }
+        lastSign = sign;
+        samplesSinceSign = 0;
+        peakDeviation = 0.0f;
+    }
+    else if (samplesSinceSign > maximumHalfPeriod && (samplesSinceSign - maximumHalfPeriod) % maximumHalfPeriod == 1)
+    {
+        oscillationCount = std::max (oscillationCount - 1, 0);
+    }
+
+    if (oscillationCount >= countForDetection)
+        vibratoDetected = true;
+    else if (oscillationCount == 0)
+        vibratoDetected = false;
+}
+} // namespace ZELaudio

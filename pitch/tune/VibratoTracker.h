@@ -1,0 +1,69 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+namespace ZELaudio
+{
+// Splits a pitch curve (MIDI units, one value per sample) into a slow centre and the
+// vibrato around it: two moving averages (0.16 s, then 0.22 s) give the centre, a delay
+// lines the pitch up with it, and a counter of regular half cycles (0.05 to 0.22 s,
+// 0.1 to 3 semitones deep) opens a gate that lets the deviation through as vibrato.
+// Threading: built on the message thread, then used by one tuner on the audio thread.
+// The rings are sized in the constructor; process never allocates.
+class VibratoTracker
+{
+public:
+    struct Split
+    {
+        float centre;  // MIDI
+        float vibrato; // semitones around the centre
+    };
+
+    explicit VibratoTracker (float sampleRate);
+
+    // One sample of pitch, or nothing while unvoiced.
+    std::optional<Split> process (std::optional<float> pitch);
+
+    // Starts the analysis again with the next voiced sample.
+    void restart();
+
+private:
+    struct Ring
+    {
+        std::vector<float> values;
+        int index = 0;
+        int fill = 0;
+        double sum = 0.0;
+        double inverseSize = 1.0;
+
+        void resize (int length);
+        // Moving average of the values pushed so far, over at most the ring's length.
+        float push (float value);
+        void clear (float value);
+    };
+
+    void clearOscillation();
+    void countOscillation (float deviation);
+
+    Ring windowA, windowB;
+    std::vector<float> delayC;
+    int delayIndex = 0;
+
+    bool primed = false;
+    int unvoicedCount = 0;
+    const int gapLimit, minimumHalfPeriod, maximumHalfPeriod, jumpLimit;
+    int jumpCount = 0;
+
+    float fastPitch = 0.0f;
+    const float fastCoefficient, gateAttack, gateRelease;
+
+    int lastSign = 0;
+    int samplesSinceSign = 0;
+    int oscillationCount = 0;
+    float peakDeviation = 0.0f;
+    float depth = 0.0f;
+    float gate = 0.0f;
+    bool vibratoDetected = false;
+};
+} // namespace ZELaudio
