@@ -71,7 +71,7 @@ struct OfflineTestEngine
     double sampleRate;
     std::shared_ptr<TestOfflineDetectorSettings> detectorSettings = std::make_shared<TestOfflineDetectorSettings>();
     std::shared_ptr<TestCorrectorSettings> correctorSettings = std::make_shared<TestCorrectorSettings>();
-    std::shared_ptr<TestTunerSettings> tunerSettings = std::make_shared<TestTunerSettings>();
+    std::shared_ptr<TestOfflineTunerSettings> tunerSettings = std::make_shared<TestOfflineTunerSettings>();
     std::shared_ptr<ZELaudio::OfflinePitchDetector> detector;
     std::shared_ptr<ZELaudio::BasicPitchCurveCorrector> corrector;
     std::unique_ptr<ZELaudio::OfflineTuner> tuner;

@@ -36,12 +36,12 @@ struct PitchErrors
 // The allowed note nearest to a pitch, or -1 when the pitch lies within a quarter
 // of a semitone of the switch point between the two allowed notes around it (there the
 // tuner's tolerance decides).
-int clearlyNearestAllowed (double midi, const TestTunerSettings& settings)
+int clearlyNearestAllowed (double midi, const TestOfflineTunerSettings& settings)
 {
     auto below = -1, above = -1;
     for (int note = settings.lowestNote; note <= settings.highestNote; ++note)
     {
-        if (! settings.allowed[(size_t) (note % 12)])
+        if (! settings.allows (note))
             continue;
         if (note <= midi)
             below = note;
@@ -56,7 +56,7 @@ int clearlyNearestAllowed (double midi, const TestTunerSettings& settings)
 }
 
 PitchErrors judgeCorrection (const juce::AudioBuffer<float>& output, const std::vector<double>& inputHz, int delay,
-                             int from, double sampleRate, const TestTunerSettings& settings,
+                             int from, double sampleRate, const TestOfflineTunerSettings& settings,
                              double shiftSemitones = 0.0)
 {
     PitchErrors errors;
@@ -151,7 +151,7 @@ TEST (OfflineTuner, CorrectsAGlideTowardTheScale)
     {
         SCOPED_TRACE (c.name);
         OfflineTestEngine engine (sampleRate);
-        engine.tunerSettings->useCMajor();
+        engine.tunerSettings->allowCMajor();
         engine.build();
 
         const auto curve = TestSignals::glideCurve (c.fromHz, c.toHz, (int) (2.5 * sampleRate));
@@ -283,7 +283,7 @@ TEST (OfflineTuner, ShiftInKeySnapsTheShiftedVoiceToTheScale)
     {
         SCOPED_TRACE (c.name);
         OfflineTestEngine engine (sampleRate);
-        engine.tunerSettings->useCMajor();
+        engine.tunerSettings->allowCMajor();
         engine.tunerSettings->transposeSemitones = c.transpose;
         engine.tunerSettings->transposeInKey = c.inKey;
         engine.build();
@@ -325,7 +325,7 @@ private:
     int maximumPeriod, latency;
 };
 
-void buildTuner (float sampleRate, std::shared_ptr<TestTunerSettings> settings,
+void buildTuner (float sampleRate, std::shared_ptr<TestOfflineTunerSettings> settings,
                  std::shared_ptr<ZELaudio::PitchDetector> detector, float referenceHz)
 {
     auto corrector =
@@ -333,9 +333,9 @@ void buildTuner (float sampleRate, std::shared_ptr<TestTunerSettings> settings,
     ZELaudio::OfflineTuner tuner (sampleRate, std::move (settings), corrector, std::move (detector), referenceHz);
 }
 
-std::shared_ptr<TestTunerSettings> transposedBy (float semitones)
+std::shared_ptr<TestOfflineTunerSettings> transposedBy (float semitones)
 {
-    auto settings = std::make_shared<TestTunerSettings>();
+    auto settings = std::make_shared<TestOfflineTunerSettings>();
     settings->transposeSemitones = semitones;
     return settings;
 }
@@ -344,7 +344,7 @@ std::shared_ptr<TestTunerSettings> transposedBy (float semitones)
 void feedPeriods (std::initializer_list<std::optional<int>> periods)
 {
     ZELaudio::OfflineTuner tuner (
-        48000.0f, std::make_shared<TestTunerSettings>(),
+        48000.0f, std::make_shared<TestOfflineTunerSettings>(),
         std::make_shared<ZELaudio::BasicPitchCurveCorrector> (std::make_shared<TestCorrectorSettings>(), 48000.0f),
         std::make_shared<FixedDetector> (768, 1024), 440.0f);
     for (const auto& period : periods)
@@ -463,7 +463,7 @@ const Mode modes[] = {
 
 OfflineTestEngine& configure (OfflineTestEngine& engine, const Mode& mode)
 {
-    engine.tunerSettings->useCMajor();
+    engine.tunerSettings->allowCMajor();
     engine.tunerSettings->transposeSemitones = mode.transpose;
     engine.tunerSettings->resynthesisForced = mode.forced;
     engine.tunerSettings->outputDelaySeconds = mode.outputDelaySeconds;
