@@ -103,9 +103,9 @@ void OfflineTuner::Impl::buildGrain (float ratio)
     const auto t = crossfade;
 
     auto length = 0;
-    for (const auto part : { &GrainRecord::first, &GrainRecord::second })
+    for (const auto whichMark : { &GrainRecord::first, &GrainRecord::second })
     {
-        const auto& mark = active.*part;
+        const auto& mark = active.*whichMark;
         const auto older = ageOf (mark.older);
         const auto span = older - ageOf (mark.newer);
         const auto count = span + 1;
@@ -114,7 +114,7 @@ void OfflineTuner::Impl::buildGrain (float ratio)
             auto value = inputAtAge ((float) older - (float) (span * i) / (float) span);
             if (next != nullptr)
             {
-                const auto& nextMark = (*next).*part;
+                const auto& nextMark = (*next).*whichMark;
                 const auto nextOlder = ageOf (nextMark.older);
                 const auto nextSpan = nextOlder - ageOf (nextMark.newer);
                 const auto nextValue = inputAtAge ((float) nextOlder - (float) (nextSpan * i) / (float) span);
