@@ -1,0 +1,215 @@
+#include "pitch/offline/OfflineTunerImpl.h"
+
+#include <algorithm>
+#include <cmath>
+
+// The period map, the pitch marks placed from it 3M behind the analysis point, and the
+// choice of the grain pair that reaches the synthesis lag 4M.
+namespace ZELaudio
+{
+namespace
+{
+constexpr int unvoicedMarkLength = 100;
+} // namespace
+
+void OfflineTuner::Impl::updatePitchMarks (std::optional<int> period, bool shifting, bool resynthesis)
+{
+    // Marks and records age with `now`.
+    updatePeriodMap (period, shifting);
+
+    if (markCountdown == 0)
+    {
+        auto q = periodMap.at (now - markLag);
+        if (resynthesis && q == 0 && previousMarkPeriod != 0)
+            q = bridgeGap (previousMarkPeriod);
+        previousMarkPeriod = q;
+        appendMark (q);
+        markCountdown = q != 0 ? q : unvoicedMarkLength;
+    }
+
+    --markCountdown;
+    periodMap.at (now) = 0;
+    selectActivePair (shifting);
+}
+
+void OfflineTuner::Impl::updatePeriodMap (std::optional<int> period, bool shifting)
+{
+    if (period)
+    {
+        const auto P = *period;
+        if (! previousHadPeriod)
+            backfillPeriods (P);
+        periodMap.at (now - P) = P;
+        periodMap.at (now - 2 * P) = P;
+        periodMap.at (now - 1) = P;
+        lastPeriod = P;
+        samplesSinceLast = 0;
+    }
+    else if (shifting && lastPeriod)
+    {
+        // The detector let go, but while the voice keeps repeating its last period the map
+        // goes on, a period at a time, for at most 0.1 s.
+        const auto Q = *lastPeriod;
+        if (++samplesSinceLast % Q == 0)
+        {
+            if (samplesSinceLast > gapDropSamples || ! periodsCorrelate (Q + 1, 1, Q))
+            {
+                lastPeriod.reset();
+            }
+            else
+            {
+                for (int offset = 1; offset <= Q; ++offset)
+                    if (periodMap.at (now - offset) == 0)
+                        periodMap.at (now - offset) = Q;
+            }
+        }
+    }
+    previousHadPeriod = period.has_value();
+}
+
+void OfflineTuner::Impl::backfillPeriods (int period)
+{
+    // A voice that was found late: earlier periods that repeat the one after them get
+    // the new period too, back to the mark lag or the first known entry.
+    const auto P = period;
+    for (int steps = 0; (std::int64_t) (steps + 3) * P + 1 <= markLag; ++steps)
+    {
+        const auto newest = (steps + 2) * P + 1;
+        if (periodMap.at (now - newest) != 0 || ! periodsCorrelate (newest - P, newest, P))
+            break;
+        for (int offset = newest; offset < newest + P; ++offset)
+            if (periodMap.at (now - offset) == 0)
+                periodMap.at (now - offset) = P;
+    }
+}
+
+bool OfflineTuner::Impl::periodsCorrelate (int ageA, int ageB, int period) const noexcept
+{
+    // b is the period that would be filled: it must carry signal of its own.
+    double ab = 0.0, aa = 0.0, bb = 0.0;
+    for (int k = 0; k < period; ++k)
+    {
+        const auto a = (double) analysisAtAge (ageA + k);
+        const auto b = (double) analysisAtAge (ageB + k);
+        ab += a * b;
+        aa += a * a;
+        bb += b * b;
+    }
+    return bb > (double) period * 1.0e-6 && ab >= 0.5 * std::sqrt (aa * bb);
+}
+
+int OfflineTuner::Impl::bridgeGap (int previousPeriod)
+{
+    // A short unvoiced gap between two similar periods that keeps the voice's power is
+    // filled with periods moving linearly from the one before to the one after.
+    const auto Q = previousPeriod;
+    auto gap = 0;
+    auto after = 0;
+    for (int j = 1; j <= bridgeSearch; ++j)
+    {
+        const auto value = periodMap.at (now - (markLag - j));
+        if (value != 0)
+        {
+            after = value;
+            gap = j;
+            break;
+        }
+    }
+    if (after == 0 || (float) std::max (Q, after) > 1.5f * (float) std::min (Q, after))
+        return 0;
+
+    double gapPower = 0.0, voicePower = 0.0;
+    for (int age = markLag - gap + 1; age <= markLag; ++age)
+        gapPower += (double) analysisAtAge (age) * analysisAtAge (age);
+    for (int age = markLag + 1; age <= markLag + Q; ++age)
+        voicePower += (double) analysisAtAge (age) * analysisAtAge (age);
+    if (gapPower / gap < 0.09 * (voicePower / Q))
+        return 0;
+
+    for (int j = 1; j <= gap; ++j)
+        periodMap.at (now - (markLag - j + 1)) = Q + (int) std::lround ((double) (after - Q) * j / (gap + 1));
+    return periodMap.at (now - markLag);
+}
+
+void OfflineTuner::Impl::appendMark (int period)
+{
+    const auto length = period != 0 ? period : unvoicedMarkLength;
+    const Mark mark { now - (markLag - 1), now - (markLag - length), period != 0 };
+    if (pendingMark)
+        pushRecord ({ *pendingMark, mark, ! (pendingMark->voiced && mark.voiced) });
+    pendingMark = mark;
+}
+
+void OfflineTuner::Impl::pushRecord (const GrainRecord& record) noexcept
+{
+    if (recordCount == (int) records.size())
+    {
+        // Only when grain periods far outlast the marks: the oldest pair goes.
+        ++recordHead;
+        --recordCount;
+        activeValid = recordCount > 0 && ageOf (recordAt (0).first.older) >= synthesisLag;
+    }
+    recordAt (recordCount) = record;
+    ++recordCount;
+}
+
+void OfflineTuner::Impl::selectActivePair (bool shifting)
+{
+    auto active = -1;
+    for (int i = 0; i < recordCount; ++i)
+    {
+        auto& record = recordAt (i);
+        if (ageOf (record.first.older) < synthesisLag)
+            break;
+        active = i;
+        if (record.unvoiced)
+        {
+            // An unvoiced pair serves one grain before the scan may pass it.
+            if (grainCountdown == 0)
+                record.unvoiced = false;
+            break;
+        }
+    }
+    if (active >= 0)
+    {
+        recordHead += (std::uint64_t) active;
+        recordCount -= active;
+        activeValid = true;
+    }
+
+    nextValid = false;
+    crossfade = 0.0f;
+    if (! activeValid || ! shifting || recordCount < 2)
+        return;
+
+    const auto& current = recordAt (0);
+    const auto& following = recordAt (1);
+    if (current.first.voiced && current.second.voiced && following.first.voiced && following.second.voiced)
+    {
+        const auto a0 = ageOf (current.first.older);
+        const auto b0 = ageOf (current.first.newer);
+        nextValid = true;
+        crossfade = std::clamp ((float) (a0 - synthesisLag) / (float) (a0 - b0 + 1), 0.0f, 1.0f);
+    }
+}
+
+std::optional<int> OfflineTuner::Impl::activeVoicedPeriod (bool shifting) const noexcept
+{
+    if (! activeValid)
+        return std::nullopt;
+    const auto& record = records[(size_t) (recordHead & recordMask)];
+    if (! record.first.voiced || ! (record.second.voiced || shifting))
+        return std::nullopt;
+    return ageOf (record.first.older) - ageOf (record.first.newer) + 1;
+}
+
+float OfflineTuner::Impl::pitchOfPeriod (int period) noexcept
+{
+    if (period != pitchPeriod)
+    {
+        pitchPeriod = period;
+        periodPitch = 12.0f * std::log2 (sampleRate / (float) period / reference) + 69.0f;
+    }
+    return periodPitch;
+}
+} // namespace ZELaudio

@@ -1,0 +1,100 @@
+#include "pitch/offline/OfflineTuner.h"
+
+#include "pitch/offline/OfflineTunerImpl.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace ZELaudio
+{
+namespace
+{
+constexpr int largestDetectorValue = 1000000;
+
+const PitchDetector& checkedDetector (const std::shared_ptr<PitchDetector>& detector, float referenceHz)
+{
+    if (detector == nullptr || detector->getMaximumPeriod() < 2 || detector->getMaximumPeriod() > largestDetectorValue
+        || detector->getLatencySamples() < 0 || detector->getLatencySamples() > largestDetectorValue
+        || ! std::isfinite (referenceHz) || referenceHz <= 0.0f)
+        throw std::invalid_argument ("invalid offline tuner configuration");
+    return *detector;
+}
+} // namespace
+
+OfflineTuner::OfflineTuner (float rate, std::shared_ptr<AutoTuner::Settings> settingsToUse,
+                            std::shared_ptr<PitchCurveCorrector> correctorToUse,
+                            std::shared_ptr<PitchDetector> detectorToUse, float referenceHz)
+    : AutoTuner (rate, settingsToUse, std::move (correctorToUse)),
+      tunerSettings (std::move (settingsToUse)),
+      detector (std::move (detectorToUse))
+{
+    const auto& checked = checkedDetector (detector, referenceHz);
+    buildReference = referenceHz;
+    impl =
+        std::make_unique<Impl> (rate, checked.getMaximumPeriod(), checked.getLatencySamples(),
+                                (float) tunerSettings->getLowestNote() + tunerSettings->getPitchShift(), referenceHz);
+}
+
+OfflineTuner::~OfflineTuner() = default;
+
+int OfflineTuner::getLongestResynthesisPeriod() const noexcept
+{
+    return impl->longestPeriod;
+}
+
+float OfflineTuner::processSample (float input, float analysisInput, std::optional<int> period)
+{
+    const auto offset = getReferenceOffset();
+    if (period && (*period < 2 || *period > impl->maxPeriod))
+        throw std::invalid_argument ("offline detector period outside configured history");
+
+    auto& d = *impl;
+    const auto& tuning = *tunerSettings;
+    d.writeInput (input, analysisInput);
+
+    // The shift (transposition and cents) always moves the corrected pitch; only an
+    // active shift runs the plain shifted path for unvoiced parts.
+    const auto shift = tuning.getPitchShift();
+    const auto shifting = tuning.isPitchShiftActive();
+    const auto resynthesis = shifting || tuning.isResynthesisForced();
+    if (shifting)
+        d.updateShiftPath (shift, tuning.getAntiAliasShiftAmount());
+    d.writeFiltered (input);
+    d.updatePitchMarks (period, shifting, resynthesis);
+
+    analysedPitch.reset();
+    if (const auto analysedPeriod = d.activeVoicedPeriod (shifting))
+        analysedPitch = d.pitchOfPeriod (*analysedPeriod) + offset;
+
+    auto target = selectTargetNote (analysedPitch);
+    if (shifting && target && tuning.isShiftInKey())
+    {
+        // The shifted voice, not the sung one, lands on an allowed note.
+        if (const auto note = findAllowedNote (*target + shift))
+            target = (float) *note - shift;
+    }
+    targetNote = target;
+
+    auto frame = computeCorrection (analysedPitch, target);
+    if (frame.outputPitch)
+        *frame.outputPitch -= offset;
+
+    const auto y = d.synthesize (frame.outputPitch, frame.formantShift, frame.formantPreservation, shifting, shift,
+                                 tuning.getFormantFollowAmount(), tuning.getWetGain(), tuning.getLevelMatchAmount());
+    return d.delayOutput (y, tuning.getOutputDelay());
+}
+
+void OfflineTuner::reset()
+{
+    detector->reset();
+    resetState();
+}
+
+void OfflineTuner::resetState()
+{
+    AutoTuner::reset();
+    impl->clear();
+    analysedPitch.reset();
+    targetNote.reset();
+}
+} // namespace ZELaudio

@@ -1,0 +1,207 @@
+#include "pitch/offline/OfflineTunerImpl.h"
+
+#include "pitch/IntegerConversion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+// Construction, reset, the histories, the shifted path's anti-alias filter and the
+// output delay.
+namespace ZELaudio
+{
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+constexpr std::int64_t largestRing = 33554432;
+
+int samplesIn (double seconds, float sampleRate)
+{
+    return IntegerConversion::truncateSaturating ((float) std::floor (seconds * (double) sampleRate));
+}
+
+float onePole (double seconds, float sampleRate)
+{
+    return (float) (1.0 - std::exp (-1.0 / (seconds * (double) sampleRate)));
+}
+
+std::int64_t checkedCapacity (std::int64_t capacity)
+{
+    if (capacity < 1 || capacity > largestRing)
+        throw std::invalid_argument ("invalid offline history capacity");
+    return capacity;
+}
+
+// Records between a pair's creation and its use, with room for grain periods that
+// outlast the marks.
+int recordCapacityFor (int maxPeriod, int longestPeriod)
+{
+    std::int64_t size = 1;
+    while (size < (std::int64_t) maxPeriod + 2 * (std::int64_t) longestPeriod + 64)
+        size <<= 1;
+    return (int) size;
+}
+} // namespace
+
+int OfflineTuner::Impl::roundResynthesisPeriod (float period)
+{
+    if (! std::isfinite (period) || period < 1.5f || period > 10000000.0f)
+        throw std::invalid_argument ("offline resynthesis period must round to at least two samples");
+    return (int) std::round (period);
+}
+
+OfflineTuner::Impl::Impl (float rate, int maximumPeriod, int latency, float lowestNote, float referenceHz)
+    : sampleRate (rate),
+      reference (referenceHz),
+      maxPeriod (maximumPeriod),
+      detectorLatency (latency),
+      markLag (3 * maximumPeriod),
+      synthesisLag (4 * maximumPeriod),
+      longestPeriod (roundResynthesisPeriod (rate / (std::pow (2.0f, (lowestNote - 69.0f) / 12.0f) * referenceHz))),
+      tapCycle (std::max (samplesIn (0.02, rate), 16)),
+      voicedRadius (std::max (std::min (longestPeriod / 2, samplesIn (0.003, rate)), 1)),
+      gapDropSamples (samplesIn (0.1, rate)),
+      bridgeSearch (std::min (3 * maximumPeriod - 1, samplesIn (0.02, rate))),
+      c100 (onePole (0.1, rate)),
+      c20 (onePole (0.02, rate)),
+      c15 (onePole (0.015, rate)),
+      grainShaper (2 * std::max (maximumPeriod, 100))
+{
+    const auto M = (std::int64_t) maximumPeriod;
+    const auto shortWindow = (std::int64_t) std::floor (0.03 * (double) rate);
+    const auto historySize = checkedCapacity (8 * M + shortWindow + longestPeriod + latency);
+    const auto outputSize = checkedCapacity (2 * (std::int64_t) longestPeriod);
+    const auto mapSize = checkedCapacity (3 * M);
+    const auto delaySize = checkedCapacity ((std::int64_t) std::floor (0.1 * (double) rate) + 2);
+    const auto voicedSize = checkedCapacity (2 * (std::int64_t) longestPeriod + 4 * shortWindow + 4);
+
+    inputHistory.allocate (historySize);
+    analysisHistory.allocate (historySize);
+    filteredHistory.allocate (historySize);
+    outputRing.allocate (outputSize);
+    periodMap.allocate (mapSize);
+    delayRing.allocate (delaySize);
+    voicedTotals.allocate (voicedSize);
+
+    records.resize ((size_t) recordCapacityFor (maximumPeriod, longestPeriod));
+    recordMask = records.size() - 1;
+
+    const auto grainCapacity = (size_t) (2 * std::max (maximumPeriod, 100));
+    grainInput.assign (grainCapacity, 0.0f);
+    grainOutput.assign (grainCapacity, 0.0f);
+    savedTail.assign (grainCapacity, 0.0f);
+
+    for (size_t k = 0; k < sineTable.size(); ++k)
+        sineTable[k] = (float) std::sin ((double) k * pi / 1024.0);
+}
+
+void OfflineTuner::Impl::clear() noexcept
+{
+    inputHistory.clear();
+    analysisHistory.clear();
+    filteredHistory.clear();
+    outputRing.clear();
+    delayRing.clear();
+    periodMap.clear();
+    voicedTotals.clear();
+
+    now = -1;
+    outputCounter = delayCounter = 0;
+    voicedWritten = voicedTotal = 0;
+
+    pendingMark.reset();
+    recordHead = 0;
+    recordCount = 0;
+    activeValid = nextValid = false;
+    crossfade = 0.0f;
+    savedTailLength = 0;
+    grainCountdown = 0;
+    previousGrainBuilt = false;
+
+    lastPeriod.reset();
+    samplesSinceLast = 0;
+    previousHadPeriod = false;
+    markCountdown = 0;
+    previousMarkPeriod = 0;
+
+    phase = 0.0f;
+    shiftRatio = 1.0f;
+    cachedAntiAlias = -1.0f;
+    filterOn = false;
+    for (auto& section : sections)
+        section.makeIdentity();
+
+    voicedPower = shiftedPower = 0.0f;
+    targetGain = smoothedGain = 1.0f;
+}
+
+void OfflineTuner::Impl::writeInput (float input, float analysisInput) noexcept
+{
+    ++now;
+    inputHistory.at (now) = input;
+    analysisHistory.at (now) = analysisInput;
+}
+
+void OfflineTuner::Impl::updateShiftPath (float shift, float antiAliasAmount) noexcept
+{
+    if (shift == cachedShift && antiAliasAmount == cachedAntiAlias)
+        return;
+
+    cachedShift = shift;
+    cachedAntiAlias = antiAliasAmount;
+    shiftRatio = std::pow (2.0f, antiAliasAmount * shift / 12.0f);
+    filterOn = shiftRatio > 1.0001f;
+    if (filterOn)
+    {
+        // Fourth-order Butterworth low-pass below the shifted copy's new Nyquist.
+        const auto cutoff = std::min (0.45f * sampleRate, 0.45f * sampleRate / shiftRatio);
+        const auto w = 2.0f * (float) pi * cutoff / sampleRate;
+        sections[0].design (w, 1.0824f);
+        sections[1].design (w, 2.6132f);
+    }
+}
+
+void OfflineTuner::Impl::writeFiltered (float input) noexcept
+{
+    filteredHistory.at (now) = filterOn ? sections[1].process (sections[0].process (input)) : input;
+}
+
+float OfflineTuner::Impl::delayOutput (float sample, float delaySeconds) noexcept
+{
+    auto delay = 0;
+    if (delaySeconds > 0.0f)
+        delay = std::min (IntegerConversion::roundSaturating (delaySeconds * sampleRate), delayRing.size() - 1);
+
+    delayRing.at (delayCounter) = sample;
+    const auto result = delayRing.at (delayCounter - delay);
+    ++delayCounter;
+    return result;
+}
+
+//==============================================================================
+void OfflineTuner::Impl::LowPassSection::design (float w, float alphaDivisor) noexcept
+{
+    const auto cosine = std::cos (w);
+    const auto alpha = std::sin (w) / alphaDivisor;
+    const auto a0 = 1.0f + alpha;
+    b0 = b2 = (1.0f - cosine) / 2.0f / a0;
+    b1 = (1.0f - cosine) / a0;
+    a1 = -2.0f * cosine / a0;
+    a2 = (1.0f - alpha) / a0;
+}
+
+void OfflineTuner::Impl::LowPassSection::makeIdentity() noexcept
+{
+    b0 = 1.0f;
+    b1 = b2 = a1 = a2 = 0.0f;
+    s1 = s2 = 0.0f;
+}
+
+float OfflineTuner::Impl::LowPassSection::process (float x) noexcept
+{
+    const auto y = b0 * x + s1;
+    s1 = b1 * x - a1 * y + s2;
+    s2 = b2 * x - a2 * y;
+    return y;
+}
+} // namespace ZELaudio
