@@ -1,0 +1,79 @@
+#include "dsp/fx/ZELChorus.h"
+
+#include "dsp/fx/FxBlock.h"
+
+ZELChorus::ZELChorus()
+{
+    mixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
+    outputGain.setGainLinear (0.0f);
+    outputGain.setRampDurationSeconds (0.0);
+}
+
+ZELChorus::~ZELChorus() = default;
+
+void ZELChorus::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    // Settings first, so the prepared mixer starts at its proportion rather than ramping to it.
+    settingsChanged.take();
+    applySettings();
+
+    mixer.prepare (spec);
+    auto oneChannel = spec;
+    oneChannel.numChannels = 1;
+    chorusA.prepare (oneChannel);
+    chorusB.prepare (oneChannel);
+
+    const auto maximumBlock = juce::jmax (1, (int) spec.maximumBlockSize);
+    if (workBuffer.getNumChannels() != 2 || workBuffer.getNumSamples() != maximumBlock)
+        workBuffer.setSize (2, maximumBlock);
+
+    chorusA.setFeedback (0.2f);
+    chorusB.setFeedback (-0.2f);
+    outputGain.prepare (spec);
+}
+
+void ZELChorus::reset()
+{
+    chorusA.reset();
+    chorusB.reset();
+}
+
+void ZELChorus::applySettings()
+{
+    mixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, level.load()));
+
+    const auto rate = juce::jlimit (0.0f, 99.0f, rateHz.load());
+    chorusA.setRate (rate);
+    chorusB.setRate (rate);
+
+    // Chorus B runs the same depth negated: its modulation is inverted.
+    const auto depth = juce::jlimit (0.0f, 1.0f, depthA.load());
+    chorusA.setDepth (depth);
+    chorusB.setDepth (-depth);
+
+    const auto delayMs = juce::jlimit (1.0f, 99.0f, centreDelayMs.load());
+    chorusA.setCentreDelay (delayMs);
+    chorusB.setCentreDelay (delayMs);
+}
+
+void ZELChorus::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    if (settingsChanged.take())
+        applySettings();
+
+    auto& block = context.getOutputBlock();
+    if (! FxBlock::takeInput (block))
+        return;
+
+    mixer.pushDrySamples (block);
+
+    if (block.getNumChannels() == 1)
+        FxBlock::processMonoWithBothUnits (chorusA, chorusB, block, workBuffer);
+    else
+        FxBlock::processStereoWithOneUnitEach (chorusA, chorusB, block);
+
+    outputGain.setGainDecibels (2.0f * level.load());
+    outputGain.process (context);
+
+    mixer.mixWetSamples (block);
+}
