@@ -224,6 +224,13 @@ TEST (TimeParameters, HostChangesReachTheMainAndTheExtraSection)
         h.processor.setPlayHead (&head);
         isolateTime (h, extra);
         h.prepare (rate, 512);
+
+        // A fresh set has both levels at 0: the section changes nothing.
+        const auto voice = voiceLikeSteady (220.0, rate, 24000, 0.5f, 2);
+        const auto untouched = h.process (voice);
+        EXPECT_LT (maxAbsDifference (voice, untouched, 0), 1.0e-6f);
+        EXPECT_LT (maxAbsDifference (voice, untouched, 1), 1.0e-6f);
+
         h.setParameter (ids.delayLevel, 100.0f);
         h.setParameter (ids.delayFeedback, 50.0f);
         h.setParameter (ids.delayPingPong, 1.0f);
