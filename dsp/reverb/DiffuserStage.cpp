@@ -1,0 +1,117 @@
+#include "dsp/reverb/DiffuserStage.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ZELaudio
+{
+void DiffuserStage::allocate (double maximumMs, double sampleRate)
+{
+    const auto length = (int)std::ceil (maximumMs * 0.001 * sampleRate) + 2;
+    for (auto& line : lines)
+        line.allocate (std::max (2, length));
+}
+
+void DiffuserStage::drawPositionsAndSigns (std::mt19937& generator)
+{
+    const auto sign = 1.0f / std::sqrt (8.0f);
+    for (int c = 0; c < numChannels; ++c)
+    {
+        // 53 random bits: 21 from the first draw, 32 from the second.
+        const auto first = (double)(generator() >> 11);
+        const auto second = (double)generator();
+        positions[(size_t)c] = (first + second * 2097152.0) * (1.0 / 9007199254740992.0);
+        signs[(size_t)c] = (generator() & 1u) != 0 ? -sign : sign;
+    }
+}
+
+void DiffuserStage::setTargetDelays (double stageMs, double sampleRate) noexcept
+{
+    const auto total = stageMs * 0.001 * sampleRate;
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const auto lo = total * c / numChannels;
+        const auto hi = total * (c + 1) / numChannels;
+        targetDelays[(size_t)c] = std::max (1, (int)(lo + (hi - lo) * positions[(size_t)c]));
+    }
+}
+
+void DiffuserStage::clear() noexcept
+{
+    for (auto& line : lines)
+        line.clear();
+}
+
+void DiffuserStage::process (float* const* work, int numSamples, const float* fadeWeights) noexcept
+{
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto& line = lines[(size_t)c];
+        auto* samples = work[c];
+        const auto delay = currentDelays[(size_t)c];
+        const auto target = fadeWeights != nullptr ? targetDelays[(size_t)c] : delay;
+
+        // Each sample is written, then the line is read delay samples behind the advanced
+        // write position (a lag of delay - 1). Within a run of at most that lag every read
+        // lies before the run's writes, so a run is read out first and written after.
+        const auto lag = std::min (delay, target) - 1;
+        if (lag < 1)
+        {
+            auto* data = line.samples.data();
+            const auto mask = line.mask;
+            auto index = line.writeIndex;
+            for (int j = 0; j < numSamples; ++j)
+            {
+                data[index] = samples[j];
+                index = (index + 1) & mask;
+                const auto previous = data[(index - delay) & mask];
+                samples[j] = fadeWeights == nullptr
+                                 ? previous
+                                 : previous + (data[(index - target) & mask] - previous) * fadeWeights[j];
+            }
+            line.writeIndex = index;
+            continue;
+        }
+
+        std::array<float, maxRun> input, next;
+        for (int start = 0; start < numSamples;)
+        {
+            const auto run = std::min ({ lag, numSamples - start, maxRun });
+            auto* out = samples + start;
+            std::copy (out, out + run, input.data());
+            line.read (line.writeIndex + 1 - delay, out, run);
+            if (fadeWeights != nullptr)
+            {
+                line.read (line.writeIndex + 1 - target, next.data(), run);
+                for (int j = 0; j < run; ++j)
+                    out[j] += (next[(size_t)j] - out[j]) * fadeWeights[start + j];
+            }
+            line.write (input.data(), run);
+            start += run;
+        }
+    }
+
+    // Hadamard matrix in natural order: out_r = sum over c of (-1)^popcount(r & c) in_c.
+    float* const w[numChannels] = { work[0], work[1], work[2], work[3], work[4], work[5], work[6], work[7] };
+    const auto s = signs;
+    for (int j = 0; j < numSamples; ++j)
+    {
+        const auto a0 = w[0][j] + w[1][j], a1 = w[0][j] - w[1][j];
+        const auto a2 = w[2][j] + w[3][j], a3 = w[2][j] - w[3][j];
+        const auto a4 = w[4][j] + w[5][j], a5 = w[4][j] - w[5][j];
+        const auto a6 = w[6][j] + w[7][j], a7 = w[6][j] - w[7][j];
+
+        const auto b0 = a0 + a2, b1 = a1 + a3, b2 = a0 - a2, b3 = a1 - a3;
+        const auto b4 = a4 + a6, b5 = a5 + a7, b6 = a4 - a6, b7 = a5 - a7;
+
+        w[0][j] = (b0 + b4) * s[0];
+        w[1][j] = (b1 + b5) * s[1];
+        w[2][j] = (b2 + b6) * s[2];
+        w[3][j] = (b3 + b7) * s[3];
+        w[4][j] = (b0 - b4) * s[4];
+        w[5][j] = (b1 - b5) * s[5];
+        w[6][j] = (b2 - b6) * s[6];
+        w[7][j] = (b3 - b7) * s[7];
+    }
+}
+} // namespace ZELaudio

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+namespace ZELaudio
+{
+// The band limits of the reverb's feed: a Linkwitz-Riley high-pass and low-pass whose
+// cut-offs move linearly to their targets over 50 ms, taken up once per block.
+// Threads: prepare on the message thread; setTargets and process on the audio thread
+// (setTargets also before prepare).
+class ReverbCutFilters
+{
+public:
+    ReverbCutFilters();
+
+    // The ramps restart at their targets.
+    void prepare (const juce::dsp::ProcessSpec& spec);
+    // Hz, each clamped to 20 ... 20000 (and designed below 0.45 x the rate).
+    void setTargets (float lowCutHz, float highCutHz);
+    // Advances both ramps by the block's length, then filters the block in place.
+    void process (const juce::dsp::ProcessContextReplacing<float>& context);
+
+private:
+    juce::dsp::LinkwitzRileyFilter<float> lowCutFilter, highCutFilter;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> lowCutSmoothed{ 20.0f }, highCutSmoothed{ 20000.0f };
+    float appliedLowCut = -1.0f, appliedHighCut = -1.0f;
+    double sampleRate = 44100.0;
+};
+} // namespace ZELaudio

@@ -1,0 +1,155 @@
+#include "dsp/time/TimeProcessor.h"
+
+#include "core/ids/TimeIds.h"
+#include "dsp/dynamics/DynamicsBlock.h"
+#include "dsp/dynamics/ParameterMatch.h"
+#include "dsp/time/TimeBlock.h"
+
+#include <cmath>
+
+namespace
+{
+// The extra set's decay parameter range: 0.1 ... 20 s with 5 s at its centre.
+const juce::NormalisableRange<float> decaySecondsRange{ 0.1f, 20.0f, 0.1f,
+                                                        (float)(std::log (0.5) / std::log (0.24623117)) };
+} // namespace
+
+TimeProcessor::TimeProcessor() = default;
+TimeProcessor::~TimeProcessor() = default;
+
+void TimeProcessor::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    reverb.prepare (spec);
+    delay.prepare (spec);
+}
+
+void TimeProcessor::reset()
+{
+    reverb.reset();
+    delay.reset();
+}
+
+void TimeProcessor::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    if (bypassed.load())
+        return;
+
+    auto& block = context.getOutputBlock();
+    const auto reverbRuns = reverb.getMix() > 0.0f;
+
+    // The reverb's loop and the delay's feedback would hold a non-finite sample for good.
+    if (reverbRuns || delay.getLevel() > 0.0f)
+        DynamicsBlock::zeroNonFinite (block);
+
+    if (reverbRuns)
+    {
+        TimeBlock::publish (block, reverbInputLevelLeft, reverbInputLevelRight);
+        reverb.process (context);
+        TimeBlock::publish (block, reverbOutputLevelLeft, reverbOutputLevelRight);
+    }
+    else
+    {
+        for (auto* levelDb :
+             { &reverbInputLevelLeft, &reverbInputLevelRight, &reverbOutputLevelLeft, &reverbOutputLevelRight })
+            levelDb->store (TimeBlock::idleDb);
+    }
+
+    delay.process (context);
+}
+
+//==============================================================================
+void TimeProcessor::setRoomSize (float percent)
+{
+    reverb.hybridReverb.tail.setRoomSize (juce::jlimit (5.0f, 250.0f, 20.0f + 80.0f * percent / 100.0f));
+}
+
+void TimeProcessor::setDecay (float seconds)
+{
+    reverb.setDecayPercent (decaySecondsRange.convertTo0to1 (seconds) * 100.0f);
+    reverb.updateParameters();
+}
+
+float TimeProcessor::getReverbDuckReductionDb() const
+{
+    if (reverb.getMix() <= 0.0f || reverb.getDuckPercent() <= 0.0f)
+        return 0.0f;
+    return reverb.ducker.gainComputer.maxGainReduction.load();
+}
+
+float TimeProcessor::getDelayDuckReductionDb() const
+{
+    if (delay.getLevel() <= 0.0f)
+        return 0.0f;
+    return delay.ducker.gainComputer.maxGainReduction.load();
+}
+
+//==============================================================================
+void TimeProcessor::parameterChanged (const juce::String& parameterID, float newValue, bool isExtra)
+{
+    const auto& ids = isExtra ? extraTimeIds : mainTimeIds;
+    const auto is = [&parameterID] (const juce::String& id) { return ParameterMatch::matches (parameterID, id); };
+
+    if (is (ids.bypass))
+    {
+        bypassed.store (newValue != 0.0f);
+    }
+    else if (is (ids.reverbType))
+    {
+        reverb.hybridReverb.requestReverbType ((int)newValue);
+    }
+    else if (is (ids.damping))
+    {
+        reverb.setHighCut (newValue);
+        reverb.updateParameters();
+    }
+    else if (is (ids.roomSize))
+    {
+        setRoomSize (newValue);
+    }
+    else if (is (ids.diffusion))
+    {
+        reverb.hybridReverb.tail.setDiffusion (juce::jlimit (0.0f, 1.0f, newValue * 0.01f));
+    }
+    else if (is (ids.decay))
+    {
+        if (isExtra)
+        {
+            setDecay (newValue);
+        }
+        else
+        {
+            reverb.setDecayPercent (newValue);
+            reverb.updateParameters();
+        }
+    }
+    else if (is (ids.reverbMix))
+    {
+        reverb.setMix (newValue * 0.5f / 100.0f);
+        reverb.updateParameters();
+    }
+    else if (is (ids.reverbDuck))
+    {
+        reverb.setDuckPercent (-newValue * 100.0f / 20.0f);
+        reverb.updateParameters();
+    }
+    else if (is (ids.delayLevel))
+    {
+        delay.setLevel (newValue / 100.0f);
+    }
+    else if (is (ids.delayPingPong))
+    {
+        delay.setPingPong (newValue != 0.0f);
+    }
+    else if (is (ids.delayFeedback))
+    {
+        delay.setFeedback (newValue / 100.0f);
+    }
+    else if (is (ids.delayWidth))
+    {
+        delay.setWidth ((newValue + 100.0f) / 200.0f);
+    }
+    else if (is (ids.delayDuck))
+    {
+        delay.setDuckRange (newValue);
+    }
+}
