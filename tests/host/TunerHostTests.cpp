@@ -1,11 +1,8 @@
 #include "tests/host/HostedPlugin.h"
+#include "tests/pitch/CMajorGlide.h"
 #include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cmath>
-#include <vector>
 
 using namespace TestSignals;
 
@@ -13,47 +10,6 @@ namespace
 {
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
-
-bool isCMajor (int note)
-{
-    static const bool inScale[12] = { true, false, true, false, true, true, false, true, false, true, false, true };
-    return inScale[((note % 12) + 12) % 12];
-}
-
-double nearestCMajorNote (double midi)
-{
-    auto below = (int) std::floor (midi), above = (int) std::ceil (midi);
-    while (! isCMajor (below))
-        --below;
-    while (! isCMajor (above))
-        ++above;
-    return above - midi < midi - below ? above : below;
-}
-
-// Semitones from midi to the nearest point halfway between two neighbouring C-major notes.
-double distanceToSwitch (double midi)
-{
-    double nearest = 1.0e9;
-    for (auto note = (int) std::floor (midi) - 3; note <= (int) std::floor (midi) + 3; ++note)
-    {
-        if (! isCMajor (note))
-            continue;
-        auto next = note + 1;
-        while (! isCMajor (next))
-            ++next;
-        nearest = std::min (nearest, std::abs (midi - 0.5 * (note + next)));
-    }
-    return nearest;
-}
-
-double median (std::vector<double> values)
-{
-    if (values.empty())
-        return 1.0e9;
-    std::sort (values.begin(), values.end());
-    const auto middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
-}
 
 bool setText (juce::AudioPluginInstance& plugin, const char* name, const char* text)
 {
@@ -142,26 +98,16 @@ TEST (TunerHost, CorrectsAGlideAndReportsItsLatency)
             input.copyFrom (channel, 0, voice, 0, 0, numSamples);
         const auto output = HostedPlugin::process (*plugin, input, blockSize);
 
-        constexpr int frameLength = 2048, hop = 512;
-        const auto delay = plugin->getLatencySamples() + blockSize; // the silent block ran first
-        std::vector<double> errors;
-        int wrongNotes = 0;
-        for (int start = delay + (int) (0.1 * rate); start + frameLength <= output.getNumSamples(); start += hop)
-        {
-            const auto hz = estimatePitchHz (output.getReadPointer (0, start), frameLength, rate, 80.0, 600.0);
-            const auto inputCentre = start - delay + frameLength / 2;
-            if (! hz || inputCentre >= numSamples)
-                continue;
-            const auto measured = hzToMidi (*hz);
-            const auto landed = nearestCMajorNote (measured);
-            errors.push_back (std::abs (100.0 * (measured - landed)));
-            const auto inputMidi = hzToMidi (curve[(size_t) inputCentre]);
-            // Frames near a switch point between two scale notes may carry either.
-            if (distanceToSwitch (inputMidi) > 0.4)
-                wrongNotes += landed != nearestCMajorNote (inputMidi) ? 1 : 0;
-        }
-        EXPECT_GT (errors.size(), 300u);
-        EXPECT_EQ (wrongNotes, 0);
-        EXPECT_LE (median (errors), c.maxMedianCents);
+        // The voice starts from silence: it leaves at the reported latency.
+        const auto onset = firstSampleAbove (output, 0, 0.01f);
+        ASSERT_TRUE (onset.has_value());
+        EXPECT_EQ (*onset - *firstSampleAbove (input, 0, 0.01f), c.expectedLatency);
+
+        const auto m = CMajorGlide::measureGlide (output.getReadPointer (0), output.getNumSamples(), curve, rate,
+                                                  plugin->getLatencySamples());
+        EXPECT_GT (m.frames, 300);
+        EXPECT_GT (m.framesAwayFromSwitch, 150);
+        EXPECT_EQ (m.wrongNotes, 0);
+        EXPECT_LE (m.medianCents, c.maxMedianCents);
     }
 }
