@@ -15,10 +15,11 @@ TunerParamsAdapter::~TunerParamsAdapter() = default;
 void TunerParamsAdapter::bindParameters (juce::AudioProcessorValueTreeState& state)
 {
     using namespace ParameterIds;
-    const juce::String* const ids[] = { &tunerReferenceHz,      &tunerQuality,     &tunerVoiceRange,
-                                        &tunerTransitionTime,   &tunerRetuneSpeed, &tunerCorrectionAmount,
-                                        &tunerTranspose,        &tunerTransposeInKey, &tunerCents,
-                                        &tunerFormantShift,     &tunerTolerance,   &tunerLink };
+    // In slot order.
+    const juce::String* const ids[] = { &tunerReferenceHz, &tunerQuality, &tunerVoiceRange, &tunerTransitionTime,
+                                        &tunerRetuneSpeed, &tunerCorrectionAmount, &tunerTranspose,
+                                        &tunerTransposeInKey, &tunerCents, &tunerFormantShift, &tunerTolerance,
+                                        &tunerLink };
     static_assert (std::size (ids) == firstNoteSwitch, "one id per slot before the note switches");
 
     for (size_t slot = 0; slot < std::size (ids); ++slot)
