@@ -5,6 +5,7 @@
 #include "core/ids/MasterIds.h"
 #include "core/ids/TunerIds.h"
 #include "core/preset/PresetManager.h"
+#include "dsp/common/NonFiniteGuard.h"
 
 namespace
 {
@@ -301,6 +302,11 @@ void ZELBasePluginAudioProcessor::processChain (juce::AudioBuffer<float>& hostBu
             continue;
         }
         fullyBypassed = false;
+
+        // Non-finite input would reach the output through the mixer's dry path (0 x NaN is
+        // NaN) and poison the sections' states; it is heard as silence.
+        NonFiniteGuard::zeroNonFinite (juce::dsp::AudioBlock<float> (buffer));
+        NonFiniteGuard::zeroNonFinite (juce::dsp::AudioBlock<float> (dry));
 
         juce::AudioBuffer<float> alignedDry (delayedDry.getArrayOfWritePointers(), numChannels, 0, numSamples);
         dryPathDelay.process (dry, alignedDry, numChannels, numSamples);

@@ -1,5 +1,7 @@
 #include "pitch/PSOLA_Tuner.h"
 
+#include "dsp/common/NonFiniteGuard.h"
+
 #include "core/ZELBasePluginAudioProcessor.h"
 #include "core/ids/TunerIds.h"
 #include "pitch/IntegerConversion.h"
@@ -9,37 +11,6 @@
 
 namespace
 {
-// Zeroes every non-finite sample of the block; true when there was one.
-bool zeroNonFiniteSamples (const juce::dsp::AudioBlock<float>& block)
-{
-    bool found = false;
-    for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
-    {
-        auto* samples = block.getChannelPointer (channel);
-        for (size_t i = 0; i < block.getNumSamples(); ++i)
-        {
-            if (! std::isfinite (samples[i]))
-            {
-                samples[i] = 0.0f;
-                found = true;
-            }
-        }
-    }
-    return found;
-}
-
-bool hasNonFiniteSample (const juce::dsp::AudioBlock<float>& block, size_t numChannels)
-{
-    for (size_t channel = 0; channel < numChannels; ++channel)
-    {
-        const auto* samples = block.getChannelPointer (channel);
-        for (size_t i = 0; i < block.getNumSamples(); ++i)
-            if (! std::isfinite (samples[i]))
-                return true;
-    }
-    return false;
-}
-
 juce::RangedAudioParameter* parameter (juce::AudioProcessorValueTreeState& state, const juce::String& id)
 {
     return state.getParameter (id);
@@ -97,9 +68,9 @@ void PSOLA_Tuner::process (const juce::dsp::ProcessContextReplacing<float>& cont
 
     // The engine accepts finite samples only: such a block passes through, zeroed where
     // it was not finite, and the next clean block is corrected again.
-    if (hasNonFiniteSample (block, (size_t) n))
+    if (NonFiniteGuard::containsNonFinite (block.getSubsetChannelBlock (0, (size_t) n)))
     {
-        zeroNonFiniteSamples (block);
+        NonFiniteGuard::zeroNonFinite (block);
         return;
     }
 

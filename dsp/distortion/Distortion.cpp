@@ -1,5 +1,7 @@
 #include "dsp/distortion/Distortion.h"
 
+#include "dsp/common/NonFiniteGuard.h"
+
 #include "core/ids/DistortionIds.h"
 #include "dsp/distortion/DistortionUnits.h"
 #include "dsp/distortion/SaturationCurves.h"
@@ -39,17 +41,6 @@ float outputSpan (int model)
     return model == Distortion::softClipperModel ? 18.0f : 17.0f;
 }
 
-// A non-finite sample would poison every filter state of the section for good.
-void zeroNonFinite (juce::dsp::AudioBlock<float>& block)
-{
-    for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
-    {
-        auto* samples = block.getChannelPointer (channel);
-        for (size_t i = 0; i < block.getNumSamples(); ++i)
-            if (! std::isfinite (samples[i]))
-                samples[i] = 0.0f;
-    }
-}
 } // namespace
 
 Distortion::Distortion() : mixer (maximumWetLatencySamples)
@@ -174,7 +165,7 @@ void Distortion::process (const juce::dsp::ProcessContextReplacing<float>& conte
     if (bypass.load())
         return;
 
-    zeroNonFinite (block);
+    NonFiniteGuard::zeroNonFinite (block);
     mixer.pushDrySamples (block);
     driveGain.process (context);
 

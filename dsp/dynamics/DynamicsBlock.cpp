@@ -1,5 +1,7 @@
 #include "dsp/dynamics/DynamicsBlock.h"
 
+#include "dsp/common/NonFiniteGuard.h"
+
 namespace DynamicsBlock
 {
 float peakLevelDb (const juce::dsp::AudioBlock<float>& block) noexcept
@@ -13,14 +15,7 @@ float peakLevelDb (const juce::dsp::AudioBlock<float>& block) noexcept
 
 void zeroNonFinite (juce::dsp::AudioBlock<float>& block) noexcept
 {
-    const auto numSamples = block.getNumSamples();
-    for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
-    {
-        auto* samples = block.getChannelPointer (channel);
-        // x - x is 0 for every finite x and NaN for infinities and NaN; the select vectorises.
-        for (size_t i = 0; i < numSamples; ++i)
-            samples[i] = (samples[i] - samples[i] == 0.0f) ? samples[i] : 0.0f;
-    }
+    NonFiniteGuard::zeroNonFinite (block);
 }
 
 void filterInPlace (juce::dsp::IIR::Filter<float>& filter, float* samples, int numSamples) noexcept

@@ -1,5 +1,7 @@
 #include "dsp/eq/EQ.h"
 
+#include "dsp/common/NonFiniteGuard.h"
+
 #include "core/ids/EqIds.h"
 #include "dsp/eq/EQStyles.h"
 #include "dsp/eq/FilterChainOps.h"
@@ -141,7 +143,7 @@ void EQ::process (const juce::dsp::ProcessContextReplacing<float>& context)
     for (size_t channel = 0; channel < channels; ++channel)
     {
         auto* samples = block.getChannelPointer (channel);
-        FilterChainOps::zeroNonFinite (samples, block.getNumSamples());
+        NonFiniteGuard::zeroNonFinite (samples, block.getNumSamples());
         FilterChainOps::process (channelChains[channel], channelStates[channel], samples, block.getNumSamples());
     }
 

@@ -123,22 +123,4 @@ void process (const FilterChain& chain, ChannelState& state, float* samples, siz
     }
 }
 
-void zeroNonFinite (float* samples, size_t numSamples) noexcept
-{
-    // An exponent of all ones marks infinities and NaNs; the scan vectorises.
-    constexpr std::uint32_t exponentMask = 0x7f800000u;
-    std::uint32_t anyNonFinite = 0;
-    for (size_t i = 0; i < numSamples; ++i)
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, samples + i, sizeof (bits));
-        anyNonFinite |= (std::uint32_t) ((bits & exponentMask) == exponentMask);
-    }
-    if (anyNonFinite == 0)
-        return;
-
-    for (size_t i = 0; i < numSamples; ++i)
-        if (! std::isfinite (samples[i]))
-            samples[i] = 0.0f;
-}
 } // namespace FilterChainOps

@@ -29,6 +29,4 @@ struct ChannelState
 // in the previous call starts from a clear state.
 void process (const FilterChain& chain, ChannelState& state, float* samples, size_t numSamples) noexcept;
 
-// Replaces non-finite samples by 0, so one bad sample cannot lock the filters up.
-void zeroNonFinite (float* samples, size_t numSamples) noexcept;
 } // namespace FilterChainOps

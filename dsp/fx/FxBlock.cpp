@@ -1,14 +1,13 @@
 #include "dsp/fx/FxBlock.h"
 
 #include "dsp/eq/EQ.h"
-#include "dsp/eq/FilterChainOps.h"
+#include "dsp/common/NonFiniteGuard.h"
 
 namespace FxBlock
 {
 void zeroNonFinite (juce::dsp::AudioBlock<float>& block) noexcept
 {
-    for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
-        FilterChainOps::zeroNonFinite (block.getChannelPointer (channel), block.getNumSamples());
+    NonFiniteGuard::zeroNonFinite (block);
 }
 
 bool takeInput (juce::dsp::AudioBlock<float>& block) noexcept

@@ -345,3 +345,38 @@ TEST (AllocationScope, SeesBufferAndOperatorNewAllocations)
     auto list = std::make_unique<std::vector<int>> (100);
     EXPECT_GE (scope.allocations(), 2) << "buffers come from the C allocator, lists from operator new";
 }
+
+TEST (ProcessorFrame, NonFiniteInputNeverEscapes)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int> order;
+        float mixPercent;
+    };
+    const Case cases[] = {
+        { "default chain, fully wet", SectionOrder::defaultOrder(), 100.0f },
+        { "default chain, half wet", SectionOrder::defaultOrder(), 50.0f },
+        { "no sections, fully wet", emptyChain(), 100.0f },
+        { "no sections, dry only", emptyChain(), 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ProcessorHarness h;
+        h.setParameter (ParameterIds::mainMix, c.mixPercent);
+        h.processor.submitOrder (c.order, false);
+        h.prepare (rate, 256);
+        auto input = stereoSine (4096);
+        input.setSample (0, 1000, std::numeric_limits<float>::quiet_NaN());
+        input.setSample (1, 2000, std::numeric_limits<float>::infinity());
+        input.setSample (0, 3000, -std::numeric_limits<float>::infinity());
+        const auto output = h.process (input);
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < output.getNumSamples(); ++i)
+                ASSERT_TRUE (std::isfinite (output.getSample (channel, i))) << channel << ":" << i;
+
+        const auto after = h.process (stereoSine (4096));
+        EXPECT_GT (rmsDb (after, 0, 2048), -20.0f) << "the next blocks carry the voice again";
+    }
+}
