@@ -1,6 +1,7 @@
 #include "core/ids/DistortionIds.h"
 #include "core/ids/DynamicsIds.h"
 #include "core/ids/MasterIds.h"
+#include "core/ids/TunerIds.h"
 #include "tests/support/ProcessorHarness.h"
 #include "tests/support/TestSignals.h"
 
@@ -44,7 +45,7 @@ int measuredDelay (ProcessorHarness& h)
 {
     for (int i = 0; i < 8; ++i)
         h.settle();
-    const auto output = h.process (TestSignals::impulse (8192, 100, 0.5f, 2));
+    const auto output = h.process (TestSignals::impulse (16384, 100, 0.5f, 2));
     const auto arrival = TestSignals::firstSampleAbove (output, 0, 0.1f);
     return arrival.has_value() ? *arrival - 100 : -1;
 }
@@ -68,6 +69,12 @@ TEST (Latency, SumOfTheChainsStages)
         { "extra fuzz", 48000.0, { { &ExtradistModel, 3 } }, 2, 6 },
         { "extra slot of another kind ignores the extra compressor", 48000.0, { { &extraCompStyleChoices, 3 } },
           1, 0 },
+        { "tuner bypassed by default", 48000.0, { { &tunerQuality, 1 } }, -1, 0 },
+        { "live tuner", 48000.0, { { &tunerBypass, 0 }, { &tunerQuality, 0 } }, -1, 0 },
+        { "high-quality tuner at 48 kHz", 48000.0, { { &tunerBypass, 0 }, { &tunerQuality, 1 } }, -1, 4830 },
+        { "high-quality tuner at 96 kHz", 96000.0, { { &tunerBypass, 0 }, { &tunerQuality, 1 } }, -1, 9660 },
+        { "high-quality tuner, Dynamic style and soft clipper", 48000.0,
+          { { &tunerBypass, 0 }, { &tunerQuality, 1 }, { &comprPresetChoices, 3 }, { &distModel, 1 } }, -1, 5076 },
     };
     for (const auto& c : cases)
     {
