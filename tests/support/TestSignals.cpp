@@ -1,6 +1,7 @@
 #include "tests/support/TestSignals.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace TestSignals
 {
@@ -122,6 +123,18 @@ float peakDb (const juce::AudioBuffer<float>& buffer, int channel, int start, in
 {
     const auto length = lengthOrRest (buffer, start, numSamples);
     return toDb (buffer.getMagnitude (channel, start, length));
+}
+
+bool bitIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return false;
+    for (int channel = 0; channel < a.getNumChannels(); ++channel)
+        if (std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel),
+                         sizeof (float) * (size_t) a.getNumSamples())
+            != 0)
+            return false;
+    return true;
 }
 
 float maxAbsDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int channel,

@@ -27,6 +27,8 @@ std::vector<double> glideCurve (double startHz, double endHz, int numSamples);
 
 float rmsDb (const juce::AudioBuffer<float>& buffer, int channel, int start = 0, int numSamples = -1);
 float peakDb (const juce::AudioBuffer<float>& buffer, int channel, int start = 0, int numSamples = -1);
+// Same channel count, length and bits in every sample.
+bool bitIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
 float maxAbsDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int channel,
                         int offsetInB = 0);
 

@@ -10,22 +10,12 @@
 
 namespace
 {
+using TestSignals::bitIdentical;
 void prepareTape (TapeSaturation& tape, double sampleRate, int blockSize = 512, int numChannels = 2)
 {
     tape.prepare (SectionHarness::spec (sampleRate, blockSize, numChannels));
 }
 
-bool bitIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-        return false;
-    for (int channel = 0; channel < a.getNumChannels(); ++channel)
-        if (std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel),
-                         sizeof (float) * (size_t) a.getNumSamples())
-            != 0)
-            return false;
-    return true;
-}
 
 // Gain of a steady low-level sine through the tape stage, measured on the last half.
 double sineGainDb (TapeSaturation& tape, double frequencyHz, double sampleRate, float amplitude)

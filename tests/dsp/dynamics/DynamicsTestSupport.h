@@ -9,6 +9,7 @@
 // Signals and measurements for the compressor and de-esser tests.
 namespace DynamicsTestSupport
 {
+using TestSignals::bitIdentical;
 constexpr double rate = 48000.0;
 constexpr int maximumBlock = 512;
 
@@ -61,17 +62,6 @@ inline juce::AudioBuffer<float> mix (const juce::AudioBuffer<float>& a, const ju
     return sum;
 }
 
-inline bool bitIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-        return false;
-    for (int channel = 0; channel < a.getNumChannels(); ++channel)
-        if (std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel),
-                         sizeof (float) * (size_t) a.getNumSamples())
-            != 0)
-            return false;
-    return true;
-}
 
 // The compressor settings a test starts from: no make-up, no tone, full mix.
 struct CompressorSetup
