@@ -1,48 +1,88 @@
 #pragma once
 
+#include "pitch/TunerEngine.h"
+#include "pitch/TunerParamsAdapter.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
-#include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 class ZELBasePluginAudioProcessor;
 
-// Placeholder tuner stage: passes audio through until the pitch engine is built.
+// The pitch-correction stage in front of the chain: the first one or two channels are
+// mixed into one detector input, one shared detector runs per sample, one tuner per
+// channel corrects it in place; the detected pitch and the target note are published.
+//
+// Engines are built on the message thread (prepare and the rebuild request) and handed to
+// the audio thread through two atomic pointers: pendingEngine (the newest installed) and
+// engineInUse (marked by the audio thread before it touches one). The message thread frees
+// only engines that are neither; the audio thread never builds or frees one.
+//
+// Threading: constructor, prepare, reset, serviceRequests and the destructor on the
+// message thread; process on the audio thread; parameterChanged on any thread (stores
+// atomics and asks the processor for its asynchronous update). No lock anywhere; process
+// never allocates and lets no exception out.
 class PSOLA_Tuner : public juce::dsp::ProcessorBase
 {
 public:
-    class ParamsAdapter
-    {
-    public:
-        explicit ParamsAdapter (juce::AudioProcessorValueTreeState& state) : apvts (state) {}
-        juce::AudioProcessorValueTreeState& apvts;
-    };
+    using ParamsAdapter = TunerParamsAdapter;
 
-    PSOLA_Tuner (ZELBasePluginAudioProcessor& owner, std::shared_ptr<ParamsAdapter> adapter)
-        : processor (owner), params (std::move (adapter))
-    {
-    }
+    PSOLA_Tuner (ZELBasePluginAudioProcessor& owner, std::shared_ptr<ParamsAdapter> adapter);
+    ~PSOLA_Tuner() override;
 
-    void prepare (const juce::dsp::ProcessSpec& spec) override { sampleRate = spec.sampleRate; }
-    void process (const juce::dsp::ProcessContextReplacing<float>&) override {}
-    void reset() override {}
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
+    void reset() override;
 
-    void parameterChanged (const juce::String& parameterID, float newValue) {}
+    void parameterChanged (const juce::String& parameterID, float newValue);
 
     // Message thread, from the processor's asynchronous update: engine rebuild, key and
     // scale, then the speed link, each only when requested.
-    void serviceRequests() {}
+    void serviceRequests();
 
     std::atomic<bool> bypassed { true };
     std::atomic<int> latencySamples { 0 };
-    std::atomic<int> publishedNote { -1 };
-    std::atomic<float> publishedPitch { std::numeric_limits<float>::quiet_NaN() };
+    std::atomic<int> publishedNote { -1 };                                          // MIDI, -1 for none
+    std::atomic<float> publishedPitch { std::numeric_limits<float>::quiet_NaN() }; // MIDI, NaN for none
 
 private:
+    // Message thread. Engine hand-over.
+    std::unique_ptr<TunerEngine> buildEngine (double rate, int channels);
+    void installEngine (std::unique_ptr<TunerEngine> engine);
+    void retireUnusedEngines();
+    // Builds and installs; a build that throws leaves the installed engine (or none).
+    bool rebuildEngine();
+
+    // Audio thread.
+    TunerEngine* acquireEngine();
+    void publish (const TunerEngine& engine);
+
+    // Message thread. Note switches from key and scale; the retune speed / transition link.
+    void applyKeyAndScale();
+    void applyLink (int request);
+    void rememberLinkedValues();
+
+    std::atomic<bool> keyScaleRequested { false };
+    std::atomic<bool> rebuildRequested { false };
+    std::atomic<int> linkRequest { 0 }; // 1 speed moved, 2 transition moved, 3 link switched
+    std::atomic<bool> linkUpdating { false };
+    std::atomic<float> rememberedSpeed { -1.0f };      // normalised, -1 for none
+    std::atomic<float> rememberedTransition { -1.0f }; // normalised, -1 for none
+
     ZELBasePluginAudioProcessor& processor;
     std::shared_ptr<ParamsAdapter> params;
+
+    std::vector<std::unique_ptr<TunerEngine>> ownedEngines;
+    std::atomic<TunerEngine*> pendingEngine { nullptr };
+    std::atomic<TunerEngine*> engineInUse { nullptr };
+    TunerEngine* lastSeenEngine = nullptr;
+
     double sampleRate = 44100.0;
+    int numChannels = 2;
+
+    JUCE_DECLARE_NON_COPYABLE (PSOLA_Tuner)
 };

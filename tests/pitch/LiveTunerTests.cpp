@@ -1,6 +1,7 @@
 #include "pitch/correct/BasicPitchCurveCorrector.h"
 #include "pitch/detect/LivePitchDetector.h"
 #include "pitch/tune/LiveTuner.h"
+#include "tests/pitch/CMajorGlide.h"
 #include "tests/pitch/DetectorRun.h"
 #include "tests/pitch/PitchTestSettings.h"
 #include "tests/pitch/PitchTrack.h"
@@ -53,38 +54,8 @@ struct LiveRig
     }
 };
 
-bool isCMajor (int note)
-{
-    static const bool inScale[12] = { true, false, true, false, true, true, false, true, false, true, false, true };
-    return inScale[((note % 12) + 12) % 12];
-}
-
-double nearestCMajorNote (double midi)
-{
-    auto below = (int) std::floor (midi), above = (int) std::ceil (midi);
-    while (! isCMajor (below))
-        --below;
-    while (! isCMajor (above))
-        ++above;
-    return above - midi < midi - below ? above : below;
-}
-
-// Semitones from midi to the nearest midpoint between two neighbouring C-major notes,
-// where the target switches.
-double distanceToSwitch (double midi)
-{
-    double nearest = 1.0e9;
-    for (auto note = (int) std::floor (midi) - 3; note <= (int) std::floor (midi) + 3; ++note)
-    {
-        if (! isCMajor (note))
-            continue;
-        auto next = note + 1;
-        while (! isCMajor (next))
-            ++next;
-        nearest = std::min (nearest, std::abs (midi - 0.5 * (note + next)));
-    }
-    return nearest;
-}
+using CMajorGlide::distanceToSwitch;
+using CMajorGlide::nearestCMajorNote;
 } // namespace
 
 TEST (LiveTuner, GlidesLandOnTheScaleWithoutDelay)

@@ -1,0 +1,60 @@
+#include "bench/BenchRegistry.h"
+#include "bench/BenchSignals.h"
+#include "core/ZELBasePluginAudioProcessor.h"
+#include "core/ids/DynamicsIds.h"
+#include "core/ids/TunerIds.h"
+
+#include <iostream>
+
+namespace
+{
+void setPlain (ZELBasePluginAudioProcessor& processor, const juce::String& id, float plain)
+{
+    if (auto* parameter = processor.apvts.getParameter (id))
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
+}
+
+// The processor with the tuner as its only working stage (key C major, default speeds).
+void timeTunerStage (const juce::String& label, float quality, const std::vector<float>& signal)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+    ZELBasePluginAudioProcessor processor;
+    processor.submitOrder ({ 6 }, false);
+    setPlain (processor, ParameterIds::deEsserBypass, 1.0f);
+    setPlain (processor, ParameterIds::extraDeEssBypass, 1.0f);
+    setPlain (processor, ParameterIds::tunerBypass, 0.0f);
+    setPlain (processor, ParameterIds::tunerQuality, quality);
+    setPlain (processor, ParameterIds::tunerScale, 1.0f);
+    processor.handleUpdateNowIfNeeded();
+    processor.setPlayConfigDetails (2, 2, sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    size_t position = 0;
+    double sum = 0.0;
+    BenchRegistry::timeCase (label, sampleRate, blockSize, 30.0,
+                             [&]
+                             {
+                                 for (int i = 0; i < blockSize; ++i)
+                                 {
+                                     const auto x = signal[position];
+                                     buffer.setSample (0, i, x);
+                                     buffer.setSample (1, i, 0.8f * x);
+                                     position = (position + 1) % signal.size();
+                                 }
+                                 processor.processBlock (buffer, midi);
+                                 sum += buffer.getSample (0, blockSize - 1);
+                             });
+    if (processor.getLatencySamples() != (quality != 0.0f ? 4830 : 0) || sum == 0.0)
+        std::cout << "  (the tuner did not run as set up: latency " << processor.getLatencySamples() << ")\n";
+}
+} // namespace
+
+ZEL_BENCH ("tuner stage")
+{
+    const auto signal = BenchSignals::voiceLikeGlide (48000.0, (int) (30.0 * 48000.0));
+    timeTunerStage ("tuner stage, live, stereo, 30 s voice-like glide", 0.0f, signal);
+    timeTunerStage ("tuner stage, high quality, stereo, same glide", 1.0f, signal);
+}

@@ -1,0 +1,325 @@
+#include "pitch/PSOLA_Tuner.h"
+
+#include "core/ZELBasePluginAudioProcessor.h"
+#include "core/ids/TunerIds.h"
+#include "pitch/IntegerConversion.h"
+#include "pitch/tables/PitchTables.h"
+
+#include <cmath>
+
+namespace
+{
+// Zeroes every non-finite sample of the block; true when there was one.
+bool zeroNonFiniteSamples (const juce::dsp::AudioBlock<float>& block)
+{
+    bool found = false;
+    for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
+    {
+        auto* samples = block.getChannelPointer (channel);
+        for (size_t i = 0; i < block.getNumSamples(); ++i)
+        {
+            if (! std::isfinite (samples[i]))
+            {
+                samples[i] = 0.0f;
+                found = true;
+            }
+        }
+    }
+    return found;
+}
+
+bool hasNonFiniteSample (const juce::dsp::AudioBlock<float>& block, size_t numChannels)
+{
+    for (size_t channel = 0; channel < numChannels; ++channel)
+    {
+        const auto* samples = block.getChannelPointer (channel);
+        for (size_t i = 0; i < block.getNumSamples(); ++i)
+            if (! std::isfinite (samples[i]))
+                return true;
+    }
+    return false;
+}
+
+juce::RangedAudioParameter* parameter (juce::AudioProcessorValueTreeState& state, const juce::String& id)
+{
+    return state.getParameter (id);
+}
+} // namespace
+
+PSOLA_Tuner::PSOLA_Tuner (ZELBasePluginAudioProcessor& owner, std::shared_ptr<ParamsAdapter> adapter)
+    : processor (owner), params (std::move (adapter))
+{
+}
+
+PSOLA_Tuner::~PSOLA_Tuner()
+{
+    pendingEngine = nullptr;
+    engineInUse = nullptr;
+    ownedEngines.clear();
+    params.reset();
+}
+
+//==============================================================================
+void PSOLA_Tuner::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    sampleRate = spec.sampleRate;
+    numChannels = juce::jmax (1, processor.getMainBusNumInputChannels());
+    reset();
+    if (rebuildEngine())
+        acquireEngine();
+    rememberLinkedValues();
+}
+
+void PSOLA_Tuner::reset()
+{
+    pendingEngine.exchange (nullptr);
+    engineInUse.exchange (nullptr);
+    lastSeenEngine = nullptr;
+    latencySamples.exchange (0);
+    ownedEngines.clear();
+}
+
+//==============================================================================
+void PSOLA_Tuner::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    if (bypassed.load())
+        return;
+    auto* engine = acquireEngine();
+    if (engine == nullptr)
+        return;
+
+    const auto& block = context.getOutputBlock();
+    const auto blockChannels = (int) block.getNumChannels();
+    const auto numSamples = (int) block.getNumSamples();
+    const auto n = juce::jmin (blockChannels, 2, (int) engine->channels.size());
+    if (n < 1)
+        return;
+
+    // The engine accepts finite samples only: such a block passes through, zeroed where
+    // it was not finite, and the next clean block is corrected again.
+    if (hasNonFiniteSample (block, (size_t) n))
+    {
+        zeroNonFiniteSamples (block);
+        return;
+    }
+
+    float* channelData[2] = { block.getChannelPointer (0), block.getChannelPointer ((size_t) (n - 1)) };
+    const auto scale = 1.0f / (float) n;
+    try
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            auto sum = 0.0f;
+            for (int channel = 0; channel < n; ++channel)
+                sum += channelData[channel][i];
+            const auto mono = sum * scale;
+            const auto period = engine->detector->processSample (mono);
+            for (int channel = 0; channel < n; ++channel)
+            {
+                auto& x = channelData[channel][i];
+                x = engine->channels[(size_t) channel].processSample (x, mono, period);
+            }
+        }
+    }
+    catch (...)
+    {
+        // Out-of-contract state inside the engine: the rest of the block passes through
+        // and the engine stays; nothing leaves the audio callback.
+    }
+
+    publish (*engine);
+
+    for (int channel = n; channel < blockChannels; ++channel)
+    {
+        auto* samples = block.getChannelPointer ((size_t) channel);
+        if (n == 1)
+            juce::FloatVectorOperations::copy (samples, channelData[0], numSamples);
+        else
+            juce::FloatVectorOperations::clear (samples, numSamples);
+    }
+}
+
+void PSOLA_Tuner::publish (const TunerEngine& engine)
+{
+    auto note = -1;
+    auto pitch = std::numeric_limits<float>::quiet_NaN();
+    if (! engine.channels.empty())
+    {
+        const auto& first = engine.channels.front();
+        if (const auto target = first.getLastTargetNote(); target && std::isfinite (*target))
+            note = ZELaudio::IntegerConversion::roundSaturating (*target);
+        if (const auto analysed = first.getLastAnalysedPitch())
+            pitch = *analysed;
+    }
+    publishedNote.exchange (note);
+    publishedPitch.exchange (pitch);
+}
+
+//==============================================================================
+TunerEngine* PSOLA_Tuner::acquireEngine()
+{
+    // Mark, then re-check: the message thread frees only what is neither pending nor
+    // marked when it looks, so the engine is safe once it is still pending after marking.
+    TunerEngine* engine = nullptr;
+    do
+    {
+        engine = pendingEngine.load();
+        engineInUse.exchange (engine);
+    } while (pendingEngine.load() != engine);
+
+    if (engine != lastSeenEngine)
+    {
+        lastSeenEngine = engine;
+        latencySamples.exchange (engine != nullptr ? engine->getLatencySamples() : 0);
+    }
+    return engine;
+}
+
+std::unique_ptr<TunerEngine> PSOLA_Tuner::buildEngine (double rate, int channels)
+{
+    return TunerEngine::build (params, rate, channels);
+}
+
+void PSOLA_Tuner::installEngine (std::unique_ptr<TunerEngine> engine)
+{
+    auto* address = engine.get();
+    ownedEngines.push_back (std::move (engine));
+    pendingEngine.exchange (address);
+    retireUnusedEngines();
+}
+
+void PSOLA_Tuner::retireUnusedEngines()
+{
+    const auto* pending = pendingEngine.load();
+    const auto* inUse = engineInUse.load();
+    ownedEngines.erase (std::remove_if (ownedEngines.begin(), ownedEngines.end(),
+                                        [pending, inUse] (const std::unique_ptr<TunerEngine>& engine)
+                                        { return engine.get() != pending && engine.get() != inUse; }),
+                        ownedEngines.end());
+}
+
+bool PSOLA_Tuner::rebuildEngine()
+{
+    std::unique_ptr<TunerEngine> engine;
+    try
+    {
+        engine = buildEngine (sampleRate, numChannels);
+        ownedEngines.reserve (ownedEngines.size() + 1);
+    }
+    catch (...)
+    {
+        // The engine parts refused their settings or the memory ran out: the installed
+        // engine (or none) stays.
+        return false;
+    }
+    installEngine (std::move (engine));
+    return true;
+}
+
+//==============================================================================
+void PSOLA_Tuner::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    using namespace ParameterIds;
+    if (parameterID == tunerBypass)
+    {
+        bypassed = newValue != 0.0f;
+    }
+    else if (parameterID == tunerQuality)
+    {
+        rebuildRequested = true;
+        processor.requestAsyncUpdate();
+    }
+    else if (parameterID == tunerRetuneSpeed || parameterID == tunerTransitionTime || parameterID == tunerLink)
+    {
+        if (linkUpdating.load())
+            return;
+        linkRequest = parameterID == tunerRetuneSpeed ? 1 : parameterID == tunerTransitionTime ? 2 : 3;
+        processor.requestAsyncUpdate();
+    }
+    else if (parameterID == tunerKey || parameterID == tunerScale)
+    {
+        keyScaleRequested = true;
+        processor.requestAsyncUpdate();
+    }
+}
+
+void PSOLA_Tuner::serviceRequests()
+{
+    if (rebuildRequested.exchange (false))
+        rebuildEngine();
+    if (keyScaleRequested.exchange (false))
+        applyKeyAndScale();
+    if (const auto request = linkRequest.exchange (0); request != 0)
+        applyLink (request);
+}
+
+//==============================================================================
+void PSOLA_Tuner::rememberLinkedValues()
+{
+    auto& state = processor.apvts;
+    auto* speed = parameter (state, ParameterIds::tunerRetuneSpeed);
+    auto* transition = parameter (state, ParameterIds::tunerTransitionTime);
+    if (speed == nullptr || transition == nullptr)
+        return;
+    rememberedSpeed = speed->getValue();
+    rememberedTransition = transition->getValue();
+}
+
+void PSOLA_Tuner::applyLink (int request)
+{
+    auto& state = processor.apvts;
+    auto* speed = parameter (state, ParameterIds::tunerRetuneSpeed);
+    auto* transition = parameter (state, ParameterIds::tunerTransitionTime);
+    if (speed == nullptr || transition == nullptr || linkUpdating.load())
+        return;
+
+    if (params->getLink() >= 0.5f && request != 3 && rememberedSpeed.load() >= 0.0f)
+    {
+        const auto speedMoved = speed->getValue() != rememberedSpeed.load();
+        const auto transitionMoved = transition->getValue() != rememberedTransition.load();
+        if (speedMoved != transitionMoved)
+        {
+            auto* moved = speedMoved ? speed : transition;
+            auto* destination = speedMoved ? transition : speed;
+            const auto delta = moved->getValue() - (speedMoved ? rememberedSpeed.load() : rememberedTransition.load());
+            linkUpdating = true;
+            destination->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, destination->getValue() + delta));
+            linkUpdating = false;
+        }
+    }
+    rememberLinkedValues();
+}
+
+void PSOLA_Tuner::applyKeyAndScale()
+{
+    auto& state = processor.apvts;
+    const auto key = ZELaudio::IntegerConversion::truncateSaturating (
+        state.getRawParameterValue (ParameterIds::tunerKey) != nullptr
+            ? state.getRawParameterValue (ParameterIds::tunerKey)->load()
+            : 0.0f);
+    const auto scaleIndex = ZELaudio::IntegerConversion::truncateSaturating (
+        state.getRawParameterValue (ParameterIds::tunerScale) != nullptr
+            ? state.getRawParameterValue (ParameterIds::tunerScale)->load()
+            : 0.0f);
+
+    if ((int) state.state.getProperty (ParameterIds::tunerPresetKey) == key
+        && (int) state.state.getProperty (ParameterIds::tunerPresetScale) == scaleIndex)
+        return;
+
+    state.state.setProperty (ParameterIds::tunerPresetKey, key, nullptr);
+    state.state.setProperty (ParameterIds::tunerPresetScale, scaleIndex, nullptr);
+
+    const auto& scale = ZELaudio::scaleForValue ((float) scaleIndex);
+    for (int pitchClass = 0; pitchClass < 12; ++pitchClass)
+    {
+        auto* noteSwitch = parameter (state, getTunerNoteID (pitchClass));
+        if (noteSwitch == nullptr)
+            continue;
+        const auto value = ZELaudio::isInScale (scale, key, pitchClass) ? 1.0f : 0.0f;
+        if (noteSwitch->getValue() == value)
+            continue;
+        noteSwitch->beginChangeGesture();
+        noteSwitch->setValueNotifyingHost (value);
+        noteSwitch->endChangeGesture();
+    }
+}

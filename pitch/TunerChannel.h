@@ -1,0 +1,35 @@
+#pragma once
+
+#include "pitch/correct/BasicPitchCurveCorrector.h"
+#include "pitch/offline/OfflineTuner.h"
+#include "pitch/tune/LiveTuner.h"
+
+#include <memory>
+#include <optional>
+
+// One tuned channel of a tuner engine: its pitch-curve corrector and exactly one tuner,
+// live or offline as the flag says. Built on the message thread, used by the audio thread.
+struct TunerChannel
+{
+    std::shared_ptr<ZELaudio::BasicPitchCurveCorrector> corrector;
+    std::unique_ptr<ZELaudio::LiveTuner> liveTuner;
+    std::unique_ptr<ZELaudio::OfflineTuner> offlineTuner;
+    bool offline = false;
+
+    // Audio thread: one sample of this channel; mono is the detector's input, period its
+    // answer for it. Throws what the tuner throws.
+    float processSample (float sample, float mono, std::optional<int> period)
+    {
+        return offline ? offlineTuner->processSample (sample, mono, period) : liveTuner->processSample (sample, period);
+    }
+
+    std::optional<float> getLastAnalysedPitch() const
+    {
+        return offline ? offlineTuner->getLastAnalysedPitch() : liveTuner->getLastAnalysedPitch();
+    }
+
+    std::optional<float> getLastTargetNote() const
+    {
+        return offline ? offlineTuner->getLastTargetNote() : liveTuner->getLastTargetNote();
+    }
+};

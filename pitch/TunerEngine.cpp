@@ -1,0 +1,47 @@
+#include "pitch/TunerEngine.h"
+
+#include "pitch/IntegerConversion.h"
+#include "pitch/detect/LivePitchDetector.h"
+#include "pitch/detect/OfflinePitchDetector.h"
+
+std::unique_ptr<TunerEngine> TunerEngine::build (const std::shared_ptr<TunerParamsAdapter>& params,
+                                                 double sampleRate, int numChannels)
+{
+    const auto rate = (float) sampleRate;
+    const auto offline = params != nullptr && ZELaudio::IntegerConversion::truncateSaturating (params->getQuality()) != 0;
+    const auto referenceHz = params != nullptr ? params->getReferenceHz() : 0.0f;
+
+    auto engine = std::make_unique<TunerEngine>();
+    auto detectorSettings = TunerParamsAdapter::detectorSettings (params);
+    if (offline)
+        engine->detector = std::make_shared<ZELaudio::OfflinePitchDetector> (detectorSettings, rate);
+    else
+        engine->detector = std::make_shared<ZELaudio::LivePitchDetector> (detectorSettings, rate);
+
+    const auto correctorSettings = TunerParamsAdapter::correctorSettings (params);
+    const auto tunerSettings = TunerParamsAdapter::tunerSettings (params);
+    engine->channels.resize ((size_t) std::max (1, numChannels));
+    for (auto& channel : engine->channels)
+    {
+        channel.offline = offline;
+        channel.corrector = std::make_shared<ZELaudio::BasicPitchCurveCorrector> (correctorSettings, rate);
+        if (offline)
+            channel.offlineTuner = std::make_unique<ZELaudio::OfflineTuner> (rate, tunerSettings, channel.corrector,
+                                                                             engine->detector, referenceHz);
+        else
+            channel.liveTuner = std::make_unique<ZELaudio::LiveTuner> (rate, tunerSettings, channel.corrector,
+                                                                       engine->detector, referenceHz);
+    }
+    return engine;
+}
+
+int TunerEngine::getLatencySamples() const
+{
+    if (channels.empty() || detector == nullptr)
+        return 0;
+    const auto& first = channels.front();
+    if (! first.offline)
+        return detector->getLatencySamples();
+    return 4 * detector->getMaximumPeriod() + first.offlineTuner->getLongestResynthesisPeriod()
+           + detector->getLatencySamples();
+}

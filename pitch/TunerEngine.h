@@ -1,0 +1,30 @@
+#pragma once
+
+#include "pitch/TunerChannel.h"
+#include "pitch/TunerParamsAdapter.h"
+#include "pitch/detect/PitchDetector.h"
+
+#include <memory>
+#include <vector>
+
+// The heavy part of the tuner stage: one pitch detector shared by every channel and one
+// corrector and tuner per channel, all reading their settings through the adapter.
+// Threading: built and destroyed on the message thread; processSample and the queries on
+// the audio thread by one owner at a time. Nothing is allocated after build.
+class TunerEngine
+{
+public:
+    // Message thread. Live or high quality as the adapter's quality value says now;
+    // max (1, numChannels) channels. Throws the engine parts' construction errors
+    // (std::invalid_argument, std::logic_error); nothing is left of a failed build.
+    static std::unique_ptr<TunerEngine> build (const std::shared_ptr<TunerParamsAdapter>& params, double sampleRate,
+                                               int numChannels);
+
+    // Samples between input and output: the live detector's latency for a live engine;
+    // 4 x the detector's longest period + the longest resynthesis period + the
+    // detector's latency for a high-quality one; 0 without a channel.
+    int getLatencySamples() const;
+
+    std::vector<TunerChannel> channels;
+    std::shared_ptr<ZELaudio::PitchDetector> detector;
+};
