@@ -1,18 +1,184 @@
-#include "core/ZELBasePluginAudioProcessor.h"
-#include "core/params/ParameterGroups.h"
+#include "core/params/FxParameters.h"
 
-// Placeholder until the FX section is built: empty groups, no pushes.
-void addFxParameters (ParameterLayout& layout)
+#include "core/ZELBasePluginAudioProcessor.h"
+#include "core/ids/TunerIds.h"
+#include "dsp/fx/FXProcessor.h"
+
+namespace
 {
-    layout.add (std::make_unique<juce::AudioProcessorParameterGroup> ("fxParams", "FX", "|"));
+using Range = juce::NormalisableRange<float>;
+
+std::unique_ptr<juce::AudioParameterFloat> makePercent (const juce::String& id, const juce::String& name,
+                                                        float defaultValue)
+{
+    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name,
+                                                        Range { 0.0f, 100.0f, 1.0f, 1.0f }, defaultValue,
+                                                        juce::AudioParameterFloatAttributes().withLabel (" %"));
 }
+
+// The framework's minimum / maximum / default form: interval 0.01, no skew, no label.
+std::unique_ptr<juce::AudioParameterFloat> makeFloat (const juce::String& id, const juce::String& name, float minimum,
+                                                      float maximum, float defaultValue)
+{
+    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name, minimum, maximum,
+                                                        defaultValue);
+}
+
+// Interval 0.0001, skewed so that centre sits at the middle of the knob.
+std::unique_ptr<juce::AudioParameterFloat> makeRate (const juce::String& id, const juce::String& name, float maximum,
+                                                     float centre)
+{
+    Range range { 0.0f, maximum, 0.0001f };
+    range.setSkewForCentre (centre);
+    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name, range, centre);
+}
+
+std::unique_ptr<juce::AudioParameterBool> makeBool (const juce::String& id, const juce::String& name)
+{
+    return std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 1 }, name, false);
+}
+
+const juce::StringArray intervalNames { "-6rds", "-5ths", "-3rd", "3rd", "5ths", "6ths" };
+
+std::array<const juce::String*, FxParameters::numParameters> layoutOrder (const FxIds& ids)
+{
+    return { &ids.model,           &ids.bypass,       &ids.doubleLevel,    &ids.doublerVoices,
+             &ids.doublerWidth,    &ids.phoneLevel,   &ids.phoneDirt,      &ids.phoneResonance,
+             &ids.phoneCenterFreq, &ids.chorusLevel,  &ids.chorusRate,     &ids.chorusDepth,
+             &ids.chorusDelay,     &ids.ampModel,     &ids.ampLevel,       &ids.ampDrive,
+             &ids.ampLows,         &ids.ampMids,      &ids.ampHighs,       &ids.harmonyLevel,
+             &ids.dryVoiceLevel,   &ids.key,          &ids.scale,          &ids.voice1Bypass,
+             &ids.voice1Interval,  &ids.voice2Bypass, &ids.voice2Interval, &ids.cents,
+             &ids.stereoSpread,    &ids.phaserLevel,  &ids.phaserRate,     &ids.phaserFeedback,
+             &ids.phaserDepth };
+}
+
+// The values the push hands over, in its order, between the installs of the model choice,
+// the amplifier's choice and the tuning sources.
+std::array<const juce::String*, 12> valuesAfterModelChoice (const FxIds& ids)
+{
+    return { &ids.bypass,      &ids.doubleLevel, &ids.doublerWidth,   &ids.doublerVoices,
+             &ids.phoneLevel,  &ids.phoneDirt,   &ids.phoneResonance, &ids.phoneCenterFreq,
+             &ids.chorusLevel, &ids.chorusRate,  &ids.chorusDepth,    &ids.chorusDelay };
+}
+
+std::array<const juce::String*, 5> valuesAfterAmpChoice (const FxIds& ids)
+{
+    return { &ids.ampLevel, &ids.ampDrive, &ids.ampLows, &ids.ampMids, &ids.ampHighs };
+}
+
+std::array<const juce::String*, 14> valuesAfterTuningSources (const FxIds& ids)
+{
+    return { &ids.harmonyLevel, &ids.dryVoiceLevel, &ids.voice1Interval, &ids.voice2Interval, &ids.key,
+             &ids.scale,        &ids.cents,         &ids.stereoSpread,   &ids.voice1Bypass,   &ids.voice2Bypass,
+             &ids.phaserLevel,  &ids.phaserRate,    &ids.phaserDepth,    &ids.phaserFeedback };
+}
+} // namespace
+
+namespace FxParameters
+{
+void addGroup (ParameterLayout& layout, const FxIds& ids, const juce::String& groupId, const juce::String& groupName)
+{
+    layout.add (std::make_unique<juce::AudioProcessorParameterGroup> (
+        groupId, groupName, "|",
+        makeChoiceParameter (ids.model, "FX Model", { "Doubler", "Phone", "Chorus", "Amplifier", "Harmony", "Phaser" },
+                             0),
+        makeBool (ids.bypass, "FX Bypass"), makePercent (ids.doubleLevel, "Double Level", 0.0f),
+        makePercent (ids.doublerVoices, "Doubler Variation", 0.0f),
+        makePercent (ids.doublerWidth, "Doubler Stereo Width", 0.0f), makePercent (ids.phoneLevel, "Phone Level", 0.0f),
+        makeFloat (ids.phoneDirt, "Phone Dirt", 0.0f, 100.0f, 0.0f),
+        makeFloat (ids.phoneResonance, "Phone Resonance", 0.0f, 12.0f, 0.0f),
+        makeFloat (ids.phoneCenterFreq, "Phone Center Frequency", 1000.0f, 3000.0f, 2000.0f),
+        makePercent (ids.chorusLevel, "Chorus Level", 0.0f), makeRate (ids.chorusRate, "Chorus Rate", 1.5f, 0.3f),
+        makeFloat (ids.chorusDepth, "Chorus Depth", 0.0f, 100.0f, 50.0f),
+        makeFloat (ids.chorusDelay, "Chorus Delay", 0.0f, 100.0f, 0.0f),
+        makeChoiceParameter (ids.ampModel, "Amp Model", { "Amplifier 1", "Amplifier 2", "Amplifier 3" }, 0),
+        makeFloat (ids.ampLevel, "Amp Level", 0.0f, 100.0f, 0.0f),
+        makeFloat (ids.ampDrive, "Amp Drive", 1.0f, 5.0f, 1.0f),
+        makeFloat (ids.ampLows, "Amp Lows", -12.0f, 12.0f, -4.0f),
+        makeFloat (ids.ampMids, "Amp Mids", -12.0f, 12.0f, -2.0f),
+        makeFloat (ids.ampHighs, "Amp Highs", -12.0f, 12.0f, 3.0f),
+        makePercent (ids.harmonyLevel, "Harmony Level", 0.0f),
+        makePercent (ids.dryVoiceLevel, "Dry Voice Level", 100.0f),
+        makeChoiceParameter (ids.key, "Key", { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" }, 0),
+        makeChoiceParameter (ids.scale, "Scale", { "Major Scale", "Minor Scale", "Harmonic Minor Scale" }, 0),
+        makeBool (ids.voice1Bypass, "Voice 1 Bypass"),
+        makeChoiceParameter (ids.voice1Interval, "Voice 1 Interval", intervalNames, 2),
+        makeBool (ids.voice2Bypass, "Voice 2 Bypass"),
+        makeChoiceParameter (ids.voice2Interval, "Voice 2 Interval", intervalNames, 3),
+        makeFloat (ids.cents, "Cents", -100.0f, 100.0f, 0.0f),
+        makeFloat (ids.stereoSpread, "Harmony Stereo Spread", 0.0f, 100.0f, 50.0f),
+        makePercent (ids.phaserLevel, "Phaser Level", 0.0f), makeRate (ids.phaserRate, "Phaser Rate", 2.0f, 0.5f),
+        makeFloat (ids.phaserFeedback, "Phaser Feedback", 0.0f, 0.5f, 0.0f),
+        makeFloat (ids.phaserDepth, "Phaser Depth", 0.0f, 100.0f, 50.0f)));
+}
+
+void push (juce::AudioProcessorValueTreeState& apvts, const FxIds& ids, Slot slot, FXProcessor& fx,
+           juce::Array<juce::RangedAudioParameter*>& sectionList)
+{
+    sectionList.clearQuick();
+    for (const auto* id : layoutOrder (ids))
+        if (auto* parameter = apvts.getParameter (*id))
+            sectionList.addIfNotAlreadyThere (parameter);
+
+    const auto isExtra = slot == Slot::extra;
+    const auto handOver = [&] (const auto& idList)
+    {
+        for (const auto* id : idList)
+            if (const auto* value = apvts.getRawParameterValue (*id))
+                fx.parameterChanged (*id, value->load(), isExtra);
+    };
+
+    fx.modelChoice = dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter (ids.model));
+    handOver (valuesAfterModelChoice (ids));
+    fx.amplifier.modelChoice = dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter (ids.ampModel));
+    handOver (valuesAfterAmpChoice (ids));
+    // Null where the layout has no tuner (a module): the voices keep 440 Hz and 0.28.
+    fx.harmonizer.setTuningSources (apvts.getRawParameterValue (ParameterIds::tunerReferenceHz),
+                                    apvts.getRawParameterValue (ParameterIds::tunerTolerance));
+    handOver (valuesAfterTuningSources (ids));
+}
+
+std::array<const juce::String*, numParameters> listenerIds (const FxIds& ids)
+{
+    return { &ids.bypass,         &ids.phoneLevel,      &ids.model,          &ids.doubleLevel,
+             &ids.chorusLevel,    &ids.doublerWidth,    &ids.doublerVoices,  &ids.phoneDirt,
+             &ids.phoneResonance, &ids.phoneCenterFreq, &ids.chorusDelay,    &ids.chorusDepth,
+             &ids.chorusRate,     &ids.ampModel,        &ids.ampLevel,       &ids.ampDrive,
+             &ids.ampLows,        &ids.ampMids,         &ids.ampHighs,       &ids.voice1Bypass,
+             &ids.voice2Bypass,   &ids.voice1Interval,  &ids.voice2Interval, &ids.key,
+             &ids.scale,          &ids.cents,           &ids.harmonyLevel,   &ids.dryVoiceLevel,
+             &ids.stereoSpread,   &ids.phaserLevel,     &ids.phaserRate,     &ids.phaserDepth,
+             &ids.phaserFeedback };
+}
+} // namespace FxParameters
+
+//==============================================================================
+void addFxParameters (ParameterLayout& layout) { FxParameters::addGroup (layout, mainFxIds, "fxParams", "FX"); }
 
 void addExtraFxParameters (ParameterLayout& layout)
 {
-    layout.add (std::make_unique<juce::AudioProcessorParameterGroup> ("extraFxParams", "Extra FX", "|"));
+    FxParameters::addGroup (layout, extraFxIds, "extraFxParams", "Extra FX");
 }
 
-void ZELBasePluginAudioProcessor::updateFxFromParameters() {}
-void ZELBasePluginAudioProcessor::updateExtraFxFromParameters() {}
-void ZELBasePluginAudioProcessor::addFxListeners() {}
-void ZELBasePluginAudioProcessor::addExtraFxListeners() {}
+void ZELBasePluginAudioProcessor::updateFxFromParameters()
+{
+    FxParameters::push (apvts, mainFxIds, FxParameters::Slot::main, fxSlot.dsp, sectionParameters[mainFxList]);
+}
+
+void ZELBasePluginAudioProcessor::updateExtraFxFromParameters()
+{
+    FxParameters::push (apvts, extraFxIds, FxParameters::Slot::extra, extraFxSlot.dsp, sectionParameters[extraFxList]);
+}
+
+void ZELBasePluginAudioProcessor::addFxListeners()
+{
+    for (const auto* id : FxParameters::listenerIds (mainFxIds))
+        listenTo (*id);
+}
+
+void ZELBasePluginAudioProcessor::addExtraFxListeners()
+{
+    for (const auto* id : FxParameters::listenerIds (extraFxIds))
+        listenTo (*id);
+}

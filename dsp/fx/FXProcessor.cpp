@@ -1,0 +1,159 @@
+#include "dsp/fx/FXProcessor.h"
+
+#include "core/ids/FxIds.h"
+
+FXProcessor::FXProcessor() = default;
+FXProcessor::~FXProcessor() = default;
+
+void FXProcessor::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    doubler.prepare (spec);
+    phone.prepare (spec);
+    chorus.prepare (spec);
+    amplifier.prepare (spec);
+    harmonizer.prepare (spec);
+    phaser.prepare (spec);
+    amplifierLatency.store (amplifier.getLatencySamples());
+    lastModelRun = Model::none;
+}
+
+void FXProcessor::reset()
+{
+    doubler.reset();
+    phone.reset();
+    chorus.reset();
+    amplifier.reset();
+    harmonizer.reset();
+    phaser.reset();
+}
+
+//==============================================================================
+FXProcessor::Model FXProcessor::modelForName (const juce::String& name) noexcept
+{
+    static constexpr const char* names[] = { "Doubler", "Phone", "Chorus", "Amplifier", "Harmony", "Phaser" };
+    for (int i = 0; i < (int) std::size (names); ++i)
+        if (name == names[i])
+            return (Model) i;
+    return Model::none;
+}
+
+FXProcessor::Model FXProcessor::getSelectedModel() const noexcept
+{
+    if (modelChoice == nullptr)
+        return Model::none;
+    const auto index = modelChoice->getIndex();
+    if (index < 0 || index >= modelChoice->choices.size())
+        return Model::none;
+    return modelForName (modelChoice->choices.getReference (index));
+}
+
+int FXProcessor::getModelLatencySamples() const
+{
+    if (bypassed.load())
+        return 0;
+    switch (getSelectedModel())
+    {
+        case Model::amplifier:
+            return amplifierLatency.load();
+        case Model::harmony:
+            return harmonizer.getLatencySamples();
+        case Model::doubler:
+        case Model::phone:
+        case Model::chorus:
+        case Model::phaser:
+        case Model::none:
+            break;
+    }
+    return 0;
+}
+
+template <typename Function> void FXProcessor::withEffect (Model model, Function&& function)
+{
+    switch (model)
+    {
+        case Model::doubler:
+            function (doubler);
+            break;
+        case Model::phone:
+            function (phone);
+            break;
+        case Model::chorus:
+            function (chorus);
+            break;
+        case Model::amplifier:
+            function (amplifier);
+            break;
+        case Model::harmony:
+            function (harmonizer);
+            break;
+        case Model::phaser:
+            function (phaser);
+            break;
+        case Model::none:
+            break;
+    }
+}
+
+void FXProcessor::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    if (bypassed.load())
+        return;
+
+    const auto model = getSelectedModel();
+    if (model != lastModelRun)
+    {
+        // Whatever the effect held from its last run is stale now.
+        withEffect (model, [] (auto& effect) { effect.startClean(); });
+        lastModelRun = model;
+    }
+    withEffect (model, [&context] (auto& effect) { effect.process (context); });
+}
+
+//==============================================================================
+void FXProcessor::parameterChanged (const juce::String& parameterID, float newValue, bool isExtra)
+{
+    const auto& ids = isExtra ? extraFxIds : mainFxIds;
+
+    if (parameterID == ids.bypass)
+        bypassed.store (newValue != 0.0f);
+
+    if (parameterID == ids.doubleLevel)
+        doubler.setLevel (juce::jlimit (0.0f, 1.0f, newValue / 100.0f));
+    else if (parameterID == ids.doublerWidth)
+        doubler.setWidth (newValue / 100.0f);
+    else if (parameterID == ids.doublerVoices)
+        doubler.setVoices (newValue);
+
+    if (parameterID == ids.phoneLevel)
+    {
+        phone.setLevel (newValue);
+        phone.level.store (newValue);
+    }
+    else if (parameterID == ids.phoneDirt)
+        phone.setDirt (newValue);
+    else if (parameterID == ids.phoneResonance)
+        phone.setResonance (newValue);
+    else if (parameterID == ids.phoneCenterFreq)
+        phone.setCentreFrequency (newValue);
+
+    if (parameterID == ids.chorusLevel)
+        chorus.setLevel (newValue);
+    else if (parameterID == ids.chorusRate)
+        chorus.setRate (newValue);
+    else if (parameterID == ids.chorusDelay)
+        chorus.setDelay (newValue);
+    else if (parameterID == ids.chorusDepth)
+        chorus.setDepth (newValue);
+
+    amplifier.parameterChanged (parameterID, newValue, isExtra);
+    harmonizer.parameterChanged (parameterID, newValue, isExtra);
+
+    if (parameterID == ids.phaserLevel)
+        phaser.setLevel (newValue);
+    else if (parameterID == ids.phaserDepth)
+        phaser.setDepth (newValue);
+    else if (parameterID == ids.phaserRate)
+        phaser.setRate (newValue);
+    else if (parameterID == ids.phaserFeedback)
+        phaser.setFeedback (newValue);
+}
