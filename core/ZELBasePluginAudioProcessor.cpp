@@ -289,6 +289,7 @@ void ZELBasePluginAudioProcessor::processChain (juce::AudioBuffer<float>& hostBu
         extraTimeSlot.dsp.delay.syncToHostTempo (getPlayHead());
 
         applyOrderHandOver();
+        tuner.takeHandedOverEngine();
 
         // The master bypass keeps the last latency; a host bypass still follows changes.
         if (! mainBypass || hostBypassed)

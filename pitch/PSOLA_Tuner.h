@@ -38,6 +38,10 @@ public:
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
     void reset() override;
 
+    // Audio thread, before the block's latency is summed: takes up an engine handed over
+    // since the last block, so the dry path is delayed by the engine that runs.
+    void takeHandedOverEngine() { acquireEngine(); }
+
     void parameterChanged (const juce::String& parameterID, float newValue);
 
     // Message thread, from the processor's asynchronous update: engine rebuild, key and

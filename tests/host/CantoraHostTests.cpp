@@ -115,16 +115,52 @@ TEST (CantoraHost, MasterParameters)
     }
 
     // The master group, in order, as the host's folder "Main Parameters".
-    const auto& tree = plugin->getParameterTree();
-    const juce::AudioProcessorParameterGroup* master = nullptr;
-    for (const auto* group : tree.getSubgroups (true))
-        if (group->getName() == "Main Parameters")
-            master = group;
+    const auto* master = HostedPlugin::groupNamed (*plugin, "Main Parameters");
     ASSERT_NE (master, nullptr);
     const auto parameters = master->getParameters (false);
     ASSERT_EQ (parameters.size(), 5);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ (parameters[i]->getName (64), cases[i].name);
+}
+
+// Every parameter sits in one of fourteen folders, in the order a host lists them.
+TEST (CantoraHost, ParameterFoldersInOrder)
+{
+    const std::pair<const char*, int> expected[] = {
+        { "Tuner", 27 },
+        { "Main Parameters", 5 },
+        { "DeEsser", 4 },
+        { "Compressor", 9 },
+        { "EQ", 12 },
+        { "Distortion", 8 },
+        { "Time Parameters", 14 },
+        { "FX", 33 },
+        { "Extra Tab DeEsser", 4 },
+        { "Extra Tab Compressor", 9 },
+        { "Extra Tab EQ", 12 },
+        { "Extra Tab Distortion", 8 },
+        { "Extra Tab Time Parameters", 14 },
+        { "Extra FX", 33 },
+    };
+    auto plugin = HostedPlugin::load (cantora());
+    ASSERT_NE (plugin, nullptr);
+    const auto& tree = plugin->getParameterTree();
+    const auto folders = tree.getSubgroups (false);
+    ASSERT_EQ (folders.size(), (int) std::size (expected));
+    int total = 0;
+    for (int i = 0; i < folders.size(); ++i)
+    {
+        SCOPED_TRACE (expected[i].first);
+        EXPECT_EQ (folders[i]->getName(), expected[i].first);
+        EXPECT_EQ (folders[i]->getParameters (true).size(), expected[i].second);
+        EXPECT_TRUE (folders[i]->getSubgroups (false).isEmpty());
+        total += expected[i].second;
+    }
+    // Outside the folders only the host's own bypass switch.
+    const auto loose = tree.getParameters (false);
+    ASSERT_EQ (loose.size(), 1);
+    EXPECT_EQ (loose[0], plugin->getBypassParameter());
+    EXPECT_EQ (plugin->getParameters().size(), total + 1);
 }
 
 TEST (CantoraHost, ProcessingThroughTheMasterControls)

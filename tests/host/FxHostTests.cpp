@@ -5,6 +5,8 @@
 
 namespace
 {
+using HostedPlugin::groupNamed;
+using HostedPlugin::inGroup;
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 
@@ -44,21 +46,6 @@ const char* const fxNames[] = {
     "Phaser Depth",
 };
 
-const juce::AudioProcessorParameterGroup* groupNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
-{
-    for (const auto* group : plugin.getParameterTree().getSubgroups (true))
-        if (group->getName() == name)
-            return group;
-    return nullptr;
-}
-
-juce::AudioProcessorParameter* inGroup (const juce::AudioProcessorParameterGroup& group, const juce::String& name)
-{
-    for (auto* parameter : group.getParameters (false))
-        if (parameter->getName (256) == name)
-            return parameter;
-    return nullptr;
-}
 } // namespace
 
 // The host sees both FX sets as folders of 33 parameters in layout order, with their

@@ -42,6 +42,29 @@ juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin
     return nullptr;
 }
 
+const juce::AudioProcessorParameterGroup* groupNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (const auto* group : plugin.getParameterTree().getSubgroups (true))
+        if (group->getName() == name)
+            return group;
+    return nullptr;
+}
+
+juce::AudioProcessorParameter* inGroup (const juce::AudioProcessorParameterGroup& group, const juce::String& name)
+{
+    for (auto* parameter : group.getParameters (false))
+        if (parameter->getName (256) == name)
+            return parameter;
+    return nullptr;
+}
+
+juce::AudioProcessorParameter* parameterIn (juce::AudioPluginInstance& plugin, const juce::String& groupName,
+                                            const juce::String& name)
+{
+    const auto* group = groupNamed (plugin, groupName);
+    return group != nullptr ? inGroup (*group, name) : nullptr;
+}
+
 void setPlain (juce::AudioProcessorParameter& parameter, float plainValue)
 {
     parameter.setValueNotifyingHost (parameter.getValueForText (juce::String (plainValue)));

@@ -20,6 +20,12 @@ bool prepare (juce::AudioPluginInstance& plugin, int numInputs, int numOutputs, 
 
 juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name);
 
+// The host's folder of that name, and a parameter inside one (names repeat across sets).
+const juce::AudioProcessorParameterGroup* groupNamed (juce::AudioPluginInstance& plugin, const juce::String& name);
+juce::AudioProcessorParameter* inGroup (const juce::AudioProcessorParameterGroup& group, const juce::String& name);
+juce::AudioProcessorParameter* parameterIn (juce::AudioPluginInstance& plugin, const juce::String& groupName,
+                                            const juce::String& name);
+
 // Sets a parameter to a plain value through its text form, as a host's generic editor would.
 void setPlain (juce::AudioProcessorParameter& parameter, float plainValue);
 
