@@ -33,4 +33,17 @@ inline std::vector<float> voiceLikeGlide (double sampleRate, int numSamples)
     }
     return signal;
 }
+
+// The next block of a looped signal into a stereo buffer, the right channel 2 dB lower.
+inline void nextStereoBlock (const std::vector<float>& signal, size_t& position, float* left, float* right,
+                             int numSamples)
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto x = signal[position];
+        left[i] = x;
+        right[i] = 0.8f * x;
+        position = (position + 1) % signal.size();
+    }
+}
 } // namespace BenchSignals

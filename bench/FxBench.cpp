@@ -33,13 +33,8 @@ void timeModel (int model, std::initializer_list<std::pair<const juce::String*, 
     BenchRegistry::timeCase (label, sampleRate, blockSize, 30.0,
                              [&]
                              {
-                                 for (int i = 0; i < blockSize; ++i)
-                                 {
-                                     const auto x = signal[position];
-                                     buffer.setSample (0, i, x);
-                                     buffer.setSample (1, i, 0.8f * x);
-                                     position = (position + 1) % signal.size();
-                                 }
+                                 BenchSignals::nextStereoBlock (signal, position, buffer.getWritePointer (0),
+                                                                buffer.getWritePointer (1), blockSize);
                                  juce::dsp::AudioBlock<float> block (buffer);
                                  fx.process (juce::dsp::ProcessContextReplacing<float> (block));
                              });

@@ -37,13 +37,8 @@ void timeTunerStage (const juce::String& label, float quality, const std::vector
     BenchRegistry::timeCase (label, sampleRate, blockSize, 30.0,
                              [&]
                              {
-                                 for (int i = 0; i < blockSize; ++i)
-                                 {
-                                     const auto x = signal[position];
-                                     buffer.setSample (0, i, x);
-                                     buffer.setSample (1, i, 0.8f * x);
-                                     position = (position + 1) % signal.size();
-                                 }
+                                 BenchSignals::nextStereoBlock (signal, position, buffer.getWritePointer (0),
+                                                                buffer.getWritePointer (1), blockSize);
                                  processor.processBlock (buffer, midi);
                                  sum += buffer.getSample (0, blockSize - 1);
                              });

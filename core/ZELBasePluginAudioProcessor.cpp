@@ -120,15 +120,7 @@ void ZELBasePluginAudioProcessor::runConstructorPushes()
     updateCompressorFromParameters();
     updateEqFromParameters();
     updateDeEsserFromParameters();
-    updateDistortionFromParameters();
-    updateTimeFromParameters();
-    updateFxFromParameters();
-    updateExtraDeEsserFromParameters();
-    updateExtraCompressorFromParameters();
-    updateExtraEqFromParameters();
-    updateExtraDistortionFromParameters();
-    updateExtraTimeFromParameters();
-    updateExtraFxFromParameters();
+    pushFromDistortionOn();
 }
 
 void ZELBasePluginAudioProcessor::runPreparePushes()
@@ -136,6 +128,11 @@ void ZELBasePluginAudioProcessor::runPreparePushes()
     updateDeEsserFromParameters();
     updateCompressorFromParameters();
     updateEqFromParameters();
+    pushFromDistortionOn();
+}
+
+void ZELBasePluginAudioProcessor::pushFromDistortionOn()
+{
     updateDistortionFromParameters();
     updateTimeFromParameters();
     updateFxFromParameters();

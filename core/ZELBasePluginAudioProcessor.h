@@ -207,6 +207,8 @@ private:
 
     void runConstructorPushes();
     void runPreparePushes();
+    // The pushes both orders share: distortion, time, FX, then the extra sets.
+    void pushFromDistortionOn();
 
     //==============================================================================
     void processChain (juce::AudioBuffer<float>& buffer, bool hostBypassed);

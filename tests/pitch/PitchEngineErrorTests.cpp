@@ -3,6 +3,8 @@
 #include "pitch/detect/LivePitchDetector.h"
 #include "tests/pitch/PitchTestSettings.h"
 
+#include "tests/support/ExpectThrown.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,12 +15,6 @@
 
 namespace
 {
-enum class Thrown
-{
-    invalidArgument,
-    logicError
-};
-
 std::shared_ptr<TestDetectorSettings> detectorSettings()
 {
     return std::make_shared<TestDetectorSettings>();
@@ -112,20 +108,6 @@ TEST (PitchEngineErrors, ThrowTheirTypeAndMessage)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        try
-        {
-            c.trigger();
-            ADD_FAILURE() << "nothing was thrown";
-        }
-        catch (const std::invalid_argument& e)
-        {
-            EXPECT_EQ (c.type, Thrown::invalidArgument);
-            EXPECT_STREQ (e.what(), c.message);
-        }
-        catch (const std::logic_error& e)
-        {
-            EXPECT_EQ (c.type, Thrown::logicError);
-            EXPECT_STREQ (e.what(), c.message);
-        }
+        expectThrown (c.trigger, c.type, c.message);
     }
 }

@@ -5,6 +5,8 @@
 #include "tests/pitch/PitchTestSettings.h"
 #include "tests/pitch/TunerTestSettings.h"
 
+#include "tests/support/ExpectThrown.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,12 +16,6 @@
 
 namespace
 {
-enum class Thrown
-{
-    invalidArgument,
-    logicError
-};
-
 std::shared_ptr<ZELaudio::BasicPitchCurveCorrector> corrector()
 {
     return std::make_shared<ZELaudio::BasicPitchCurveCorrector> (std::make_shared<TestCorrectorSettings>(), 48000.0f);
@@ -162,21 +158,7 @@ TEST (ResynthesisErrors, ThrowTheirTypeAndMessage)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        try
-        {
-            c.trigger();
-            ADD_FAILURE() << "nothing was thrown";
-        }
-        catch (const std::invalid_argument& e)
-        {
-            EXPECT_EQ (c.type, Thrown::invalidArgument);
-            EXPECT_STREQ (e.what(), c.message);
-        }
-        catch (const std::logic_error& e)
-        {
-            EXPECT_EQ (c.type, Thrown::logicError);
-            EXPECT_STREQ (e.what(), c.message);
-        }
+        expectThrown (c.trigger, c.type, c.message);
     }
 }
 

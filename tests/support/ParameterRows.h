@@ -36,8 +36,8 @@ inline const juce::AudioProcessorParameterGroup* findGroup (const juce::AudioPro
 }
 
 // The group holds exactly these rows, in order, under the main or the extra ids.
-template <size_t numRows>
-void expectGroupHolds (const juce::AudioProcessorParameterGroup& group, const Row (&rows)[numRows], bool extraIds)
+inline void expectGroupHolds (const juce::AudioProcessorParameterGroup& group, const Row* rows, size_t numRows,
+                              bool extraIds)
 {
     const auto parameters = group.getParameters (false);
     ASSERT_EQ ((size_t) parameters.size(), numRows);
@@ -66,5 +66,11 @@ void expectGroupHolds (const juce::AudioProcessorParameterGroup& group, const Ro
         }
         EXPECT_NEAR (parameter->convertFrom0to1 (parameter->getDefaultValue()), row.defaultValue, 1.0e-4f);
     }
+}
+
+template <size_t numRows>
+void expectGroupHolds (const juce::AudioProcessorParameterGroup& group, const Row (&rows)[numRows], bool extraIds)
+{
+    expectGroupHolds (group, rows, numRows, extraIds);
 }
 } // namespace ParameterRows

@@ -1,5 +1,7 @@
 #include "tests/support/ProcessorHarness.h"
 
+#include "core/SectionId.h"
+
 ProcessorHarness::ProcessorHarness() = default;
 
 void ProcessorHarness::prepare (double rate, int block, int numInputs, int numOutputs)
@@ -49,6 +51,18 @@ juce::AudioBuffer<float> ProcessorHarness::process (const juce::AudioBuffer<floa
             processor.processBlock (block, midi);
     }
     return output;
+}
+
+void ProcessorHarness::isolateSection (int section, bool inExtraSlot)
+{
+    if (inExtraSlot)
+    {
+        processor.extraProcessorType = section;
+        processor.hasExtraProcessor = true;
+    }
+    processor.submitOrder ({ inExtraSlot ? (int) SectionId::extra : section }, false);
+    setParameter ("deEsserBypass", 1.0f);
+    setParameter ("extraDeEssBypass", 1.0f);
 }
 
 void ProcessorHarness::settle()

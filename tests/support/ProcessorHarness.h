@@ -23,6 +23,10 @@ public:
     // One block of silence, then the message thread's pending updates.
     void settle();
 
+    // One section alone in the chain, in its main place or as the extra slot's kind, with
+    // both de-essers off.
+    void isolateSection (int section, bool inExtraSlot);
+
     ZELBasePluginAudioProcessor processor;
     double sampleRate = 48000.0;
     int blockSize = 512;

@@ -1,3 +1,4 @@
+#include "core/SectionId.h"
 #include "core/ZELBasePluginAudioProcessor.h"
 #include "core/ids/FxIds.h"
 #include "tests/dsp/fx/FxTestSupport.h"
@@ -62,20 +63,6 @@ const Row rows[] = {
     { "Phaser Feedback", "extraFxPhaserFeedback", "Phaser Feedback", Kind::number, 0, 0.5f, 0.01f, 1, 0, "" },
     { "Phaser Depth", "extraFxPhaserDepth", "Phaser Depth", Kind::number, 0, 100, 0.01f, 1, 50, "" },
 };
-
-// The FX section alone in the chain: the main section (order 4) or the extra slot holding
-// an FX section (order 5, kind 4). The de-essers are off.
-void isolateFx (ProcessorHarness& h, bool extra)
-{
-    if (extra)
-    {
-        h.processor.extraProcessorType = 4;
-        h.processor.hasExtraProcessor = true;
-    }
-    h.processor.submitOrder ({ extra ? 5 : 4 }, false);
-    h.setParameter ("deEsserBypass", 1.0f);
-    h.setParameter ("extraDeEssBypass", 1.0f);
-}
 
 // Blocks of silence until the mix and gain ramps have settled and the latency is reported.
 void warmUp (ProcessorHarness& h)
@@ -193,7 +180,7 @@ TEST (FxParameters, AFreshSetGivesBackTheVoice)
         {
             SCOPED_TRACE (juce::String (c.name) + (extra ? ", extra slot" : ", main"));
             ProcessorHarness h;
-            isolateFx (h, extra);
+            h.isolateSection (SectionId::fx, extra);
             h.setParameter (extra ? "extraFxChoices" : "paramFXChoices", c.model);
             h.prepare (rate, blockSize);
             warmUp (h);
@@ -227,7 +214,7 @@ TEST (FxParameters, TheModelLatencyIsReportedAndAlignsTheDryPath)
     {
         SCOPED_TRACE (c.name);
         ProcessorHarness h;
-        isolateFx (h, c.extra);
+        h.isolateSection (SectionId::fx, c.extra);
         h.prepare (rate, blockSize);
         h.setParameter ("mainMix", 50.0f);
         h.setParameter (c.extra ? "extraFxBypass" : "fxBypassParam", c.bypassed ? 1.0f : 0.0f);
@@ -269,7 +256,7 @@ TEST (FxParameters, ThePushAfterPrepareKeepsRestoredValues)
         source.getStateInformation (state);
         h.processor.setStateInformation (state.getData(), (int) state.getSize());
         // The state brings the default order and de-essers; isolate the section again.
-        isolateFx (h, false);
+        h.isolateSection (SectionId::fx, false);
         h.prepare (rate, blockSize);
         warmUp (h);
     };
@@ -334,7 +321,7 @@ TEST (FxParameters, HarmonyFollowsTheTunerReferenceLive)
     {
         SCOPED_TRACE (c.referenceHz);
         ProcessorHarness h;
-        isolateFx (h, false);
+        h.isolateSection (SectionId::fx, false);
         for (const auto& [id, value] : { std::pair<const char*, float> { "paramFXChoices", 4.0f },
                                          { "paramPitchLevel", 100.0f },
                                          { "paramDryVoiceLevel", 0.0f },
@@ -364,7 +351,7 @@ TEST (FxParameters, HarmonyFollowsTheTunerReferenceLive)
 TEST (FxParameters, TheExtraSetNeverTouchesTheMainSection)
 {
     ProcessorHarness h;
-    isolateFx (h, false);
+    h.isolateSection (SectionId::fx, false);
     h.prepare (rate, blockSize);
     for (const auto& [id, value] : { std::pair<const char*, float> { "extraFxChoices", 4.0f },
                                      { "extraFxPitchLevel", 100.0f },

@@ -1,7 +1,9 @@
+#include "core/SectionId.h"
 #include "core/ZELBasePluginAudioProcessor.h"
 #include "core/ids/TimeIds.h"
 #include "tests/dsp/time/TimeTestSupport.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/ParameterRows.h"
 #include "tests/support/ProcessorHarness.h"
 #include "tests/support/TestSignals.h"
 
@@ -13,23 +15,8 @@ namespace
 {
 constexpr double rate = 48000.0;
 
-enum class Kind
-{
-    boolean,
-    choice,
-    number
-};
-
-// Each id with its extra-slot twin.
-struct Row
-{
-    const char* mainId;
-    const char* extraId;
-    const char* name;
-    Kind kind;
-    float start, end, interval, skew, defaultValue;
-    const char* label;
-};
+using ParameterRows::Kind;
+using ParameterRows::Row;
 
 // The main set's fourteen parameters in group order; skews for a centre of 1700 Hz and 5 s.
 const float dampingSkew = (float)(std::log (0.5) / std::log (1400.0 / 14700.0));
@@ -65,29 +52,6 @@ std::vector<Row> extraRows()
     rows[1].end = 6;
     rows[5] = { "lateDecay", "extraTimeLateDecay", "Reverb Decay", Kind::number, 0.1f, 20, 0.1f, secondsSkew, 3, " s" };
     return rows;
-}
-
-const juce::AudioProcessorParameterGroup* findGroup (const ZELBasePluginAudioProcessor& processor,
-                                                     const juce::String& id)
-{
-    for (const auto* group : processor.getParameterTree().getSubgroups (false))
-        if (group->getID() == id)
-            return group;
-    return nullptr;
-}
-
-// The time section alone in the chain: the main section (order 3) or the extra slot
-// holding a time section (order 5, kind 3). The de-essers are off.
-void isolateTime (ProcessorHarness& h, bool extra)
-{
-    if (extra)
-    {
-        h.processor.extraProcessorType = 3;
-        h.processor.hasExtraProcessor = true;
-    }
-    h.processor.submitOrder ({ extra ? 5 : 3 }, false);
-    h.setParameter ("deEsserBypass", 1.0f);
-    h.setParameter ("extraDeEssBypass", 1.0f);
 }
 
 struct GestureLog : public juce::AudioProcessorListener
@@ -129,37 +93,10 @@ TEST (TimeParameters, EachSetHasItsFourteenParametersInOrder)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.groupId);
-        const auto* group = findGroup (processor, c.groupId);
+        const auto* group = ParameterRows::findGroup (processor, c.groupId);
         ASSERT_NE (group, nullptr);
         EXPECT_EQ (group->getName(), c.groupName);
-        const auto parameters = group->getParameters (false);
-        ASSERT_EQ ((size_t)parameters.size(), c.rows.size());
-
-        for (size_t i = 0; i < c.rows.size(); ++i)
-        {
-            const auto& row = c.rows[i];
-            SCOPED_TRACE (row.name);
-            auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (parameters[(int)i]);
-            ASSERT_NE (parameter, nullptr);
-            EXPECT_EQ (parameter->paramID, c.extra ? row.extraId : row.mainId);
-            EXPECT_EQ (parameter->getVersionHint(), 1);
-            EXPECT_EQ (parameter->getName (100), row.name);
-            EXPECT_EQ (parameter->getLabel(), row.label);
-            const auto kindOk =
-                row.kind == Kind::boolean  ? dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr
-                : row.kind == Kind::choice ? dynamic_cast<juce::AudioParameterChoice*> (parameter) != nullptr
-                                           : dynamic_cast<juce::AudioParameterFloat*> (parameter) != nullptr;
-            EXPECT_TRUE (kindOk);
-            const auto& range = parameter->getNormalisableRange();
-            EXPECT_FLOAT_EQ (range.start, row.start);
-            EXPECT_FLOAT_EQ (range.end, row.end);
-            if (row.kind == Kind::number)
-            {
-                EXPECT_FLOAT_EQ (range.interval, row.interval);
-                EXPECT_NEAR (range.skew, row.skew, 1.0e-6f);
-            }
-            EXPECT_NEAR (parameter->convertFrom0to1 (parameter->getDefaultValue()), row.defaultValue, 1.0e-4f);
-        }
+        ParameterRows::expectGroupHolds (*group, c.rows.data(), c.rows.size(), c.extra);
     }
 }
 
@@ -202,7 +139,7 @@ TEST (TimeParameters, SectionListsHoldEachParameterOnceInGroupOrder)
     {
         SCOPED_TRACE (c.name);
         const auto& list = h.processor.sectionParameters[(size_t)c.list];
-        const auto group = findGroup (h.processor, c.groupId)->getParameters (false);
+        const auto group = ParameterRows::findGroup (h.processor, c.groupId)->getParameters (false);
         ASSERT_EQ (list.size(), group.size());
         for (int i = 0; i < list.size(); ++i)
             EXPECT_EQ (list[i], group[i]);
@@ -222,7 +159,7 @@ TEST (TimeParameters, HostChangesReachTheMainAndTheExtraSection)
         TimeTest::TestPlayHead head;
         head.bpm = 120.0;
         h.processor.setPlayHead (&head);
-        isolateTime (h, extra);
+        h.isolateSection (SectionId::time, extra);
         h.prepare (rate, 512);
 
         // A fresh set has both levels at 0: the section changes nothing.
