@@ -82,6 +82,8 @@ TEST (LatencyHost, TheHostIsToldTheSumOfTheStages)
         { "extra harmony in the chain", 48000.0, { harmony, extraHarmony }, 4, 2 * 5689 },
         { "extra harmony, slot of another kind", 48000.0, { extraHarmony }, 1, 0 },
         { "Dynamic style at 44.1 kHz", 44100.0, { dynamicStyle }, -1, 220 },
+        // 4 x 768 + 1024 + the longest resynthesis period, 734 at 48 kHz and 674 at 44.1 kHz
+        { "high-quality tuner at 44.1 kHz", 44100.0, { tunerOn }, -1, 4770 },
     };
     for (const auto& c : cases)
     {
@@ -122,4 +124,40 @@ TEST (LatencyHost, DryPathAlignedAt96kHzWithTunerAndHarmony)
             ++clicks;
     EXPECT_EQ (clicks, 1) << "the dry half and the processed half of the click coincide";
     EXPECT_EQ (TestSignals::firstSampleAbove (output, 0, 0.05f), std::optional<int> (300 + latency));
+}
+
+// A host that changes the session's rate and block size re-prepares the same instance:
+// the latency follows the new rate and the voice arrives exactly there.
+TEST (LatencyHost, RepreparedAtAnotherRateTheLatencyFollows)
+{
+    auto plugin = HostedPlugin::load (HostedPlugin::bundle (ZEL_CANTORA_BUNDLE), 48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (HostedPlugin::prepare (*plugin, 2, 2, 48000.0, 512));
+    for (const auto& s : { tunerOn, dynamicStyle, Setting { "Main Parameters", "Master Mix", "0" } })
+        apply (*plugin, s);
+    EXPECT_EQ (reportedLatency (*plugin, 512), 4830 + 240);
+
+    struct Step
+    {
+        double rate;
+        int blockSize;
+        int latency;
+    };
+    for (const auto& step : { Step { 96000.0, 128, 9660 + 480 }, Step { 44100.0, 1024, 4770 + 220 },
+                              Step { 48000.0, 512, 4830 + 240 } })
+    {
+        SCOPED_TRACE (step.rate);
+        plugin->releaseResources();
+        ASSERT_TRUE (HostedPlugin::prepare (*plugin, 2, 2, step.rate, step.blockSize));
+        const auto latency = reportedLatency (*plugin, step.blockSize);
+        EXPECT_EQ (latency, step.latency);
+
+        juce::AudioBuffer<float> empty (2, 0);
+        juce::MidiBuffer midi;
+        plugin->processBlock (empty, midi); // some hosts flush parameters with empty blocks
+
+        const auto output = HostedPlugin::process (*plugin, TestSignals::impulse (latency + 4096, 100, 0.5f, 2),
+                                                   step.blockSize);
+        EXPECT_EQ (TestSignals::firstSampleAbove (output, 0, 0.05f), std::optional<int> (100 + latency));
+    }
 }
