@@ -5,18 +5,18 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
+# Configured every time, so a tree left with other options is brought back to these.
 configure() {
     local dir=$1
     shift
-    if [ ! -f "$dir/CMakeCache.txt" ]; then
-        cmake -S . -B "$dir" -G Ninja "$@"
-    fi
+    cmake -S . -B "$dir" -G Ninja -DZEL_BUILD_TESTS=ON "$@" > /dev/null
 }
 
 configure build -DCMAKE_BUILD_TYPE=Release
 cmake --build build
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+ctest --test-dir build --output-on-failure --no-tests=error -j "$(nproc)"
 
+# Tests that run threads against each other carry Stress, Torn or Concurrent in their names.
 threaded_tests='*Stress*:*Torn*:*Concurrent*'
 for sanitizer in address thread; do
     dir="build-$sanitizer"

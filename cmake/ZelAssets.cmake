@@ -1,5 +1,5 @@
-# Each folder under assets/ becomes one binary-data target. Generated assets (impulse
-# responses) are written by the generators in tools/ at build time.
+# Embedded data as binary-data targets. The impulse responses are written by our own
+# generator in tools/ at build time.
 function(zel_add_asset_library target)
     cmake_parse_arguments(ARG "" "NAMESPACE;HEADER" "SOURCES" ${ARGN})
     juce_add_binary_data(${target} NAMESPACE ${ARG_NAMESPACE} HEADER_NAME ${ARG_HEADER}

@@ -26,9 +26,7 @@ endfunction()
 
 zel_collect_sources(ZEL_DSP_SOURCES pitch dsp)
 zel_add_code_library(zel_dsp ${ZEL_DSP_SOURCES})
-if(TARGET zel_dsp_assets)
-    target_link_libraries(zel_dsp PUBLIC zel_dsp_assets)
-endif()
+target_link_libraries(zel_dsp PUBLIC zel_dsp_assets)
 
 zel_collect_sources(ZEL_CORE_SOURCES core)
 list(FILTER ZEL_CORE_SOURCES EXCLUDE REGEX "/core/entry/")

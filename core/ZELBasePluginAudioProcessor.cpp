@@ -194,9 +194,13 @@ void ZELBasePluginAudioProcessor::prepareToPlay (double sampleRate, int samplesP
     const auto bypassed = mainBypassParameter != nullptr && mainBypassParameter->get();
     activeAmount.reset (sampleRate, bypassFadeSeconds);
     activeAmount.setCurrentAndTargetValue (bypassed ? 0.0f : 1.0f);
-    fullyBypassed = bypassed;
 
     // The order is applied before the latency is summed, so the extra slot counts at once.
+    // Orders queued while no audio ran are older than dspOrder (the queue may also have
+    // refused the newest when full): they are dropped.
+    while (orderFifo.pull (appliedOrder))
+    {
+    }
     appliedOrder.assign (dspOrder.begin(), dspOrder.end());
     processingList.assign (appliedOrder.size(), ProcessingSlot {});
 
@@ -265,9 +269,6 @@ void ZELBasePluginAudioProcessor::processChain (juce::AudioBuffer<float>& hostBu
     {
         const auto numSamples = juce::jmin (maximumBlock, hostBuffer.getNumSamples() - start);
         juce::AudioBuffer<float> buffer (hostBuffer.getArrayOfWritePointers(), numChannels, start, numSamples);
-        juce::AudioBuffer<float> dry (dryCopy.getArrayOfWritePointers(), numChannels, 0, numSamples);
-        for (int channel = 0; channel < numChannels; ++channel)
-            dry.copyFrom (channel, 0, buffer, channel, 0, numSamples);
 
         inputGain.setGainLinear (mainInputParameter != nullptr ? gainFromDecibels (mainInputParameter->get()) : 1.0f);
         inputGain.setRampDurationSeconds (masterGainRampSeconds);
@@ -293,18 +294,20 @@ void ZELBasePluginAudioProcessor::processChain (juce::AudioBuffer<float>& hostBu
             reportLatencyFromAudioThread();
         dryPathDelay.setDelay (pendingLatency.load());
 
+        // Non-finite input would reach the output through the mixer's dry path (0 x NaN is
+        // NaN), poison the sections' states or wait in the bypass delay; it is heard as silence.
+        NonFiniteGuard::zeroNonFinite (juce::dsp::AudioBlock<float> (buffer));
+
         activeAmount.setTargetValue (bypassRequested ? 0.0f : 1.0f);
         if (bypassRequested && ! activeAmount.isSmoothing())
         {
             finishBypassedBlock (buffer, numChannels, numSamples);
             continue;
         }
-        fullyBypassed = false;
 
-        // Non-finite input would reach the output through the mixer's dry path (0 x NaN is
-        // NaN) and poison the sections' states; it is heard as silence.
-        NonFiniteGuard::zeroNonFinite (juce::dsp::AudioBlock<float> (buffer));
-        NonFiniteGuard::zeroNonFinite (juce::dsp::AudioBlock<float> (dry));
+        juce::AudioBuffer<float> dry (dryCopy.getArrayOfWritePointers(), numChannels, 0, numSamples);
+        for (int channel = 0; channel < numChannels; ++channel)
+            dry.copyFrom (channel, 0, buffer, channel, 0, numSamples);
 
         juce::AudioBuffer<float> alignedDry (delayedDry.getArrayOfWritePointers(), numChannels, 0, numSamples);
         dryPathDelay.process (dry, alignedDry, numChannels, numSamples);
@@ -342,22 +345,26 @@ void ZELBasePluginAudioProcessor::finishBypassedBlock (juce::AudioBuffer<float>&
                                                        int numSamples)
 {
     // The input leaves delayed by the reported latency, so the voice keeps its place in time.
-    fullyBypassed = true;
     dryPathDelay.process (buffer, buffer, numChannels, numSamples);
 }
 
 void ZELBasePluginAudioProcessor::blendWithDelayedDry (juce::AudioBuffer<float>& buffer, int numChannels,
                                                        int numSamples)
 {
+    // The layouts are mono or stereo.
+    float* out[2] = {};
+    const float* dry[2] = {};
+    const auto channels = juce::jmin (numChannels, 2);
+    for (int channel = 0; channel < channels; ++channel)
+    {
+        out[channel] = buffer.getWritePointer (channel);
+        dry[channel] = delayedDry.getReadPointer (channel);
+    }
     for (int i = 0; i < numSamples; ++i)
     {
         const auto active = activeAmount.getNextValue();
-        for (int channel = 0; channel < numChannels; ++channel)
-        {
-            auto* out = buffer.getWritePointer (channel);
-            const auto dry = delayedDry.getReadPointer (channel)[i];
-            out[i] = dry + active * (out[i] - dry);
-        }
+        for (int channel = 0; channel < channels; ++channel)
+            out[channel][i] = dry[channel][i] + active * (out[channel][i] - dry[channel][i]);
     }
 }
 

@@ -228,7 +228,6 @@ private:
     juce::AudioBuffer<float> delayedDry;
     DryPathDelay dryPathDelay;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> activeAmount;
-    bool fullyBypassed = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZELBasePluginAudioProcessor)
 };

@@ -29,8 +29,7 @@ void applyCase (ProcessorHarness& h, const LatencyCase& c)
 {
     for (const auto& s : c.settings)
         h.setParameter (*s.id, s.value);
-    h.setParameter (ParameterIds::deEsserBypass, 1.0f);
-    h.setParameter (ParameterIds::extraDeEssBypass, 1.0f);
+    h.bypassDeEssers();
     if (c.extraKind >= 0)
     {
         h.processor.extraProcessorType = c.extraKind;

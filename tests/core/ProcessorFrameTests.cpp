@@ -1,4 +1,5 @@
 #include "core/ids/MasterIds.h"
+#include "core/ids/TunerIds.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/ProcessorHarness.h"
 #include "tests/support/TestSignals.h"
@@ -19,12 +20,6 @@ constexpr int settled = 4096;
 std::vector<int> emptyChain()
 {
     return std::vector<int> (6, 6);
-}
-
-void bypassDeEssers (ProcessorHarness& h)
-{
-    h.setParameter ("deEsserBypass", 1.0f);
-    h.setParameter ("extraDeEssBypass", 1.0f);
 }
 
 juce::AudioBuffer<float> stereoSine (int numSamples, float amplitude = 0.25f)
@@ -78,7 +73,7 @@ TEST (ProcessorFrame, MasterGainsAndMixActOnTheirPaths)
         h.setParameter (ParameterIds::mainOutput, c.outputDb);
         h.setParameter (ParameterIds::mainMix, c.mixPercent);
         h.processor.submitOrder (emptyChain(), false);
-        bypassDeEssers (h);
+        h.bypassDeEssers();
         h.prepare (rate, 512);
         const auto input = stereoSine (16384);
         const auto output = h.process (input);
@@ -240,6 +235,22 @@ TEST (ProcessorFrame, ProcessingListFollowsTheAppliedOrder)
     EXPECT_EQ (p.processingList[1].processor, &p.extraTimeSlot) << "a new kind needs no order change";
 }
 
+// Order edits made while no audio runs overflow the hand-over queue; the chain still starts
+// on the last order submitted.
+TEST (ProcessorFrame, OrdersSubmittedWhileStoppedEndOnTheLastOne)
+{
+    ProcessorHarness h;
+    auto& p = h.processor;
+    for (int i = 0; i < 100; ++i)
+        p.submitOrder ({ i % 5, 0, 0 }, false);
+    p.submitOrder ({ 4, 3 }, false);
+    h.prepare (rate, 256);
+    h.settle();
+    ASSERT_EQ (p.processingList.size(), 2u);
+    EXPECT_EQ (p.processingList[0].processor, &p.fxSlot);
+    EXPECT_EQ (p.processingList[1].processor, &p.timeSlot);
+}
+
 TEST (ProcessorFrame, ProcessBlockNeverAllocates)
 {
     ProcessorHarness h;
@@ -379,4 +390,26 @@ TEST (ProcessorFrame, NonFiniteInputNeverEscapes)
         const auto after = h.process (stereoSine (4096));
         EXPECT_GT (rmsDb (after, 0, 2048), -20.0f) << "the next blocks carry the voice again";
     }
+}
+
+// Non-finite input that arrives while bypassed never waits in the bypass delay for the
+// chain to come back.
+TEST (ProcessorFrame, NonFiniteInputDuringBypassNeverEscapesLater)
+{
+    ProcessorHarness h;
+    h.setParameter (ParameterIds::tunerBypass, 0.0f); // 4830 samples of latency
+    h.prepare (rate, 256);
+    h.settle();
+    h.setParameter (ParameterIds::mainBypass, 1.0f);
+    h.process (stereoSine (2048));
+    auto input = stereoSine (4096);
+    input.setSample (0, 100, std::numeric_limits<float>::quiet_NaN());
+    input.setSample (1, 200, std::numeric_limits<float>::infinity());
+    const auto bypassed = h.process (input);
+    h.setParameter (ParameterIds::mainBypass, 0.0f);
+    const auto resumed = h.process (stereoSine (8192));
+    for (const auto* output : { &bypassed, &resumed })
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < output->getNumSamples(); ++i)
+                ASSERT_TRUE (std::isfinite (output->getSample (channel, i))) << channel << ":" << i;
 }

@@ -2,6 +2,8 @@
 
 #include "core/SectionId.h"
 
+#include <gtest/gtest.h>
+
 ProcessorHarness::ProcessorHarness() = default;
 
 void ProcessorHarness::prepare (double rate, int block, int numInputs, int numOutputs)
@@ -19,9 +21,12 @@ void ProcessorHarness::prepare (double rate, int block, int numInputs, int numOu
 void ProcessorHarness::setParameter (const juce::String& id, float plainValue)
 {
     auto* parameter = processor.apvts.getParameter (id);
-    jassert (parameter != nullptr);
-    if (parameter != nullptr)
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+    if (parameter == nullptr)
+    {
+        ADD_FAILURE() << "no parameter " << id;
+        return;
+    }
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
 }
 
 float ProcessorHarness::getParameter (const juce::String& id) const
@@ -61,6 +66,11 @@ void ProcessorHarness::isolateSection (int section, bool inExtraSlot)
         processor.hasExtraProcessor = true;
     }
     processor.submitOrder ({ inExtraSlot ? (int) SectionId::extra : section }, false);
+    bypassDeEssers();
+}
+
+void ProcessorHarness::bypassDeEssers()
+{
     setParameter ("deEsserBypass", 1.0f);
     setParameter ("extraDeEssBypass", 1.0f);
 }

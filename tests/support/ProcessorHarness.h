@@ -26,6 +26,7 @@ public:
     // One section alone in the chain, in its main place or as the extra slot's kind, with
     // both de-essers off.
     void isolateSection (int section, bool inExtraSlot);
+    void bypassDeEssers();
 
     ZELBasePluginAudioProcessor processor;
     double sampleRate = 48000.0;
