@@ -6,6 +6,7 @@
 #include "core/platform/CommonDocuments.h"
 #include "core/preset/PresetPaths.h"
 #include "core/state/StateReader.h"
+#include "core/state/ViewFlags.h"
 
 namespace Service
 {
@@ -83,12 +84,7 @@ void PresetManager::savePreset (const juce::String& name)
     copy.setProperty ("dspOrder", dspOrderToVar (processor.dspOrder), nullptr);
     copy.setProperty ("hasExtraProcessor", processor.hasExtraProcessor.load(), nullptr);
     copy.setProperty ("extraProcessorType", processor.extraProcessorType.load(), nullptr);
-    copy.setProperty ("compUIState", processor.compUIState.load(), nullptr);
-    copy.setProperty ("eqUIState", processor.eqUIState.load(), nullptr);
-    copy.setProperty ("distUIState", processor.distUIState.load(), nullptr);
-    copy.setProperty ("timeUIState", processor.timeUIState.load(), nullptr);
-    copy.setProperty ("fxUIState", processor.fxUIState.load(), nullptr);
-    copy.setProperty ("compHistoVisible", processor.compHistoVisible.load(), nullptr);
+    ViewFlags::store (processor, copy, ViewFlags::presetFlags);
 
     auto xml = copy.createXml();
     if (xml == nullptr || ! file.getParentDirectory().createDirectory() || ! xml->writeTo (file))
@@ -123,14 +119,7 @@ void PresetManager::loadPreset (const juce::String& name)
 
     if (newState.hasProperty ("extraProcessorType"))
         processor.extraProcessorType = (int) newState.getProperty ("extraProcessorType");
-    for (auto [key, flag] : { std::pair { "compUIState", &processor.compUIState },
-                              std::pair { "eqUIState", &processor.eqUIState },
-                              std::pair { "distUIState", &processor.distUIState },
-                              std::pair { "timeUIState", &processor.timeUIState },
-                              std::pair { "fxUIState", &processor.fxUIState },
-                              std::pair { "compHistoVisible", &processor.compHistoVisible } })
-        if (newState.hasProperty (key))
-            *flag = (bool) newState.getProperty (key);
+    ViewFlags::restore (processor, newState, ViewFlags::presetFlags);
 
     carryTunerSettings (newState);
     StateReader::completeParameters (newState, apvts);

@@ -2,73 +2,20 @@
 #include "core/ZELBasePluginAudioProcessor.h"
 #include "core/ids/TimeIds.h"
 #include "core/state/StateReader.h"
+#include "core/state/ViewFlags.h"
 
-namespace
-{
-using Flag = std::atomic<bool> ZELBasePluginAudioProcessor::*;
-struct FlagKey
-{
-    const char* key;
-    Flag flag;
-};
-
-// The view flags in the order the state lists them: the main sections' flags before
-// "extraProcessorType", the extra slot's and the editor's after "hasExtraProcessor".
-const FlagKey mainViewFlags[] = {
-    { "compUIState", &ZELBasePluginAudioProcessor::compUIState },
-    { "eqUIState", &ZELBasePluginAudioProcessor::eqUIState },
-    { "distUIState", &ZELBasePluginAudioProcessor::distUIState },
-    { "timeUIState", &ZELBasePluginAudioProcessor::timeUIState },
-    { "fxUIState", &ZELBasePluginAudioProcessor::fxUIState },
-    { "compHistoVisible", &ZELBasePluginAudioProcessor::compHistoVisible },
-    { "showToolTips", &ZELBasePluginAudioProcessor::showToolTips },
-};
-
-const FlagKey extraViewFlags[] = {
-    { "extraCompHistoVisible", &ZELBasePluginAudioProcessor::extraCompHistoVisible },
-    { "showExtraCompSimpleUI", &ZELBasePluginAudioProcessor::showExtraCompSimpleUI },
-    { "showExtraEqSimpleUI", &ZELBasePluginAudioProcessor::showExtraEqSimpleUI },
-    { "showExtraDistSimpleUI", &ZELBasePluginAudioProcessor::showExtraDistSimpleUI },
-    { "showExtraTimeSimpleUI", &ZELBasePluginAudioProcessor::showExtraTimeSimpleUI },
-    { "showExtraFxSimpleUI", &ZELBasePluginAudioProcessor::showExtraFxSimpleUI },
-};
-
-const FlagKey editorFlags[] = {
-    { "isShowingLightMode", &ZELBasePluginAudioProcessor::isShowingLightMode },
-    { "showingTuner", &ZELBasePluginAudioProcessor::showingTuner },
-};
-
-template <size_t N>
-void storeFlags (ZELBasePluginAudioProcessor& processor, juce::ValueTree& state, const FlagKey (&flags)[N])
-{
-    for (const auto& entry : flags)
-        state.setProperty (entry.key, (processor.*entry.flag).load(), nullptr);
-}
-
-void restoreFlag (ZELBasePluginAudioProcessor& processor, const juce::ValueTree& state, const FlagKey& entry)
-{
-    if (state.hasProperty (entry.key))
-        processor.*entry.flag = (bool) state.getProperty (entry.key);
-}
-
-template <size_t N>
-void restoreFlags (ZELBasePluginAudioProcessor& processor, const juce::ValueTree& state, const FlagKey (&flags)[N])
-{
-    for (const auto& entry : flags)
-        restoreFlag (processor, state, entry);
-}
-} // namespace
+using namespace ViewFlags;
 
 void ZELBasePluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto& state = apvts.state;
     state.setProperty ("dspOrder", dspOrderToVar (dspOrder), nullptr);
-    storeFlags (*this, state, mainViewFlags);
+    store (*this, state, all (mainFlags));
     state.setProperty ("extraProcessorType", extraProcessorType.load(), nullptr);
     hasExtraProcessor = SectionOrder::containsExtra (dspOrder);
     state.setProperty ("hasExtraProcessor", hasExtraProcessor.load(), nullptr);
-    storeFlags (*this, state, extraViewFlags);
-    storeFlags (*this, state, editorFlags);
+    store (*this, state, all (extraFlags));
+    store (*this, state, all (editorFlags));
     state.setProperty ("editorSize", (double) editorSize.load(), nullptr);
 
     // copyState flushes the parameter values into the tree first.
@@ -107,8 +54,8 @@ void ZELBasePluginAudioProcessor::setStateInformation (const void* data, int siz
         hasExtraProcessor = false;
     }
 
-    restoreFlag (*this, state, editorFlags[0]);
-    restoreFlags (*this, state, mainViewFlags);
+    restore (*this, state, { editorFlags, editorFlags + 1 });
+    restore (*this, state, all (mainFlags));
 
     for (const auto* key : { &ParameterIds::revDecayValue, &ParameterIds::revDiffussionValue,
                              &ParameterIds::revRoomSizeValue, &ParameterIds::revDampingValue,
@@ -116,7 +63,7 @@ void ZELBasePluginAudioProcessor::setStateInformation (const void* data, int siz
                              &ParameterIds::extraRevRoomSizeValue, &ParameterIds::extraRevDampingValue })
         apvts.state.removeProperty (*key, nullptr);
 
-    restoreFlag (*this, state, editorFlags[1]);
+    restore (*this, state, { editorFlags + 1, editorFlags + 2 });
     if (state.hasProperty ("editorSize"))
     {
         const auto size = (double) state.getProperty ("editorSize");
@@ -125,5 +72,5 @@ void ZELBasePluginAudioProcessor::setStateInformation (const void* data, int siz
     }
     if (state.hasProperty ("extraProcessorType"))
         extraProcessorType = (int) state.getProperty ("extraProcessorType");
-    restoreFlags (*this, state, extraViewFlags);
+    restore (*this, state, all (extraFlags));
 }

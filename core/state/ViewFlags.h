@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/ZELBasePluginAudioProcessor.h"
+
+// The processor's view flags and the state keys they are stored under, in the order the
+// state lists them: the main sections' flags before "extraProcessorType", the extra slot's
+// and the editor's after "hasExtraProcessor". Presets carry the first six main flags.
+namespace ViewFlags
+{
+using Flag = std::atomic<bool> ZELBasePluginAudioProcessor::*;
+
+struct FlagKey
+{
+    const char* key;
+    Flag flag;
+};
+
+struct FlagList
+{
+    const FlagKey* begin;
+    const FlagKey* end;
+};
+
+inline const FlagKey mainFlags[] = {
+    { "compUIState", &ZELBasePluginAudioProcessor::compUIState },
+    { "eqUIState", &ZELBasePluginAudioProcessor::eqUIState },
+    { "distUIState", &ZELBasePluginAudioProcessor::distUIState },
+    { "timeUIState", &ZELBasePluginAudioProcessor::timeUIState },
+    { "fxUIState", &ZELBasePluginAudioProcessor::fxUIState },
+    { "compHistoVisible", &ZELBasePluginAudioProcessor::compHistoVisible },
+    { "showToolTips", &ZELBasePluginAudioProcessor::showToolTips },
+};
+
+inline const FlagKey extraFlags[] = {
+    { "extraCompHistoVisible", &ZELBasePluginAudioProcessor::extraCompHistoVisible },
+    { "showExtraCompSimpleUI", &ZELBasePluginAudioProcessor::showExtraCompSimpleUI },
+    { "showExtraEqSimpleUI", &ZELBasePluginAudioProcessor::showExtraEqSimpleUI },
+    { "showExtraDistSimpleUI", &ZELBasePluginAudioProcessor::showExtraDistSimpleUI },
+    { "showExtraTimeSimpleUI", &ZELBasePluginAudioProcessor::showExtraTimeSimpleUI },
+    { "showExtraFxSimpleUI", &ZELBasePluginAudioProcessor::showExtraFxSimpleUI },
+};
+
+inline const FlagKey editorFlags[] = {
+    { "isShowingLightMode", &ZELBasePluginAudioProcessor::isShowingLightMode },
+    { "showingTuner", &ZELBasePluginAudioProcessor::showingTuner },
+};
+
+template <size_t N>
+constexpr FlagList all (const FlagKey (&flags)[N])
+{
+    return { flags, flags + N };
+}
+
+inline constexpr FlagList presetFlags { mainFlags, mainFlags + 6 };
+
+inline void store (const ZELBasePluginAudioProcessor& processor, juce::ValueTree& state, FlagList flags)
+{
+    for (auto* entry = flags.begin; entry != flags.end; ++entry)
+        state.setProperty (entry->key, (processor.*entry->flag).load(), nullptr);
+}
+
+// Flags whose key the state lacks keep their value.
+inline void restore (ZELBasePluginAudioProcessor& processor, const juce::ValueTree& state, FlagList flags)
+{
+    for (auto* entry = flags.begin; entry != flags.end; ++entry)
+        if (state.hasProperty (entry->key))
+            processor.*entry->flag = (bool) state.getProperty (entry->key);
+}
+} // namespace ViewFlags
