@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 namespace ZELaudio
@@ -14,40 +15,14 @@ namespace
 {
 constexpr int largestMaxBlockSize = 16777216;
 
-int decimationFactorFor (float sampleRate)
-{
-    if (sampleRate <= 8000.0f)
-        return 2;
-    if (sampleRate <= 22050.0f)
-        return 4;
-    if (sampleRate <= 48000.0f)
-        return 8;
-    if (sampleRate <= 96000.0f)
-        return 16;
-    return 32;
-}
-
-std::uint64_t nextPowerOfTwo (std::uint64_t value)
-{
-    std::uint64_t result = 1;
-    while (result < value)
-        result <<= 1;
-    return result;
-}
-
 int latencyFor (int maxBlockSize)
 {
-    return maxBlockSize == 0 ? 0 : (int) nextPowerOfTwo ((std::uint64_t) maxBlockSize);
+    return maxBlockSize == 0 ? 0 : (int) IntegerConversion::powerOfTwoAtLeast (maxBlockSize);
 }
 
 int countFor (double seconds, float sampleRate)
 {
     return IntegerConversion::truncateSaturating ((float) (seconds * (double) sampleRate));
-}
-
-int saturatingIncrement (int value)
-{
-    return value < 2147483647 ? value + 1 : value;
 }
 } // namespace
 
@@ -72,16 +47,17 @@ BuiltinPitchDetector::Impl::Impl (std::shared_ptr<Settings> settingsToUse, float
     baseCount = countFor (0.01, rate);
     requiredCount = baseCount;
 
-    const auto span = (std::uint64_t) latency + 4 + 192 * (std::uint64_t) F;
-    historyRingSize = (size_t) nextPowerOfTwo (span);
+    const auto span = (std::int64_t) latency + 4 + 192 * (std::int64_t) F;
+    historyRingSize = (size_t) IntegerConversion::powerOfTwoAtLeast (span);
     historyMask = historyRingSize - 1;
     history.assign (2 * historyRingSize, 0.0f);
 
-    const auto decimatedSize = nextPowerOfTwo ((std::uint64_t) (latency / F) + 193);
+    const auto decimatedSize =
+        (std::uint64_t) IntegerConversion::powerOfTwoAtLeast ((std::int64_t) (latency / F) + 193);
     decimatedMask = decimatedSize - 1;
     decimatedHistory.assign ((size_t) decimatedSize, 0.0f);
 
-    const auto energySize = nextPowerOfTwo (span);
+    const auto energySize = (std::uint64_t) IntegerConversion::powerOfTwoAtLeast (span);
     energyMask = energySize - 1;
     energyRing.assign ((size_t) energySize, 0);
 
@@ -187,29 +163,52 @@ int BuiltinPitchDetector::getAnalysisHistorySize() const
     return (int) impl->historyRingSize - impl->latency;
 }
 
-void BuiltinPitchDetector::copyAnalysisWindow (float* destination, int numSamples) const
+void BuiltinPitchDetector::copyAnalysisWindow (const float* weights, std::complex<float>* destination,
+                                               int numSamples) const
 {
     const auto* x = impl->analysisPoint();
     for (int i = 0; i < numSamples; ++i)
-        destination[i] = x[-(numSamples - 1 - i)];
+        destination[i] = { x[-(numSamples - 1 - i)] * weights[i], 0.0f };
 }
 
 //==============================================================================
-int BuiltinPitchDetector::notePeriod (float midiNote) const
+int BuiltinPitchDetector::decimationFactorFor (float sampleRate)
 {
-    const auto& d = *impl;
-    const auto frequency = d.settings->getReferenceFrequency() * std::pow (2.0f, (midiNote - 69.0f) / 12.0f);
-    return IntegerConversion::roundSaturating (d.sampleRate / frequency);
+    if (sampleRate <= 8000.0f)
+        return 2;
+    if (sampleRate <= 22050.0f)
+        return 4;
+    if (sampleRate <= 48000.0f)
+        return 8;
+    if (sampleRate <= 96000.0f)
+        return 16;
+    return 32;
+}
+
+int BuiltinPitchDetector::Impl::notePeriod (float midiNote, NotePeriod& cache) noexcept
+{
+    const auto reference = settings->getReferenceFrequency();
+    std::uint32_t noteBits, referenceBits;
+    std::memcpy (&noteBits, &midiNote, sizeof (noteBits));
+    std::memcpy (&referenceBits, &reference, sizeof (referenceBits));
+    if (! cache.valid || cache.noteBits != noteBits || cache.referenceBits != referenceBits)
+    {
+        const auto frequency = reference * std::pow (2.0f, (midiNote - 69.0f) / 12.0f);
+        cache = { noteBits, referenceBits, IntegerConversion::roundSaturating (sampleRate / frequency), true };
+    }
+    return cache.period;
 }
 
 int BuiltinPitchDetector::getShortestSearchPeriod() const
 {
-    return std::max (impl->minimumPeriod, notePeriod (impl->settings->getHighestNote()));
+    auto& d = *impl;
+    return std::max (d.minimumPeriod, d.notePeriod (d.settings->getHighestNote(), d.highestNotePeriod));
 }
 
 int BuiltinPitchDetector::getLongestSearchPeriod() const
 {
-    return std::min (impl->maximumPeriod, notePeriod (impl->settings->getLowestNote()));
+    auto& d = *impl;
+    return std::min (d.maximumPeriod, d.notePeriod (d.settings->getLowestNote(), d.lowestNotePeriod));
 }
 
 PeriodCandidate BuiltinPitchDetector::measureLag (int lag) const
@@ -251,20 +250,22 @@ bool BuiltinPitchDetector::processDecimatedSample (float sample)
         return false;
 
     d.matched = false;
-    const auto period = findCandidates();
-    if (! period || *period < getShortestSearchPeriod() || *period > getLongestSearchPeriod())
+    const auto shortestPeriod = getShortestSearchPeriod();
+    const auto longestPeriod = getLongestSearchPeriod();
+    const auto period = findCandidates (shortestPeriod, longestPeriod);
+    if (! period || *period < shortestPeriod || *period > longestPeriod)
         return false;
 
     startTracking (*period);
     return true;
 }
 
-std::optional<int> BuiltinPitchDetector::findCandidates()
+std::optional<int> BuiltinPitchDetector::findCandidates (int shortestPeriod, int longestPeriod)
 {
     auto& d = *impl;
     const auto F = d.decimationFactor;
-    const auto shortest = getShortestSearchPeriod() / F;
-    const auto longest = getLongestSearchPeriod() / F;
+    const auto shortest = shortestPeriod / F;
+    const auto longest = longestPeriod / F;
     if (shortest < Impl::smallestCoarseLag || longest > Impl::largestCoarseLag || shortest > longest)
         return std::nullopt;
 
@@ -381,7 +382,7 @@ std::optional<int> BuiltinPitchDetector::gateOutput()
     else
     {
         const auto current = *d.currentPeriod;
-        d.stableRun = saturatingIncrement (d.stableRun);
+        d.stableRun = IntegerConversion::incrementSaturating (d.stableRun);
 
         const auto differsFromFreshHeld = d.heldPeriod && d.heldAge <= d.holdAge
                                           && std::abs (*d.heldPeriod - current) > d.trackingRadius;
@@ -394,7 +395,7 @@ std::optional<int> BuiltinPitchDetector::gateOutput()
         const auto samePeriod = d.previousPeriod
                                 && (float) std::max (current, *d.previousPeriod)
                                        <= (float) std::min (current, *d.previousPeriod) * 1.0594631f;
-        d.samePeriodCount = samePeriod ? saturatingIncrement (d.samePeriodCount) : 1;
+        d.samePeriodCount = samePeriod ? IntegerConversion::incrementSaturating (d.samePeriodCount) : 1;
     }
 
     d.previousPeriod = d.currentPeriod;

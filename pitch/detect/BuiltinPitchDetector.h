@@ -2,6 +2,7 @@
 
 #include "pitch/detect/PitchDetector.h"
 
+#include <complex>
 #include <memory>
 
 namespace ZELaudio
@@ -62,9 +63,13 @@ protected:
     int getShortestSearchPeriod() const;
     int getLongestSearchPeriod() const;
     int getDecimationFactor() const;
-    // Copies the numSamples full-rate samples that end at the analysis point, oldest
-    // first; numSamples at most getAnalysisHistorySize().
-    void copyAnalysisWindow (float* destination, int numSamples) const;
+    // F for a sample rate: 2 up to 8 kHz, 4 up to 22.05 kHz, 8 up to 48 kHz, 16 up to
+    // 96 kHz, 32 above.
+    static int decimationFactorFor (float sampleRate);
+    // Writes the numSamples full-rate samples that end at the analysis point, oldest
+    // first, each times its weight, as real values; numSamples at most
+    // getAnalysisHistorySize().
+    void copyAnalysisWindow (const float* weights, std::complex<float>* destination, int numSamples) const;
     int getAnalysisHistorySize() const;
 
 private:
@@ -72,7 +77,7 @@ private:
     struct Impl;
 
     bool processDecimatedSample (float sample);
-    std::optional<int> findCandidates();
+    std::optional<int> findCandidates (int shortestPeriod, int longestPeriod);
     void startTracking (int period);
     void advanceTracking (bool startedNow);
     std::optional<int> trackPeriod();
@@ -86,7 +91,6 @@ private:
     void switchPeriod (int newPeriod, bool makesHeld, bool resetBothCounters);
     void refillTrackingWindow();
     std::optional<int> gateOutput();
-    int notePeriod (float midiNote) const;
 
     std::unique_ptr<Impl> impl;
 };

@@ -43,6 +43,16 @@ struct BuiltinPitchDetector::Impl
         return (std::int32_t) (a * b * energyScaleFloat);
     }
 
+    // Rounded period of a MIDI note at the current reference, kept in cache while the
+    // note and the reference keep their bits.
+    struct NotePeriod
+    {
+        std::uint32_t noteBits = 0, referenceBits = 0;
+        int period = 0;
+        bool valid = false;
+    };
+    int notePeriod (float midiNote, NotePeriod& cache) noexcept;
+
     std::shared_ptr<Settings> settings;
     float sampleRate;
     int decimationFactor;  // F
@@ -101,5 +111,6 @@ struct BuiltinPitchDetector::Impl
     int requiredCount = 0;
 
     std::vector<PeriodCandidate> candidates; // reserved for every coarse lag
+    NotePeriod highestNotePeriod, lowestNotePeriod;
 };
 } // namespace ZELaudio

@@ -215,7 +215,7 @@ bool BuiltinPitchDetector::checkDoublePeriod()
 {
     auto& d = *impl;
     const auto P = d.trackedPeriod;
-    if (2 * P + 2 > std::min (d.maximumPeriod, notePeriod (d.settings->getLowestNote())))
+    if (2 * P + 2 > getLongestSearchPeriod())
     {
         d.doubleConfirmations = 0;
         return false;
@@ -248,7 +248,7 @@ bool BuiltinPitchDetector::checkPeriodDivisors()
 {
     auto& d = *impl;
     const auto P = d.trackedPeriod;
-    const auto shortestAllowed = std::max (d.minimumPeriod, notePeriod (d.settings->getHighestNote()));
+    const auto shortestAllowed = getShortestSearchPeriod();
     const auto ratio = [this] (int lag) { return differenceRatio (lag); };
 
     std::optional<int> candidate;

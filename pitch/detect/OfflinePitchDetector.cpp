@@ -1,5 +1,8 @@
 #include "pitch/detect/OfflinePitchDetector.h"
 
+#include "pitch/IntegerConversion.h"
+#include "pitch/RadixTwoTables.h"
+
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
@@ -11,34 +14,13 @@ namespace ZELaudio
 namespace
 {
 constexpr double pi = 3.14159265358979323846;
-
-// Look-ahead handed to the base: the latency becomes 256, 512, 1024, 2048 or 4096.
-int lookAheadFor (float sampleRate)
-{
-    if (sampleRate <= 8000.0f)
-        return 240;
-    if (sampleRate <= 22050.0f)
-        return 480;
-    if (sampleRate <= 48000.0f)
-        return 960;
-    if (sampleRate <= 96000.0f)
-        return 1920;
-    return 3840;
-}
-
-int smallestPowerOfTwoAtLeast (int value)
-{
-    int result = 1;
-    while (result < value)
-        result <<= 1;
-    return result;
-}
 } // namespace
 
+// The look-ahead, 120 x F, makes the latency 256, 512, 1024, 2048 or 4096.
 OfflinePitchDetector::OfflinePitchDetector (std::shared_ptr<Settings> settings, float sampleRate)
-    : BuiltinPitchDetector (settings, sampleRate, lookAheadFor (sampleRate)),
+    : BuiltinPitchDetector (settings, sampleRate, 120 * decimationFactorFor (sampleRate)),
       offlineSettings (std::move (settings)),
-      transformSize (smallestPowerOfTwoAtLeast (192 * getDecimationFactor())),
+      transformSize ((int) IntegerConversion::powerOfTwoAtLeast (192 * getDecimationFactor())),
       decimationFactor (getDecimationFactor()),
       spectrumHoldSamples (30 * getDecimationFactor())
 {
@@ -49,15 +31,8 @@ OfflinePitchDetector::OfflinePitchDetector (std::shared_ptr<Settings> settings, 
     jassert (n <= getAnalysisHistorySize());
 
     transform.assign ((size_t) n, {});
-    twiddles.assign ((size_t) std::max (n, 2), {});
-    for (int m = 2; m <= n; m *= 2)
-    {
-        for (int k = 0; k < m / 2; ++k)
-        {
-            const auto angle = -2.0 * pi * (double) k / (double) m;
-            twiddles[(size_t) (m / 2 + k)] = { (float) std::cos (angle), (float) std::sin (angle) };
-        }
-    }
+    twiddles = RadixTwoTables::twiddles (n);
+    bitReversalSwaps = RadixTwoTables::bitReversalSwaps (n);
 
     analysisWindow.resize ((size_t) n);
     for (int k = 0; k < n; ++k)
@@ -66,7 +41,6 @@ OfflinePitchDetector::OfflinePitchDetector (std::shared_ptr<Settings> settings, 
         analysisWindow[(size_t) k] = (float) ((1.0 - std::cos (2.0 * pi * (double) position)) * 0.5);
     }
 
-    windowSamples.assign ((size_t) n, 0.0f);
     spectrum.assign ((size_t) (n / 2 + 1), 0.0f);
 }
 
@@ -127,9 +101,7 @@ std::optional<int> OfflinePitchDetector::selectPeriod (const std::vector<PeriodC
 void OfflinePitchDetector::computeSpectrum()
 {
     const auto n = transformSize;
-    copyAnalysisWindow (windowSamples.data(), n);
-    for (int k = 0; k < n; ++k)
-        transform[(size_t) k] = { windowSamples[(size_t) k] * analysisWindow[(size_t) k], 0.0f };
+    copyAnalysisWindow (analysisWindow.data(), transform.data(), n);
 
     // Autocorrelation of the cube-root-compressed power spectrum, indexed by lag.
     fft();
@@ -173,28 +145,23 @@ void OfflinePitchDetector::fft() noexcept
     const auto n = transformSize;
     auto* a = transform.data();
 
-    for (int i = 1, j = 0; i < n; ++i)
-    {
-        auto bit = n >> 1;
-        for (; (j & bit) != 0; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j)
-            std::swap (a[i], a[j]);
-    }
+    for (const auto& swap : bitReversalSwaps)
+        std::swap (a[swap.first], a[swap.second]);
 
     for (int m = 2; m <= n; m *= 2)
     {
         const auto half = m / 2;
-        const auto* w = twiddles.data() + half;
+        const auto stride = n / m;
+        const auto* w = twiddles.data();
         for (int j = 0; j < n; j += m)
         {
             for (int k = 0; k < half; ++k)
             {
                 const auto u = a[j + k];
                 const auto x = a[j + k + half];
-                const std::complex<float> v { w[k].real() * x.real() - w[k].imag() * x.imag(),
-                                              w[k].real() * x.imag() + w[k].imag() * x.real() };
+                const auto wk = w[k * stride];
+                const std::complex<float> v { wk.real() * x.real() - wk.imag() * x.imag(),
+                                              wk.real() * x.imag() + wk.imag() * x.real() };
                 a[j + k] = u + v;
                 a[j + k + half] = u - v;
             }

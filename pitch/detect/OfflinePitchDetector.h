@@ -4,6 +4,7 @@
 
 #include <complex>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace ZELaudio
@@ -49,9 +50,9 @@ private:
     int spectrumHoldSamples; // 30 x F input samples
 
     std::vector<std::complex<float>> transform; // n points
-    std::vector<std::complex<float>> twiddles;  // entry m / 2 + k of stage m
+    std::vector<std::complex<float>> twiddles;  // exp (-2 pi i k / n), k < n / 2
+    std::vector<std::pair<int, int>> bitReversalSwaps;
     std::vector<float> analysisWindow;          // Hann weights, n points
-    std::vector<float> windowSamples;           // scratch, n points
     std::vector<float> spectrum;                // n / 2 + 1 lags, host-rate samples
 
     float spectrumMean = 0.0f;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pitch/IntegerConversion.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -14,9 +16,7 @@ public:
     // capacity: the smallest number of positions the ring must hold.
     void allocate (std::int64_t capacity)
     {
-        std::int64_t size = 1;
-        while (size < capacity)
-            size <<= 1;
+        const auto size = IntegerConversion::powerOfTwoAtLeast (capacity);
         values.assign ((size_t) size, Value {});
         mask = (std::uint64_t) size - 1;
     }

@@ -68,7 +68,7 @@ float OfflineTuner::Impl::synthesize (std::optional<float> targetPitch, float fo
     if (shifting)
     {
         const auto v = getVoicedFraction (outputCounter);
-        const auto u = readShiftedSample (shiftRatio, longestPeriod + synthesisLag + detectorLatency, v < 0.9999f);
+        const auto u = readShiftedSample (shiftRatio, longestPeriod + synthesisLag + detectorLatency, v);
         if (v > 0.99f)
             voicedPower += (voiced * voiced - voicedPower) * c100;
         shiftedPower += (u * u - shiftedPower) * c20;
@@ -109,15 +109,17 @@ void OfflineTuner::Impl::buildGrain (float ratio)
         const auto older = ageOf (mark.older);
         const auto span = older - ageOf (mark.newer);
         const auto count = span + 1;
+        const auto* nextMark = next != nullptr ? &((*next).*whichMark) : nullptr;
+        const auto nextOlder = nextMark != nullptr ? ageOf (nextMark->older) : 0;
+        const auto nextSpan = nextMark != nullptr ? nextOlder - ageOf (nextMark->newer) : 0;
+        // 64-bit products: a long span times i passes the int range.
         for (int i = 0; i < count; ++i)
         {
-            auto value = inputAtAge ((float) older - (float) (span * i) / (float) span);
-            if (next != nullptr)
+            auto value = inputAtAge ((float) older - (float) ((std::int64_t) span * i) / (float) span);
+            if (nextMark != nullptr)
             {
-                const auto& nextMark = (*next).*whichMark;
-                const auto nextOlder = ageOf (nextMark.older);
-                const auto nextSpan = nextOlder - ageOf (nextMark.newer);
-                const auto nextValue = inputAtAge ((float) nextOlder - (float) (nextSpan * i) / (float) span);
+                const auto nextValue =
+                    inputAtAge ((float) nextOlder - (float) ((std::int64_t) nextSpan * i) / (float) span);
                 value = (1.0f - t) * value + t * nextValue;
             }
             grainInput[(size_t) (length + i)] = value;
@@ -140,8 +142,9 @@ void OfflineTuner::Impl::overlapAddGrain (const float* samples, int count, int o
     }
 }
 
-float OfflineTuner::Impl::readShiftedSample (float ratio, int delay, bool unvoicedAllowed) noexcept
+float OfflineTuner::Impl::readShiftedSample (float ratio, int delay, float voicedHere) noexcept
 {
+    const auto unvoicedAllowed = voicedHere < 0.9999f;
     if (std::abs (ratio - 1.0f) < 0.0001f)
         return unvoicedAllowed ? filteredAtAge ((float) delay) : 0.0f;
 
@@ -154,7 +157,7 @@ float OfflineTuner::Impl::readShiftedSample (float ratio, int delay, bool unvoic
     if (! unvoicedAllowed)
         return 0.0f;
 
-    const auto unvoicedHere = 1.0f - getVoicedFraction (outputCounter);
+    const auto unvoicedHere = 1.0f - voicedHere;
     auto sum = 0.0f;
     for (const auto tapPhase : { phase, phase + 0.5f - std::floor (phase + 0.5f) })
     {

@@ -36,10 +36,8 @@ std::int64_t checkedCapacity (std::int64_t capacity)
 // outlast the marks.
 int recordCapacityFor (int maxPeriod, int longestPeriod)
 {
-    std::int64_t size = 1;
-    while (size < (std::int64_t) maxPeriod + 2 * (std::int64_t) longestPeriod + 64)
-        size <<= 1;
-    return (int) size;
+    const auto needed = (std::int64_t) maxPeriod + 2 * (std::int64_t) longestPeriod + 64;
+    return (int) IntegerConversion::powerOfTwoAtLeast (needed);
 }
 } // namespace
 

@@ -78,7 +78,8 @@ struct OfflineTuner::Impl
     // Grains and output.
     void buildGrain (float ratio);
     void overlapAddGrain (const float* samples, int count, int offset) noexcept;
-    float readShiftedSample (float ratio, int delay, bool unvoicedAllowed) noexcept;
+    // voicedHere: getVoicedFraction (outputCounter).
+    float readShiftedSample (float ratio, int delay, float voicedHere) noexcept;
     float getVoicedFraction (std::int64_t position) const noexcept;
     void extendVoicedCount (std::int64_t end, int positions, bool voiced) noexcept;
     float inputAtAge (float age) const noexcept;    // behind the analysis point

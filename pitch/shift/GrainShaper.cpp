@@ -1,7 +1,11 @@
 #include "pitch/shift/GrainShaper.h"
 
+#include "pitch/IntegerConversion.h"
+#include "pitch/RadixTwoTables.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -24,10 +28,7 @@ constexpr float lowestExponent = -4.6f, highestExponent = 3.45f;
 
 int transformSizeFor (int capacity)
 {
-    int size = 64;
-    while (size < 2 * capacity)
-        size *= 2;
-    return size;
+    return (int) std::max<std::int64_t> (64, IntegerConversion::powerOfTwoAtLeast (2 * (std::int64_t) capacity));
 }
 } // namespace
 
@@ -36,23 +37,12 @@ GrainShaper::GrainShaper (int grainCapacity)
 {
     spectrum.assign ((size_t) size, {});
     cepstrum.assign ((size_t) size, {});
-    twiddles.resize ((size_t) size / 2);
-    for (int k = 0; k < size / 2; ++k)
-    {
-        const auto angle = -2.0 * 3.14159265358979323846 * k / size;
-        twiddles[(size_t) k] = { (float) std::cos (angle), (float) std::sin (angle) };
-    }
-    for (int i = 1, j = 0; i < size; ++i)
-    {
-        auto bit = size >> 1;
-        for (; (j & bit) != 0; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j)
-            bitReversalSwaps.emplace_back (i, j);
-    }
+    twiddles = RadixTwoTables::twiddles (size);
+    bitReversalSwaps = RadixTwoTables::bitReversalSwaps (size);
     logEnvelope.assign ((size_t) size / 2 + 1, 0.0f);
+    cutoffWeights.assign ((size_t) size / 2 + 1, 0.0f);
     window.assign ((size_t) capacity, 0.0f);
+    sqrtWindow.assign ((size_t) capacity, 0.0f);
 }
 
 void GrainShaper::computeWindow (int left, int right, float* destination) const
@@ -89,6 +79,7 @@ void GrainShaper::shape (const float* grainInput, int left, int right, float rat
         computeWindow (left, right, window.data());
         windowLeft = left;
         windowRight = right;
+        sqrtWindowCurrent = false;
     }
 
     float inputEnergy = 0.0f;
@@ -105,10 +96,16 @@ void GrainShaper::shape (const float* grainInput, int left, int right, float rat
     // One transform carries both real signals: the windowed grain (for the envelope) as
     // the real part and the grain under the square-root window (to reshape) as the
     // imaginary part; they are told apart by symmetry below.
+    if (! sqrtWindowCurrent)
+    {
+        for (int k = 0; k < n; ++k)
+            sqrtWindow[(size_t) k] = std::sqrt (window[(size_t) k]);
+        sqrtWindowCurrent = true;
+    }
     const auto start = (size - n) / 2;
     std::fill (spectrum.begin(), spectrum.end(), std::complex<float>());
     for (int k = 0; k < n; ++k)
-        spectrum[(size_t) (start + k)] = { grainOutput[k], std::sqrt (window[(size_t) k]) * grainInput[k] };
+        spectrum[(size_t) (start + k)] = { grainOutput[k], sqrtWindow[(size_t) k] * grainInput[k] };
     transform (spectrum.data(), false);
 
     const auto half = size / 2;
@@ -130,7 +127,7 @@ void GrainShaper::shape (const float* grainInput, int left, int right, float rat
     float outputEnergy = 0.0f;
     for (int k = 0; k < n; ++k)
     {
-        grainOutput[k] = std::sqrt (window[(size_t) k]) * spectrum[(size_t) (start + k)].real();
+        grainOutput[k] = sqrtWindow[(size_t) k] * spectrum[(size_t) (start + k)].real();
         outputEnergy += grainOutput[k] * grainOutput[k];
     }
     if (outputEnergy > silentOutputEnergy)
@@ -156,15 +153,25 @@ void GrainShaper::computeLogEnvelope (float cepstralBase)
     }
     transform (cepstrum.data(), true);
 
+    // Successive grains mostly share their cut-off, so the weights are kept.
     const auto cutoff = std::clamp (0.5f * cepstralBase, 6.0f, (float) size / 4.0f);
+    if (! (cutoff == weightsCutoff))
+    {
+        for (int q = 0; q <= half; ++q)
+        {
+            const auto quefrency = (float) q;
+            float weight = 0.0f;
+            if (quefrency < cutoff)
+                weight = 1.0f;
+            else if (quefrency < 1.5f * cutoff)
+                weight = 0.5f * (1.0f + std::cos (pi * (quefrency - cutoff) / (0.5f * cutoff)));
+            cutoffWeights[(size_t) q] = weight;
+        }
+        weightsCutoff = cutoff;
+    }
     for (int q = 0; q <= half; ++q)
     {
-        const auto quefrency = (float) q;
-        float weight = 0.0f;
-        if (quefrency < cutoff)
-            weight = 1.0f;
-        else if (quefrency < 1.5f * cutoff)
-            weight = 0.5f * (1.0f + std::cos (pi * (quefrency - cutoff) / (0.5f * cutoff)));
+        const auto weight = cutoffWeights[(size_t) q];
         cepstrum[(size_t) q] *= weight;
         if (q > 0 && q < half)
             cepstrum[(size_t) (size - q)] *= weight;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <complex>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -40,7 +41,10 @@ private:
     std::vector<std::complex<float>> twiddles; // exp (-2 pi i k / N), k < N / 2
     std::vector<std::pair<int, int>> bitReversalSwaps;
     std::vector<float> logEnvelope; // N / 2 + 1 values
-    std::vector<float> window;
+    std::vector<float> window, sqrtWindow;
     int windowLeft = -1, windowRight = -1; // the lengths window was computed for
+    bool sqrtWindowCurrent = false;        // sqrtWindow follows window
+    std::vector<float> cutoffWeights;      // cepstral weights, N / 2 + 1 values
+    float weightsCutoff = std::numeric_limits<float>::quiet_NaN(); // the cut-off they were computed for
 };
 } // namespace ZELaudio

@@ -1,5 +1,6 @@
 #include "pitch/shift/PitchShifter.h"
 
+#include "pitch/IntegerConversion.h"
 #include "pitch/shift/GrainShaper.h"
 
 #include <algorithm>
@@ -17,14 +18,6 @@ namespace
 constexpr int largestPeriodOrLookAhead = 1000000;
 constexpr std::int64_t largestRing = std::int64_t { 1 } << 25;
 constexpr int crossfadeCapacity = 32;
-
-std::size_t nextPowerOfTwo (std::int64_t atLeast)
-{
-    std::size_t size = 1;
-    while ((std::int64_t) size < atLeast)
-        size *= 2;
-    return size;
-}
 
 // A stretch of input, ages in samples before the analysis point, both ends inclusive.
 struct Segment
@@ -64,9 +57,12 @@ struct PitchShifter::State
     {
         // Sized for the longest segment too, so that grains and dry reads never wrap
         // onto newer samples whatever the build-time pitch shift.
-        history.assign (nextPowerOfTwo ((std::int64_t) latency + 4 * std::max (longestPeriod, unvoicedPeriod)), 0.0f);
-        output.assign (nextPowerOfTwo (std::max<std::int64_t> (2 * (std::int64_t) longestResynthesis, grainCapacity)),
-                       0.0f);
+        using IntegerConversion::powerOfTwoAtLeast;
+        history.assign (
+            (size_t) powerOfTwoAtLeast ((std::int64_t) latency + 4 * std::max (longestPeriod, unvoicedPeriod)), 0.0f);
+        output.assign (
+            (size_t) powerOfTwoAtLeast (std::max<std::int64_t> (2 * (std::int64_t) longestResynthesis, grainCapacity)),
+            0.0f);
         grainInput.assign ((size_t) grainCapacity, 0.0f);
         grainOutput.assign ((size_t) grainCapacity, 0.0f);
     }

@@ -1,8 +1,9 @@
 #include "pitch/tune/AutoTuner.h"
 
+#include "pitch/IntegerConversion.h"
+
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <stdexcept>
 
 namespace ZELaudio
@@ -20,12 +21,10 @@ float checkedSampleRate (float sampleRate, const void* settings, const void* cor
     return sampleRate;
 }
 
-bool fitsInt (float value) { return value >= (float) std::numeric_limits<int>::min() && value < 2147483648.0f; }
-
 void countUp (std::optional<int>& age)
 {
-    if (age && *age < std::numeric_limits<int>::max())
-        ++*age;
+    if (age)
+        *age = IntegerConversion::incrementSaturating (*age);
 }
 } // namespace
 
@@ -70,7 +69,7 @@ std::optional<int> AutoTuner::findAllowedNote (float pitch) const
 
     const auto ceiling = std::ceil (pitch);
     const auto floor = std::floor (pitch);
-    if (! fitsInt (ceiling) || ! fitsInt (floor))
+    if (! IntegerConversion::isWithinIntRange (ceiling) || ! IntegerConversion::isWithinIntRange (floor))
         return std::nullopt;
 
     // The first note from `from` toward `limit` that is not skipped (or, with allowedOnly,

@@ -1,8 +1,9 @@
 #include "pitch/tune/VibratoTracker.h"
 
+#include "pitch/IntegerConversion.h"
+
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace ZELaudio
 {
@@ -141,8 +142,7 @@ std::optional<VibratoTracker::Split> VibratoTracker::process (std::optional<floa
 
 void VibratoTracker::countOscillation (float deviation)
 {
-    if (samplesSinceSign < std::numeric_limits<int>::max())
-        ++samplesSinceSign;
+    samplesSinceSign = IntegerConversion::incrementSaturating (samplesSinceSign);
     peakDeviation = std::max (peakDeviation, std::abs (deviation));
 
     const auto sign = deviation > signThreshold ? 1 : (deviation < -signThreshold ? -1 : 0);

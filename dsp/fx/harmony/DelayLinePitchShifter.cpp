@@ -1,20 +1,13 @@
 #include "dsp/fx/harmony/DelayLinePitchShifter.h"
 
+#include "pitch/IntegerConversion.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
 constexpr float twoPi = 6.28318530717958647692f;
-
-// The smallest power of two strictly above value.
-int powerOfTwoAbove (int value)
-{
-    auto size = 1;
-    while (size <= value)
-        size <<= 1;
-    return size;
-}
 
 // In [0, 1): a tiny negative value would round up to 1 in float.
 float fractionalPart (float value) noexcept
@@ -35,7 +28,8 @@ void DelayLinePitchShifter::prepare (double sampleRate)
 void DelayLinePitchShifter::resize (int newCycleLength)
 {
     cycleLength = newCycleLength;
-    const auto size = powerOfTwoAbove (cycleLength + 3);
+    // The smallest power of two above cycleLength + 3.
+    const auto size = (int) ZELaudio::IntegerConversion::powerOfTwoAtLeast (cycleLength + 4);
     buffer.assign ((size_t) size, 0.0f);
     indexMask = size - 1;
     largestSnapStep = 0.02f / (float) cycleLength;
