@@ -5,6 +5,7 @@
 #include "core/ids/MasterIds.h"
 #include "core/ids/TunerIds.h"
 #include "core/preset/PresetManager.h"
+#include "dsp/common/DesignUnits.h"
 #include "dsp/common/NonFiniteGuard.h"
 
 namespace
@@ -18,10 +19,7 @@ constexpr int asyncRequestPollMilliseconds = 10;
 // any rate; one second leaves room for every setting.
 constexpr double maximumChainLatencySeconds = 1.0;
 
-float gainFromDecibels (float decibels)
-{
-    return juce::Decibels::decibelsToGain (decibels, -100.0f);
-}
+using DesignUnits::gainFromDecibels;
 } // namespace
 
 ZELBasePluginAudioProcessor::ZELBasePluginAudioProcessor()

@@ -3,7 +3,7 @@
 #include "dsp/common/NonFiniteGuard.h"
 
 #include "core/ids/DistortionIds.h"
-#include "dsp/distortion/DistortionUnits.h"
+#include "dsp/common/DesignUnits.h"
 #include "dsp/distortion/SaturationCurves.h"
 
 #include <cmath>
@@ -131,11 +131,11 @@ void Distortion::prepare (const juce::dsp::ProcessSpec& spec)
 
 void Distortion::updateGainTargets (int currentModel, float driveDb, float output)
 {
-    driveGain.setGainLinear (DistortionUnits::gainFromDecibels (driveDb * driveScale (currentModel)));
+    driveGain.setGainLinear (DesignUnits::gainFromDecibels (driveDb * driveScale (currentModel)));
 
     const auto outputDb = linkInOut.load() ? -(driveDb * linkedCompensation (currentModel) / 24.0f)
                                            : output * outputSpan (currentModel) / 24.0f;
-    outputGain.setGainLinear (DistortionUnits::gainFromDecibels (outputDb));
+    outputGain.setGainLinear (DesignUnits::gainFromDecibels (outputDb));
 }
 
 void Distortion::process (const juce::dsp::ProcessContextReplacing<float>& context)

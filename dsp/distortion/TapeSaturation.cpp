@@ -1,6 +1,6 @@
 #include "dsp/distortion/TapeSaturation.h"
 
-#include "dsp/distortion/DistortionUnits.h"
+#include "dsp/common/DesignUnits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,10 +83,10 @@ void TapeSaturation::reset()
     designedBumpFrequency = -1.0f;
 }
 
-TapeSaturation::BlockValues TapeSaturation::makeBlockValues() const
+TapeSaturation::BlockValues TapeSaturation::makeBlockValues (float biasSetting) const
 {
     const auto os = rateScale (sampleRate);
-    const auto d = 2.0f * bias.load() - 1.0f;
+    const auto d = 2.0f * biasSetting - 1.0f;
 
     BlockValues values {};
     values.encode = (1.0f - split) / os;
@@ -105,13 +105,26 @@ TapeSaturation::BlockValues TapeSaturation::makeBlockValues() const
     return values;
 }
 
+const TapeSaturation::BlockValues& TapeSaturation::currentBlockValues()
+{
+    const auto biasSetting = bias.load();
+    if (! blockValuesValid || biasSetting != blockValuesBias || sampleRate != blockValuesRate)
+    {
+        blockValues = makeBlockValues (biasSetting);
+        blockValuesBias = biasSetting;
+        blockValuesRate = sampleRate;
+        blockValuesValid = true;
+    }
+    return blockValues;
+}
+
 void TapeSaturation::designHeadBump()
 {
     // Redesigned whenever the rate differs from the one designed for, so a host that
     // re-prepares at another rate keeps the bump near 40 Hz.
     const auto centreHz = 175.0f * bumpFrequency * bumpFrequency + 25.0f;
     const auto design = [this] (float frequencyHz) {
-        const auto normalised = (float) DistortionUnits::clampToRate (frequencyHz, sampleRate) / sampleRate;
+        const auto normalised = DesignUnits::clampDesignFrequency (frequencyHz, sampleRate, 0.0f) / sampleRate;
         const auto k = std::tan (juce::MathConstants<float>::pi * normalised);
         const auto kOverQ = k / bumpQ;
         const auto norm = 1.0f / (1.0f + kOverQ + k * k);
@@ -219,7 +232,7 @@ void TapeSaturation::process (const juce::dsp::ProcessContextReplacing<float>& c
     if (numChannels == 0 || numSamples == 0)
         return;
 
-    const auto values = makeBlockValues();
+    const auto& values = currentBlockValues();
     if (designedBumpFrequency != bumpFrequency || designedSampleRate != sampleRate)
         designHeadBump();
 

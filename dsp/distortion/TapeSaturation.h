@@ -53,7 +53,7 @@ private:
         std::uint32_t noise = 1;
     };
 
-    // Values that follow the sample rate and bias, computed once per block.
+    // Values that follow the sample rate and bias, computed when either changes.
     struct BlockValues
     {
         float encode, decode, mid, lowCut, bumpDrive, bumpMix, cubic;
@@ -62,7 +62,8 @@ private:
         int spacing;
     };
 
-    BlockValues makeBlockValues() const;
+    BlockValues makeBlockValues (float biasSetting) const;
+    const BlockValues& currentBlockValues();
     void designHeadBump();
     float processPath (Path& path, float x, const BlockValues& values) const;
 
@@ -78,6 +79,9 @@ private:
     std::array<Path, 2> paths;
     BandPass bumpFilterA, bumpFilterB;
     float designedBumpFrequency = -1.0f;
+    BlockValues blockValues {};
+    float blockValuesBias = 0.0f, blockValuesRate = 0.0f;
+    bool blockValuesValid = false;
     float designedSampleRate = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TapeSaturation)

@@ -1,17 +1,17 @@
 #include "dsp/distortion/ToneControl.h"
 
-#include "dsp/distortion/DistortionUnits.h"
+#include "dsp/common/DesignUnits.h"
 
 namespace
 {
-constexpr double highShelfHz = 2000.0;
-constexpr double lowShelfHz = 200.0;
+constexpr float highShelfHz = 2000.0f;
+constexpr float lowShelfHz = 200.0f;
 constexpr float shelfQ = 0.71f;
 } // namespace
 
 ToneControl::ToneControl()
 {
-    designFilters();
+    designFilters (tone.load());
     for (auto& chain : chains)
         chain.reset();
 }
@@ -21,7 +21,7 @@ void ToneControl::prepare (const juce::dsp::ProcessSpec& spec)
     sampleRate = spec.sampleRate;
     // Designing here sets the filters' order, so the per-block designs only overwrite
     // coefficients and never reallocate filter state on the audio thread.
-    designFilters();
+    designFilters (tone.load());
     for (auto& chain : chains)
     {
         chain.get<0>().reset();
@@ -29,25 +29,28 @@ void ToneControl::prepare (const juce::dsp::ProcessSpec& spec)
     }
 }
 
-void ToneControl::designFilters()
+void ToneControl::designFilters (float t)
 {
-    const auto t = tone.load();
     using Design = juce::dsp::IIR::ArrayCoefficients<float>;
-    const auto high = Design::makeHighShelf (sampleRate, (float) DistortionUnits::clampToRate (highShelfHz, sampleRate),
-                                             shelfQ, DistortionUnits::gainFromDecibels (t));
-    const auto low = Design::makeLowShelf (sampleRate, (float) DistortionUnits::clampToRate (lowShelfHz, sampleRate),
-                                           shelfQ, DistortionUnits::gainFromDecibels (-t));
+    const auto highHz = DesignUnits::clampDesignFrequency (highShelfHz, sampleRate, 0.0f);
+    const auto lowHz = DesignUnits::clampDesignFrequency (lowShelfHz, sampleRate, 0.0f);
+    const auto high = Design::makeHighShelf (sampleRate, highHz, shelfQ, DesignUnits::gainFromDecibels (t));
+    const auto low = Design::makeLowShelf (sampleRate, lowHz, shelfQ, DesignUnits::gainFromDecibels (-t));
 
     for (auto& chain : chains)
     {
         *chain.get<0>().coefficients = low;
         *chain.get<1>().coefficients = high;
     }
+    designedTone = t;
+    designedRate = sampleRate;
 }
 
 void ToneControl::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
-    designFilters();
+    const auto t = tone.load();
+    if (t != designedTone || sampleRate != designedRate)
+        designFilters (t);
 
     auto& block = context.getOutputBlock();
     const auto numChannels = juce::jmin (block.getNumChannels(), chains.size());

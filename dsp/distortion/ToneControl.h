@@ -9,7 +9,8 @@
 // lows below 200 Hz by the same amount; a negative tone does the reverse.
 //
 // Threads: prepare on the message thread; process on the audio thread; setToneDb from
-// any thread (a single atomic, read at the start of the next block).
+// any thread (a single atomic, read at the start of the next block, which redesigns the
+// filters only when it changed).
 class ToneControl : public juce::dsp::ProcessorBase
 {
 public:
@@ -27,11 +28,14 @@ private:
     // Low shelf, then high shelf.
     using ChannelChain = juce::dsp::ProcessorChain<Filter, Filter>;
 
-    void designFilters();
+    void designFilters (float toneDb);
 
     std::array<ChannelChain, 2> chains;
     double sampleRate = 48000.0;
     std::atomic<float> tone { 0.0f };
+    // What the filters were last designed for.
+    float designedTone = 0.0f;
+    double designedRate = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ToneControl)
 };

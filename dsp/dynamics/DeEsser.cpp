@@ -1,6 +1,8 @@
 #include "dsp/dynamics/DeEsser.h"
 
 #include "core/ids/DynamicsIds.h"
+#include "dsp/common/DesignUnits.h"
+#include "dsp/common/NonFiniteGuard.h"
 #include "dsp/dynamics/DynamicsBlock.h"
 #include "dsp/dynamics/ParameterMatch.h"
 
@@ -47,6 +49,7 @@ void DeEsser::prepare (const juce::dsp::ProcessSpec& spec)
 
     for (auto* filter : { &keyHighPass, &audioLowPass, &audioHighPass })
         filter->prepare ({ sampleRate, (juce::uint32) maximumBlock, (juce::uint32) bandChannels });
+    keyFilterFollowsAudio = true;
 }
 
 void DeEsser::parameterChanged (const juce::String& parameterID, float newValue, bool isExtra)
@@ -101,7 +104,7 @@ void DeEsser::processChunk (juce::AudioBuffer<float>& buffer, const juce::AudioB
 
 void DeEsser::updateCrossover()
 {
-    const auto frequency = juce::jlimit (1.0f, (float) (0.45 * sampleRate), crossoverFrequency.load());
+    const auto frequency = DesignUnits::clampDesignFrequency (crossoverFrequency.load(), sampleRate, 1.0f);
     for (auto* filter : { &keyHighPass, &audioLowPass, &audioHighPass })
         filter->setCutoffFrequency (frequency);
 }
@@ -112,28 +115,50 @@ void DeEsser::splitBands (const juce::AudioBuffer<float>& buffer, const juce::Au
     const auto channels = juce::jmin (buffer.getNumChannels(), bandChannels);
     activeChannels = channels;
 
-    // A key that cannot cover the block gives way to the block itself.
-    const bool keyUsable = key.getNumChannels() >= 1 && key.getNumSamples() >= start + n;
-    const auto& source = keyUsable ? key : buffer;
-    keyChannels = juce::jmin (source.getNumChannels(), bandChannels);
-
-    for (int channel = 0; channel < keyChannels; ++channel)
-        keyBand.copyFrom (channel, 0, source, channel, start, n);
+    // Both bands start as the same sanitised copy of the block.
     for (int channel = 0; channel < channels; ++channel)
-    {
-        lowBand.copyFrom (channel, 0, buffer, channel, start, n);
         highBand.copyFrom (channel, 0, buffer, channel, start, n);
+    auto high = bandBlock (highBand, channels, n);
+    NonFiniteGuard::zeroNonFinite (high);
+    for (int channel = 0; channel < channels; ++channel)
+        lowBand.copyFrom (channel, 0, highBand, channel, 0, n);
+
+    const bool keyIsBlock = &key == &buffer;
+    if (keyIsBlock && keyFilterFollowsAudio)
+    {
+        // The key filter would see the same samples as the audio high-pass: its output is
+        // the high band before the reduction.
+        keyChannels = channels;
+        detectorBand = &highBand;
+    }
+    else
+    {
+        if (keyFilterFollowsAudio)
+        {
+            // Brings the skipped key filter to the state it would have; the states have the
+            // prepared size, so the copy does not allocate.
+            keyHighPass = audioHighPass;
+            keyFilterFollowsAudio = false;
+        }
+        // A key that cannot cover the block gives way to the block itself.
+        const bool keyUsable = key.getNumChannels() >= 1 && key.getNumSamples() >= start + n;
+        filterKeyBand (keyUsable ? key : buffer, start, n);
+        detectorBand = &keyBand;
     }
 
-    auto keyBlock = bandBlock (keyBand, keyChannels, n);
     auto low = bandBlock (lowBand, channels, n);
-    auto high = bandBlock (highBand, channels, n);
-    for (auto* block : { &keyBlock, &low, &high })
-        DynamicsBlock::zeroNonFinite (*block);
-
-    keyHighPass.process (juce::dsp::ProcessContextReplacing<float> (keyBlock));
     audioLowPass.process (juce::dsp::ProcessContextReplacing<float> (low));
     audioHighPass.process (juce::dsp::ProcessContextReplacing<float> (high));
+}
+
+void DeEsser::filterKeyBand (const juce::AudioBuffer<float>& source, int start, int n)
+{
+    keyChannels = juce::jmin (source.getNumChannels(), bandChannels);
+    for (int channel = 0; channel < keyChannels; ++channel)
+        keyBand.copyFrom (channel, 0, source, channel, start, n);
+    auto keyBlock = bandBlock (keyBand, keyChannels, n);
+    NonFiniteGuard::zeroNonFinite (keyBlock);
+    keyHighPass.process (juce::dsp::ProcessContextReplacing<float> (keyBlock));
 }
 
 void DeEsser::applyGainReduction (int n)
@@ -142,13 +167,9 @@ void DeEsser::applyGainReduction (int n)
     auto* curve = detectorBuffer.getWritePointer (1);
     const auto highChannels = activeChannels;
 
-    juce::FloatVectorOperations::abs (detector, keyBand.getReadPointer (0), n);
+    DynamicsBlock::foldPeak (detector, detectorBand->getReadPointer (0), n, true);
     for (int channel = 1; channel < juce::jmin (highChannels, keyChannels); ++channel)
-    {
-        const auto* keySamples = keyBand.getReadPointer (channel);
-        for (int i = 0; i < n; ++i)
-            detector[i] = juce::jmax (detector[i], std::abs (keySamples[i]));
-    }
+        DynamicsBlock::foldPeak (detector, detectorBand->getReadPointer (channel), n, false);
 
     gainComputer.computeLinearGain (detector, curve, n);
     for (int channel = 0; channel < highChannels; ++channel)

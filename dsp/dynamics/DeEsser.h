@@ -50,6 +50,7 @@ private:
     void updateCrossover();
     void splitBands (const juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& key, int start, int n);
     void applyGainReduction (int n);
+    void filterKeyBand (const juce::AudioBuffer<float>& source, int start, int n);
 
     std::atomic<bool> bypass { false };
     std::atomic<float> threshold { -12.0f };
@@ -63,6 +64,11 @@ private:
     int maximumBlock = 0;
     int bandChannels = 0;
     int keyChannels = 0, activeChannels = 0; // of the current block
+    // The filtered key of the current block: keyBand, or highBand when the block is its own key.
+    const juce::AudioBuffer<float>* detectorBand = &keyBand;
+    // True while every key so far was the block itself: the key filter's state is then the
+    // audio high-pass's, so it is not run and is brought up to date only when another key comes.
+    bool keyFilterFollowsAudio = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DeEsser)
 };

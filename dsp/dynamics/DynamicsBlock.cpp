@@ -1,7 +1,5 @@
 #include "dsp/dynamics/DynamicsBlock.h"
 
-#include "dsp/common/NonFiniteGuard.h"
-
 namespace DynamicsBlock
 {
 float peakLevelDb (const juce::dsp::AudioBlock<float>& block) noexcept
@@ -13,9 +11,15 @@ float peakLevelDb (const juce::dsp::AudioBlock<float>& block) noexcept
     return peak > 0.0f ? juce::jmax (20.0f * std::log10 (peak), -100.0f) : -100.0f;
 }
 
-void zeroNonFinite (juce::dsp::AudioBlock<float>& block) noexcept
+void foldPeak (float* detector, const float* samples, int numSamples, bool first) noexcept
 {
-    NonFiniteGuard::zeroNonFinite (block);
+    if (first)
+    {
+        juce::FloatVectorOperations::abs (detector, samples, numSamples);
+        return;
+    }
+    for (int i = 0; i < numSamples; ++i)
+        detector[i] = juce::jmax (detector[i], std::abs (samples[i]));
 }
 
 void filterInPlace (juce::dsp::IIR::Filter<float>& filter, float* samples, int numSamples) noexcept
@@ -23,10 +27,5 @@ void filterInPlace (juce::dsp::IIR::Filter<float>& filter, float* samples, int n
     float* channels[] = { samples };
     juce::dsp::AudioBlock<float> block (channels, 1, (size_t) numSamples);
     filter.process (juce::dsp::ProcessContextReplacing<float> (block));
-}
-
-float clampDesignFrequency (float frequencyHz, double sampleRate) noexcept
-{
-    return juce::jmin (frequencyHz, (float) (0.45 * sampleRate));
 }
 } // namespace DynamicsBlock

@@ -9,13 +9,10 @@ namespace DynamicsBlock
 // (-100 for a silent or empty block).
 float peakLevelDb (const juce::dsp::AudioBlock<float>& block) noexcept;
 
-// Sets every non-finite sample to 0, so one bad sample cannot poison filter and
-// envelope states for good.
-void zeroNonFinite (juce::dsp::AudioBlock<float>& block) noexcept;
+// Detector signal of several channels: the magnitudes of the first, then for each further
+// channel the larger of the detector and its magnitude, sample by sample.
+void foldPeak (float* detector, const float* samples, int numSamples, bool first) noexcept;
 
 // Runs a mono IIR filter in place over numSamples samples.
 void filterInPlace (juce::dsp::IIR::Filter<float>& filter, float* samples, int numSamples) noexcept;
-
-// Filter design frequencies stay below 0.45 x the sample rate.
-float clampDesignFrequency (float frequencyHz, double sampleRate) noexcept;
 } // namespace DynamicsBlock

@@ -1,12 +1,16 @@
 #include "dsp/dynamics/ZELCompressor.h"
 
 #include "core/ids/DynamicsIds.h"
+#include "dsp/common/DesignUnits.h"
+#include "dsp/common/NonFiniteGuard.h"
 #include "dsp/dynamics/CompressorSaturation.h"
 #include "dsp/dynamics/CompressorStyle.h"
 #include "dsp/dynamics/DecibelMath.h"
 #include "dsp/dynamics/DynamicsBlock.h"
 #include "dsp/dynamics/LookAheadTime.h"
 #include "dsp/dynamics/ParameterMatch.h"
+
+#include <cstring>
 
 namespace
 {
@@ -17,6 +21,11 @@ constexpr double makeupRampSeconds = 0.01;
 constexpr float toneLowShelfHz = 200.0f;
 constexpr float toneHighShelfHz = 2000.0f;
 constexpr float shelfQ = 0.71f;
+
+bool sameBits (float a, float b) noexcept
+{
+    return std::memcmp (&a, &b, sizeof (float)) == 0;
+}
 
 float shelfFactor (float gainDb)
 {
@@ -83,7 +92,7 @@ void ZELCompressor::prepare (const juce::dsp::ProcessSpec& spec)
     appliedShelfStyle = style;
     const auto& shelf = CompressorStyle::table[style];
     *styleShelfCoefficients = ArrayCoefficients::makeHighShelf (
-        designRate, DynamicsBlock::clampDesignFrequency (shelf.shelfHz, designRate), shelfQ,
+        designRate, DesignUnits::clampDesignFrequency (shelf.shelfHz, designRate, 0.0f), shelfQ,
         shelfFactor (CompressorStyle::hasShelf (style) ? shelf.shelfGainDb : 0.0f));
 
     for (auto* pair : { &detectorLowShelf, &detectorHighShelf, &outputLowShelf, &outputHighShelf, &styleShelf })
@@ -219,20 +228,27 @@ void ZELCompressor::applyTimeConstantMode (int mode)
     switch (mode)
     {
         case fastTimeConstants:
-            gainComputer.setAttackTime (0.005f);
-            gainComputer.setReleaseTime (0.040f);
+            setTimeConstants (0.005f, 0.040f);
             break;
         case slowTimeConstants:
-            gainComputer.setAttackTime (0.025f);
-            gainComputer.setReleaseTime (0.100f);
+            setTimeConstants (0.025f, 0.100f);
             break;
         case automaticTimeConstants:
-            gainComputer.setAttackTime ((float) crestFactor.getAttackTime());
-            gainComputer.setReleaseTime ((float) (0.5 * crestFactor.getReleaseTime()));
+            setTimeConstants ((float) crestFactor.getAttackTime(), (float) (0.5 * crestFactor.getReleaseTime()));
             break;
         default:
             break;
     }
+}
+
+void ZELCompressor::setTimeConstants (float attackSeconds, float releaseSeconds)
+{
+    // The gain computer's prepare and setters keep its coefficients those of its times at
+    // its rate, so a time that is the same bit for bit needs no new coefficient.
+    if (! sameBits (attackSeconds, gainComputer.getAttackTime()))
+        gainComputer.setAttackTime (attackSeconds);
+    if (! sameBits (releaseSeconds, gainComputer.getReleaseTime()))
+        gainComputer.setReleaseTime (releaseSeconds);
 }
 
 //==============================================================================
@@ -266,7 +282,7 @@ void ZELCompressor::processChunk (juce::dsp::AudioBlock<float> block, int sideCh
         return;
     }
 
-    DynamicsBlock::zeroNonFinite (block);
+    NonFiniteGuard::zeroNonFinite (block);
     inputLevelDb.store (DynamicsBlock::peakLevelDb (block));
 
     // The dry path waits for the look-ahead, so the mix stays phase-aligned.
@@ -277,7 +293,8 @@ void ZELCompressor::processChunk (juce::dsp::AudioBlock<float> block, int sideCh
     buildDetectorSignal (block, n, sideChainOffset);
     crestFactor.analyze (detectorBuffer.getReadPointer (0), n);
 
-    // The automatic mode follows the crest analysis block by block.
+    // The automatic mode follows the crest analysis block by block; the fixed modes set
+    // unchanged times, which costs nothing.
     if (timeConstantParameter != nullptr)
         applyTimeConstantMode (timeConstantParameter->getIndex());
 
@@ -323,11 +340,7 @@ void ZELCompressor::buildDetectorSignal (const juce::dsp::AudioBlock<float>& blo
             source = copy;
         }
 
-        if (channel == 0)
-            juce::FloatVectorOperations::abs (detector, source, n);
-        else
-            for (int i = 0; i < n; ++i)
-                detector[i] = juce::jmax (detector[i], std::abs (source[i]));
+        DynamicsBlock::foldPeak (detector, source, n, channel == 0);
     }
 }
 
@@ -370,9 +383,11 @@ void ZELCompressor::updateTone()
 void ZELCompressor::designTone()
 {
     *highShelfCoefficients = ArrayCoefficients::makeHighShelf (
-        designRate, DynamicsBlock::clampDesignFrequency (toneHighShelfHz, designRate), shelfQ, shelfFactor (appliedTone));
+        designRate, DesignUnits::clampDesignFrequency (toneHighShelfHz, designRate, 0.0f), shelfQ,
+        shelfFactor (appliedTone));
     *lowShelfCoefficients = ArrayCoefficients::makeLowShelf (
-        designRate, DynamicsBlock::clampDesignFrequency (toneLowShelfHz, designRate), shelfQ, shelfFactor (-appliedTone));
+        designRate, DesignUnits::clampDesignFrequency (toneLowShelfHz, designRate, 0.0f), shelfQ,
+        shelfFactor (-appliedTone));
 }
 
 void ZELCompressor::applyOutputTone (juce::dsp::AudioBlock<float>& block, int n)
@@ -397,7 +412,7 @@ void ZELCompressor::applyStyleShelf (juce::dsp::AudioBlock<float>& block, int n)
         {
             const auto& shelf = CompressorStyle::table[style];
             *styleShelfCoefficients = ArrayCoefficients::makeHighShelf (
-                designRate, DynamicsBlock::clampDesignFrequency (shelf.shelfHz, designRate), shelfQ,
+                designRate, DesignUnits::clampDesignFrequency (shelf.shelfHz, designRate, 0.0f), shelfQ,
                 shelfFactor (shelf.shelfGainDb));
             if (! CompressorStyle::hasShelf (previous))
                 for (auto& filter : styleShelf)

@@ -95,6 +95,7 @@ private:
     void applyRequests();
     void applyStyle (int styleIndex);
     void applyTimeConstantMode (int mode);
+    void setTimeConstants (float attackSeconds, float releaseSeconds);
     void processChunk (juce::dsp::AudioBlock<float> block, int sideChainOffset);
     void buildDetectorSignal (const juce::dsp::AudioBlock<float>& block, int numSamples, int sideChainOffset);
     void computeGainCurve (juce::dsp::AudioBlock<float>& block, int numSamples);

@@ -136,7 +136,8 @@ void EQ::process (const juce::dsp::ProcessContextReplacing<float>& context)
         return;
     }
 
-    design (settings);
+    if (! designedSettingsValid || settings != designedSettings)
+        design (settings);
 
     const auto& block = context.getOutputBlock();
     const auto channels = juce::jmin ((size_t) juce::jlimit (0, 2, numChannels), block.getNumChannels());
@@ -216,6 +217,8 @@ void EQ::design (const EQSettings& settings) noexcept
         chain.setBypassed<highShelfStage> (stages[highShelfStage].bypassed);
         loadStage<highShelfStage> (chain, highShelfDesign);
     }
+    designedSettings = settings;
+    designedSettingsValid = true;
 }
 
 void EQ::feedAnalyser (const juce::dsp::AudioBlock<float>& block) noexcept

@@ -21,7 +21,7 @@ struct EqIds;
 // write its fields directly.
 //
 // Threads: prepare runs while no audio is processed; process on the audio thread, which
-// redesigns every stage at the start of each block without allocating. parameterChanged,
+// redesigns the stages at the start of a block whose settings changed, without allocating. parameterChanged,
 // the macros and owners' field writes run on any thread and only store atomics, except that
 // the macros write other parameters through the parameter state (re-entering the
 // processor's listener on the calling thread). readPublishedSettings may run on any thread.
@@ -33,7 +33,7 @@ public:
 
     void prepare (const juce::dsp::ProcessSpec& spec) override;
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
-    void reset() override {}
+    void reset() override { designedSettingsValid = false; }
 
     void parameterChanged (const juce::String& parameterID, float newValue, juce::AudioProcessorValueTreeState& state,
                            bool simplePanelShown, bool isExtra);
@@ -106,6 +106,9 @@ private:
     double sampleRate = 48000.0;
     int numChannels = 2;
     EQSettingsSnapshot publishedSettings;
+    // What the chains were last designed from.
+    EQSettings designedSettings;
+    bool designedSettingsValid = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EQ)
 };

@@ -1,5 +1,7 @@
 #include "dsp/eq/EQFilterDesign.h"
 
+#include "dsp/common/DesignUnits.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
@@ -11,7 +13,6 @@ namespace
 using Designs = juce::dsp::IIR::ArrayCoefficients<float>;
 
 constexpr float lowestFrequencyHz = 2.0f;
-constexpr double highestFrequencyRatio = 0.45;
 constexpr float butterworthQ = 0.70710678f;
 
 // The framework's shelf designs assert a positive Q.
@@ -19,22 +20,16 @@ float positiveQ (float q)
 {
     return std::fmax (q, 1.0e-3f);
 }
-} // namespace
 
 float clampFrequency (float frequencyHz, double sampleRate)
 {
-    const auto highest = (float) (sampleRate * highestFrequencyRatio);
-    return juce::jlimit (lowestFrequencyHz, juce::jmax (lowestFrequencyHz, highest), frequencyHz);
+    return DesignUnits::clampDesignFrequency (frequencyHz, sampleRate, lowestFrequencyHz);
 }
-
-float gainFactor (float gainDb)
-{
-    return juce::Decibels::decibelsToGain (gainDb, -100.0f);
-}
+} // namespace
 
 Biquad peak (float frequencyHz, float q, float gainDb, double sampleRate)
 {
-    const auto A = std::sqrt (std::max ((double) gainFactor (gainDb), 1.0e-15));
+    const auto A = std::sqrt (std::max ((double) DesignUnits::gainFromDecibels (gainDb), 1.0e-15));
     const auto w = juce::MathConstants<double>::twoPi * (double) clampFrequency (frequencyHz, sampleRate) / sampleRate;
     const auto alpha = std::sin (w) / (2.0 * (double) positiveQ (q));
     const auto c2 = -2.0 * std::cos (w);
@@ -45,13 +40,13 @@ Biquad peak (float frequencyHz, float q, float gainDb, double sampleRate)
 Biquad lowShelf (float frequencyHz, float q, float gainDb, double sampleRate)
 {
     return Designs::makeLowShelf (sampleRate, clampFrequency (frequencyHz, sampleRate), positiveQ (q),
-                                  gainFactor (gainDb));
+                                  DesignUnits::gainFromDecibels (gainDb));
 }
 
 Biquad highShelf (float frequencyHz, float q, float gainDb, double sampleRate)
 {
     return Designs::makeHighShelf (sampleRate, clampFrequency (frequencyHz, sampleRate), positiveQ (q),
-                                   gainFactor (gainDb));
+                                   DesignUnits::gainFromDecibels (gainDb));
 }
 
 Biquad butterworthHighPass (float frequencyHz, double sampleRate)

@@ -10,11 +10,6 @@ namespace EQFilterDesign
 {
 using Biquad = std::array<float, 6>;
 
-float clampFrequency (float frequencyHz, double sampleRate);
-
-// Linear gain of a level in dB; 0 at or below -100 dB.
-float gainFactor (float gainDb);
-
 Biquad peak (float frequencyHz, float q, float gainDb, double sampleRate);
 Biquad lowShelf (float frequencyHz, float q, float gainDb, double sampleRate);
 Biquad highShelf (float frequencyHz, float q, float gainDb, double sampleRate);

@@ -1,5 +1,28 @@
 #include "dsp/eq/EQSettings.h"
 
+#include <cstring>
+
+namespace
+{
+template <typename Value>
+bool sameBits (Value a, Value b) noexcept
+{
+    return std::memcmp (&a, &b, sizeof (Value)) == 0;
+}
+} // namespace
+
+bool operator== (const EQStageSettings& a, const EQStageSettings& b) noexcept
+{
+    return sameBits (a.frequency, b.frequency) && sameBits (a.gainDb, b.gainDb) && sameBits (a.q, b.q)
+           && a.bypassed == b.bypassed;
+}
+
+bool operator== (const EQSettings& a, const EQSettings& b) noexcept
+{
+    return sameBits (a.sampleRate, b.sampleRate) && a.style == b.style && a.bypassed == b.bypassed
+           && a.stages == b.stages;
+}
+
 void EQSettingsSnapshot::publish (const EQSettings& settings) noexcept
 {
     const auto start = sequence.load (std::memory_order_relaxed);

@@ -26,6 +26,11 @@ struct EQSettings
     std::array<EQStageSettings, numEQStages> stages {};
 };
 
+// Bit for bit (a NaN equals itself, -0 differs from +0): equal settings give equal designs.
+bool operator== (const EQStageSettings& a, const EQStageSettings& b) noexcept;
+bool operator== (const EQSettings& a, const EQSettings& b) noexcept;
+inline bool operator!= (const EQSettings& a, const EQSettings& b) noexcept { return ! (a == b); }
+
 // Hands EQSettings from one writer (the audio thread, or prepare while no audio runs) to any
 // number of readers without a lock: a sequence counter tells a reader whether its copy was
 // torn by a concurrent write. The writer never waits.

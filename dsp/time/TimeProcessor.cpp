@@ -1,7 +1,7 @@
 #include "dsp/time/TimeProcessor.h"
 
 #include "core/ids/TimeIds.h"
-#include "dsp/dynamics/DynamicsBlock.h"
+#include "dsp/common/NonFiniteGuard.h"
 #include "dsp/dynamics/ParameterMatch.h"
 #include "dsp/time/TimeBlock.h"
 
@@ -39,7 +39,7 @@ void TimeProcessor::process (const juce::dsp::ProcessContextReplacing<float>& co
 
     // The reverb's loop and the delay's feedback would hold a non-finite sample for good.
     if (reverbRuns || delay.getLevel() > 0.0f)
-        DynamicsBlock::zeroNonFinite (block);
+        NonFiniteGuard::zeroNonFinite (block);
 
     if (reverbRuns)
     {
