@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <cmath>
 #include <vector>
 
@@ -44,6 +46,31 @@ inline void nextStereoBlock (const std::vector<float>& signal, size_t& position,
         left[i] = x;
         right[i] = 0.8f * x;
         position = (position + 1) % signal.size();
+    }
+}
+
+// Uniform noise, each sample scale * (x - 0.5) for x in [0, 1), channel after channel
+// from one seeded generator.
+inline juce::AudioBuffer<float> noise (int numChannels, int numSamples, juce::int64 seed, float scale = 0.25f)
+{
+    juce::AudioBuffer<float> buffer (numChannels, numSamples);
+    juce::Random random (seed);
+    for (int channel = 0; channel < numChannels; ++channel)
+        for (int i = 0; i < numSamples; ++i)
+            buffer.setSample (channel, i, scale * (random.nextFloat() - 0.5f));
+    return buffer;
+}
+
+// The next block of a looped source into every channel of block, from position on.
+inline void nextBlock (const juce::AudioBuffer<float>& source, int& position, juce::AudioBuffer<float>& block)
+{
+    for (int done = 0; done < block.getNumSamples();)
+    {
+        const auto length = juce::jmin (block.getNumSamples() - done, source.getNumSamples() - position);
+        for (int channel = 0; channel < block.getNumChannels(); ++channel)
+            block.copyFrom (channel, done, source, channel, position, length);
+        done += length;
+        position = (position + length) % source.getNumSamples();
     }
 }
 } // namespace BenchSignals

@@ -1,4 +1,5 @@
 #include "bench/BenchRegistry.h"
+#include "bench/BenchSignals.h"
 #include "core/ZELBasePluginAudioProcessor.h"
 
 ZEL_BENCH ("chain")
@@ -9,13 +10,12 @@ ZEL_BENCH ("chain")
     processor.setPlayConfigDetails (2, 2, sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
 
+    const auto noise = BenchSignals::noise (2, (int) sampleRate, 7);
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
-    juce::Random random (7);
+    int position = 0;
     BenchRegistry::timeCase ("full chain, default settings, stereo", sampleRate, blockSize, 60.0, [&] {
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < blockSize; ++i)
-                buffer.setSample (channel, i, 0.25f * (random.nextFloat() - 0.5f));
+        BenchSignals::nextBlock (noise, position, buffer);
         processor.processBlock (buffer, midi);
     });
 }

@@ -1,4 +1,5 @@
 #include "bench/BenchRegistry.h"
+#include "bench/BenchSignals.h"
 #include "dsp/convolution/ConvolutionKernels.h"
 #include "dsp/convolution/ConvolutionSlot.h"
 #include "dsp/convolution/ImpulseResponseAssets.h"
@@ -57,16 +58,6 @@ void fillImpulse (ImpulseResponseBuffer& target, const juce::AudioBuffer<float>&
                    target.getChannel (c));
 }
 
-juce::AudioBuffer<float> noise (int numSamples)
-{
-    juce::AudioBuffer<float> buffer (2, numSamples);
-    juce::Random random (17);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < numSamples; ++i)
-            buffer.setSample (c, i, 0.25f * (random.nextFloat() - 0.5f));
-    return buffer;
-}
-
 double oursRealTime (const juce::AudioBuffer<float>& impulseSamples, int blockSize, double audioSeconds)
 {
     ImpulseResponseBuffer impulse;
@@ -75,7 +66,7 @@ double oursRealTime (const juce::AudioBuffer<float>& impulseSamples, int blockSi
     convolver.setImpulse (impulse, blockSize);
     convolver.warmUp (2, blockSize);
 
-    auto buffer = noise (blockSize);
+    auto buffer = BenchSignals::noise (2, blockSize, 17);
     const auto numBlocks = (int) std::ceil (audioSeconds * sampleRate / blockSize);
     const auto seconds = bestSeconds (
         [&]
@@ -102,7 +93,7 @@ double juceRealTime (const juce::AudioBuffer<float>& impulseSamples, int blockSi
     convolution.loadImpulseResponse (std::move (impulse), sampleRate, juce::dsp::Convolution::Stereo::yes,
                                      juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::no);
 
-    auto buffer = noise (blockSize);
+    auto buffer = BenchSignals::noise (2, blockSize, 17);
     const auto processBlock = [&]
     {
         juce::dsp::AudioBlock<float> block (buffer);

@@ -1,4 +1,5 @@
 #include "bench/BenchRegistry.h"
+#include "bench/BenchSignals.h"
 #include "dsp/distortion/Distortion.h"
 
 ZEL_BENCH ("distortion")
@@ -6,6 +7,7 @@ ZEL_BENCH ("distortion")
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
     const char* names[] = { "Tape (transport playing)", "Soft Clipper", "Tube", "Fuzz" };
+    const auto noise = BenchSignals::noise (2, (int) sampleRate, 5, 0.5f);
 
     for (int model = Distortion::tapeModel; model <= Distortion::fuzzModel; ++model)
     {
@@ -24,13 +26,11 @@ ZEL_BENCH ("distortion")
         distortion.setHostPlaying (true);
 
         juce::AudioBuffer<float> buffer (2, blockSize);
-        juce::Random random (5);
+        int position = 0;
         juce::ScopedNoDenormals noDenormals;
         BenchRegistry::timeCase (juce::String ("distortion ") + names[model] + ", stereo", sampleRate, blockSize,
                                  60.0, [&] {
-                                     for (int channel = 0; channel < 2; ++channel)
-                                         for (int i = 0; i < blockSize; ++i)
-                                             buffer.setSample (channel, i, 0.5f * (random.nextFloat() - 0.5f));
+                                     BenchSignals::nextBlock (noise, position, buffer);
                                      juce::dsp::AudioBlock<float> block (buffer);
                                      distortion.process (juce::dsp::ProcessContextReplacing<float> (block));
                                  });

@@ -1,4 +1,5 @@
 #include "bench/BenchRegistry.h"
+#include "bench/BenchSignals.h"
 #include "dsp/eq/EQ.h"
 
 namespace
@@ -27,18 +28,11 @@ void timeEq (const juce::String& label, int numChannels)
     setUpBusyEq (eq);
     eq.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) numChannels });
 
-    juce::AudioBuffer<float> noise (numChannels, blockSize * 16);
-    juce::Random random (7);
-    for (int channel = 0; channel < numChannels; ++channel)
-        for (int i = 0; i < noise.getNumSamples(); ++i)
-            noise.setSample (channel, i, 0.25f * (random.nextFloat() - 0.5f));
-
+    const auto noise = BenchSignals::noise (numChannels, blockSize * 16, 7);
     juce::AudioBuffer<float> buffer (numChannels, blockSize);
     int position = 0;
     BenchRegistry::timeCase (label, sampleRate, blockSize, 120.0, [&] {
-        for (int channel = 0; channel < numChannels; ++channel)
-            buffer.copyFrom (channel, 0, noise, channel, position, blockSize);
-        position = (position + blockSize) % noise.getNumSamples();
+        BenchSignals::nextBlock (noise, position, buffer);
         juce::dsp::AudioBlock<float> block (buffer);
         eq.process (juce::dsp::ProcessContextReplacing<float> (block));
     });

@@ -1,4 +1,5 @@
 #include "bench/BenchRegistry.h"
+#include "bench/BenchSignals.h"
 #include "dsp/fx/Amplifier.h"
 #include "dsp/fx/Doubler.h"
 #include "dsp/fx/PhoneEffect.h"
@@ -15,19 +16,12 @@ void timeEffect (const juce::String& label, juce::dsp::ProcessorBase& effect)
     effect.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
     effect.reset();
 
-    juce::AudioBuffer<float> noise (2, blockSize * 16);
-    juce::Random random (7);
-    for (int channel = 0; channel < 2; ++channel)
-        for (int i = 0; i < noise.getNumSamples(); ++i)
-            noise.setSample (channel, i, 0.25f * (random.nextFloat() - 0.5f));
-
+    const auto noise = BenchSignals::noise (2, blockSize * 16, 7);
     juce::AudioBuffer<float> buffer (2, blockSize);
     int position = 0;
     juce::ScopedNoDenormals noDenormals;
     BenchRegistry::timeCase (label, sampleRate, blockSize, 60.0, [&] {
-        for (int channel = 0; channel < 2; ++channel)
-            buffer.copyFrom (channel, 0, noise, channel, position, blockSize);
-        position = (position + blockSize) % noise.getNumSamples();
+        BenchSignals::nextBlock (noise, position, buffer);
         juce::dsp::AudioBlock<float> block (buffer);
         effect.process (juce::dsp::ProcessContextReplacing<float> (block));
     });

@@ -1,9 +1,8 @@
+#include "bench/BenchPitchSettings.h"
 #include "bench/BenchRegistry.h"
 #include "pitch/correct/BasicPitchCurveCorrector.h"
 #include "pitch/detect/LivePitchDetector.h"
 #include "pitch/tune/LiveTuner.h"
-#include "tests/pitch/PitchTestSettings.h"
-#include "tests/pitch/TunerTestSettings.h"
 
 #include <cmath>
 #include <memory>
@@ -12,14 +11,6 @@
 
 namespace
 {
-std::shared_ptr<TestDetectorSettings> detectorSettings()
-{
-    auto settings = std::make_shared<TestDetectorSettings>();
-    settings->lowestNote = 36.0f;
-    settings->highestNote = 84.0f;
-    return settings;
-}
-
 // A sung phrase: a tone rising an octave from G2 and falling back every 6 s with a
 // 5.5 Hz vibrato of a third of a semitone, two vowel-like formants, and a pause of
 // 0.2 s every 3 s.
@@ -56,10 +47,9 @@ void timeLiveTuner (const juce::String& label, float formantShift, const std::ve
                     const std::vector<std::optional<int>>* periods, double sampleRate)
 {
     // The tuner stage's defaults: live quality, C major, 15 ms retune, 100 ms transition.
-    auto notes = std::make_shared<TestTunerSettings>();
-    notes->allowCMajor();
+    auto notes = BenchPitchSettings::tunerInCMajor();
     notes->formantShift = formantShift;
-    auto detector = std::make_shared<ZELaudio::LivePitchDetector> (detectorSettings(), (float) sampleRate);
+    auto detector = std::make_shared<ZELaudio::LivePitchDetector> (BenchPitchSettings::detector(), (float) sampleRate);
     auto corrector = std::make_shared<ZELaudio::BasicPitchCurveCorrector> (std::make_shared<TestCorrectorSettings>(),
                                                                            (float) sampleRate);
     ZELaudio::LiveTuner tuner ((float) sampleRate, notes, corrector, detector, 440.0f);
@@ -83,7 +73,7 @@ void timeLiveTuner (const juce::String& label, float formantShift, const std::ve
 
 std::vector<std::optional<int>> detectPeriods (const std::vector<float>& phrase, double sampleRate)
 {
-    ZELaudio::LivePitchDetector detector (detectorSettings(), (float) sampleRate);
+    ZELaudio::LivePitchDetector detector (BenchPitchSettings::detector(), (float) sampleRate);
     std::vector<std::optional<int>> periods;
     periods.reserve (phrase.size());
     for (auto x : phrase)

@@ -1,3 +1,4 @@
+#include "bench/BenchPitchSettings.h"
 #include "bench/BenchRegistry.h"
 #include "bench/BenchSignals.h"
 #include "pitch/correct/BasicPitchCurveCorrector.h"
@@ -10,68 +11,17 @@
 
 namespace
 {
-// The tuner stage's answers for key C major, retune 15 ms, transition 100 ms. (The
-// detector's and the auto-tuner's note ranges differ in type, so one object cannot
-// answer both.)
-struct BenchDetectorSettings : ZELaudio::OfflinePitchDetector::Settings
-{
-    float getPeriodicityThreshold() const override { return 0.25f; }
-    float getSilenceThreshold() const override { return 0.0001f; }
-    float getLowestNote() const override { return 36.0f; }
-    float getHighestNote() const override { return 84.0f; }
-    float getReferenceFrequency() const override { return 440.0f; }
-    float getSpectralPeakThreshold() const override { return 0.0f; }
-};
-
-struct BenchCorrectorSettings : ZELaudio::BasicPitchCurveCorrector::Settings
-{
-    float getTransitionTime() const override { return 0.1f; }
-    float getRetuneTime() const override { return 0.015f; }
-    float getCorrectionAmount() const override { return 1.0f; }
-};
-
-struct BenchTunerSettings : ZELaudio::AutoTuner::Settings
-{
-    explicit BenchTunerSettings (float transposeToUse)
-        : transpose (transposeToUse)
-    {
-    }
-
-    float getPitchShift() const override { return transpose; }
-    float getFormantShift() const override { return 0.0f; }
-    float getFormantPreservation() const override { return 1.0f; }
-    int getLowestNote() const override { return 36; }
-    int getHighestNote() const override { return 84; }
-    ZELaudio::NoteState getNoteState (int midiNote) const override
-    {
-        constexpr bool major[12] = { true, false, true, false, true, true, false, true, false, true, false, true };
-        return static_cast<ZELaudio::NoteState> (major[((midiNote % 12) + 12) % 12] ? 0 : 1);
-    }
-    float getTolerance() const override { return 0.28f; }
-    float getMinimumNoteTime() const override { return 0.005f; }
-    float getReferenceFrequency() const override { return 440.0f; }
-    bool isPitchShiftActive() const override { return transpose != 0.0f; }
-    float getVibratoAmount() const override { return 1.0f; }
-    bool isResynthesisForced() const override { return false; }
-    bool isShiftInKey() const override { return false; }
-    float getFormantFollowAmount() const override { return 0.0f; }
-    float getOutputDelay() const override { return 0.0f; }
-    float getWetGain() const override { return 1.0f; }
-    float getAntiAliasShiftAmount() const override { return 0.3f; }
-    float getLevelMatchAmount() const override { return 0.6f; }
-
-    const float transpose;
-};
-
 // One engine as the tuner stage builds it: a shared detector on the channels' mean, a
 // corrector and an offline tuner per channel.
 void timeEngine (const juce::String& label, int numChannels, float transpose, const std::vector<float>& signal,
                  double sampleRate)
 {
     const auto rate = (float) sampleRate;
-    auto detector = std::make_shared<ZELaudio::OfflinePitchDetector> (std::make_shared<BenchDetectorSettings>(), rate);
-    auto tunerSettings = std::make_shared<BenchTunerSettings> (transpose);
-    auto correctorSettings = std::make_shared<BenchCorrectorSettings>();
+    // The tuner stage's defaults: C major, 15 ms retune, 100 ms transition.
+    auto detector = std::make_shared<ZELaudio::OfflinePitchDetector> (BenchPitchSettings::detector(), rate);
+    auto tunerSettings = BenchPitchSettings::tunerInCMajor();
+    tunerSettings->pitchShift = transpose;
+    auto correctorSettings = std::make_shared<TestCorrectorSettings>();
     std::vector<std::unique_ptr<ZELaudio::OfflineTuner>> tuners;
     for (int channel = 0; channel < numChannels; ++channel)
         tuners.push_back (std::make_unique<ZELaudio::OfflineTuner> (

@@ -1,3 +1,4 @@
+#include "bench/BenchPitchSettings.h"
 #include "bench/BenchRegistry.h"
 #include "bench/BenchSignals.h"
 #include "pitch/detect/BuiltinPitchDetector.h"
@@ -9,16 +10,6 @@
 
 namespace
 {
-struct BenchDetectorSettings : ZELaudio::BuiltinPitchDetector::Settings
-{
-    float getPeriodicityThreshold() const override { return 0.25f; }
-    float getSilenceThreshold() const override { return 0.0001f; }
-    float getLowestNote() const override { return 36.0f; }
-    float getHighestNote() const override { return 84.0f; }
-    float getReferenceFrequency() const override { return 440.0f; }
-};
-
-
 void timeDetector (const juce::String& label, ZELaudio::PitchDetector& detector, const std::vector<float>& signal,
                    double sampleRate)
 {
@@ -43,7 +34,7 @@ ZEL_BENCH ("pitch detector")
 {
     constexpr double sampleRate = 48000.0;
     const auto signal = BenchSignals::voiceLikeGlide (sampleRate, (int) (60.0 * sampleRate));
-    auto settings = std::make_shared<BenchDetectorSettings>();
+    const auto settings = BenchPitchSettings::detector();
 
     ZELaudio::LivePitchDetector live (settings, (float) sampleRate);
     timeDetector ("pitch detector, live, 60 s voice-like glide", live, signal, sampleRate);

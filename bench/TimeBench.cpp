@@ -1,4 +1,5 @@
 #include "bench/BenchRegistry.h"
+#include "bench/BenchSignals.h"
 #include "core/ids/TimeIds.h"
 #include "dsp/reverb/HybridReverb.h"
 #include "dsp/time/TimeProcessor.h"
@@ -7,14 +8,6 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
-
-// A voice-level noise block, refilled every call.
-void fillNoise (juce::AudioBuffer<float>& buffer, juce::Random& random)
-{
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample (channel, i, 0.25f * (random.nextFloat() - 0.5f));
-}
 
 class FixedTempo : public juce::AudioPlayHead
 {
@@ -33,8 +26,10 @@ ZEL_BENCH ("time")
     const juce::StringArray syncTexts{ "2", "2", "2", "1", "1", "1", "0.5", "0.5", "0.5", "0.25", "0.25", "0.25" };
     juce::AudioParameterChoice sync (juce::ParameterID{ "benchSync", 1 }, "Sync", syncTexts, 7);
     FixedTempo tempo;
+    // Voice-level noise, a block of it fed before every call.
+    const auto noise = BenchSignals::noise (2, (int) sampleRate, 3);
     juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::Random random (3);
+    int position = 0;
     juce::ScopedNoDenormals noDenormals;
 
     for (int type = 0; type < ZELaudio::HybridReverb::numTypes; ++type)
@@ -47,7 +42,7 @@ ZEL_BENCH ("time")
                                  sampleRate, blockSize, 30.0,
                                  [&]
                                  {
-                                     fillNoise (buffer, random);
+                                     BenchSignals::nextBlock (noise, position, buffer);
                                      juce::dsp::AudioBlock<float> block (buffer);
                                      reverb.process (juce::dsp::ProcessContextReplacing<float> (block));
                                  });
@@ -81,7 +76,7 @@ ZEL_BENCH ("time")
         BenchRegistry::timeCase (s.label, sampleRate, blockSize, 30.0,
                                  [&]
                                  {
-                                     fillNoise (buffer, random);
+                                     BenchSignals::nextBlock (noise, position, buffer);
                                      time.delay.syncToHostTempo (&tempo);
                                      juce::dsp::AudioBlock<float> block (buffer);
                                      time.process (juce::dsp::ProcessContextReplacing<float> (block));

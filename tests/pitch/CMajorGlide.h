@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/pitch/PitchTrack.h"
+#include "tests/support/PitchTrack.h"
 #include "tests/support/TestSignals.h"
 
 #include <algorithm>

@@ -4,9 +4,9 @@
 #include "tests/pitch/CMajorGlide.h"
 #include "tests/pitch/DetectorRun.h"
 #include "tests/pitch/PitchTestSettings.h"
-#include "tests/pitch/PitchTrack.h"
 #include "tests/pitch/TunerTestSettings.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/PitchTrack.h"
 #include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>

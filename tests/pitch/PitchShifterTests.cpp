@@ -1,7 +1,7 @@
 #include "pitch/shift/PitchShifter.h"
-#include "tests/pitch/PitchTrack.h"
 #include "tests/pitch/SpectrumMeasures.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/PitchTrack.h"
 #include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>

@@ -19,6 +19,12 @@ struct TestTunerSettings : ZELaudio::AutoTuner::Settings
     float minimumNoteTime = 0.005f;
     float referenceHz = 440.0f;
     float vibratoAmount = 1.0f;
+    bool resynthesisForced = false;
+    float formantFollow = 0.0f;
+    float outputDelaySeconds = 0.0f;
+    float wetGain = 1.0f;
+    float antiAliasShiftAmount = 0.3f;
+    float levelMatchAmount = 0.6f;
 
     TestTunerSettings() { allowAll(); }
 
@@ -48,11 +54,11 @@ struct TestTunerSettings : ZELaudio::AutoTuner::Settings
     float getReferenceFrequency() const override { return referenceHz; }
     bool isPitchShiftActive() const override { return pitchShift != 0.0f; }
     float getVibratoAmount() const override { return vibratoAmount; }
-    bool isResynthesisForced() const override { return false; }
+    bool isResynthesisForced() const override { return resynthesisForced; }
     bool isShiftInKey() const override { return false; }
-    float getFormantFollowAmount() const override { return 0.0f; }
-    float getOutputDelay() const override { return 0.0f; }
-    float getWetGain() const override { return 1.0f; }
-    float getAntiAliasShiftAmount() const override { return 0.3f; }
-    float getLevelMatchAmount() const override { return 0.6f; }
+    float getFormantFollowAmount() const override { return formantFollow; }
+    float getOutputDelay() const override { return outputDelaySeconds; }
+    float getWetGain() const override { return wetGain; }
+    float getAntiAliasShiftAmount() const override { return antiAliasShiftAmount; }
+    float getLevelMatchAmount() const override { return levelMatchAmount; }
 };

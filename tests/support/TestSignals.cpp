@@ -150,6 +150,33 @@ float maxAbsDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuff
     return largest;
 }
 
+juce::AudioBuffer<float> delayed (const juce::AudioBuffer<float>& buffer, int delaySamples)
+{
+    juce::AudioBuffer<float> result (buffer.getNumChannels(), buffer.getNumSamples());
+    result.clear();
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = delaySamples; i < buffer.getNumSamples(); ++i)
+            result.setSample (channel, i, buffer.getSample (channel, i - delaySamples));
+    return result;
+}
+
+juce::AudioBuffer<float> difference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    juce::AudioBuffer<float> result (a);
+    for (int channel = 0; channel < a.getNumChannels(); ++channel)
+        result.addFrom (channel, 0, b, channel, 0, a.getNumSamples(), -1.0f);
+    return result;
+}
+
+bool allFinite (const juce::AudioBuffer<float>& buffer)
+{
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (buffer.getSample (channel, i)))
+                return false;
+    return true;
+}
+
 std::optional<int> firstSampleAbove (const juce::AudioBuffer<float>& buffer, int channel, float threshold)
 {
     for (int i = 0; i < buffer.getNumSamples(); ++i)

@@ -32,6 +32,12 @@ bool bitIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<fl
 float maxAbsDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int channel,
                         int offsetInB = 0);
 
+// A copy of the buffer with every channel shifted later by delaySamples (zeros in front).
+juce::AudioBuffer<float> delayed (const juce::AudioBuffer<float>& buffer, int delaySamples);
+// a - b, channel by channel.
+juce::AudioBuffer<float> difference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
+bool allFinite (const juce::AudioBuffer<float>& buffer);
+
 // Index of the first sample whose magnitude exceeds threshold, if any.
 std::optional<int> firstSampleAbove (const juce::AudioBuffer<float>& buffer, int channel, float threshold);
 

@@ -1,5 +1,6 @@
 #include "core/ZELBasePluginAudioProcessor.h"
 #include "core/ids/DistortionIds.h"
+#include "tests/support/ParameterRows.h"
 #include "tests/support/SectionHarness.h"
 #include "tests/support/TestSignals.h"
 
@@ -48,15 +49,6 @@ void setParameter (ZELBasePluginAudioProcessor& processor, const juce::String& i
     auto* parameter = processor.apvts.getParameter (id);
     ASSERT_NE (parameter, nullptr) << id;
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
-const juce::AudioProcessorParameterGroup* findGroup (const ZELBasePluginAudioProcessor& processor,
-                                                     const juce::String& groupId)
-{
-    for (const auto* group : processor.getParameterTree().getSubgroups (false))
-        if (group->getID() == groupId)
-            return group;
-    return nullptr;
 }
 
 void prepare (ZELBasePluginAudioProcessor& processor)
@@ -110,7 +102,7 @@ TEST (DistortionParameters, EachSetHasItsEightParametersInOrder)
     for (const auto& set : sets)
     {
         SCOPED_TRACE (set.groupId);
-        const auto* group = findGroup (processor, set.groupId);
+        const auto* group = ParameterRows::findGroup (processor, set.groupId);
         ASSERT_NE (group, nullptr);
         EXPECT_EQ (group->getName(), set.groupName);
         EXPECT_EQ (group->getSeparator(), "|");

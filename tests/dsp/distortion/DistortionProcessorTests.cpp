@@ -3,6 +3,7 @@
 #include "core/ids/DistortionIds.h"
 #include "tests/dsp/distortion/DistortionTestHelpers.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,6 @@ TEST (DistortionInProcessor, ProcessBlockDoesNotAllocateWhileEveryDistortionPara
     }
     EXPECT_EQ (allocations.allocations(), 0);
     EXPECT_EQ (allocations.frees(), 0);
-    EXPECT_TRUE (DistortionTest::allFinite (buffer));
+    EXPECT_TRUE (TestSignals::allFinite (buffer));
     processor.setPlayHead (nullptr);
 }

@@ -94,23 +94,4 @@ inline int peakIndex (const juce::AudioBuffer<float>& buffer, int channel)
             index = i;
     return index;
 }
-
-inline bool allFinite (const juce::AudioBuffer<float>& buffer)
-{
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (! std::isfinite (buffer.getSample (channel, i)))
-                return false;
-    return true;
-}
-
-// Copy of buffer with every channel delayed by delaySamples (zeros in front).
-inline juce::AudioBuffer<float> delayed (const juce::AudioBuffer<float>& buffer, int delaySamples)
-{
-    juce::AudioBuffer<float> result (buffer.getNumChannels(), buffer.getNumSamples());
-    result.clear();
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        result.copyFrom (channel, delaySamples, buffer, channel, 0, buffer.getNumSamples() - delaySamples);
-    return result;
-}
 } // namespace DistortionTest

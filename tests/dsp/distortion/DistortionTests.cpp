@@ -183,7 +183,7 @@ TEST (Distortion, MixZeroGivesTheDrySignalDelayedByTheOversampler)
         EXPECT_EQ (latency > 0, model != Distortion::tapeModel);
 
         const auto output = run (distortion, input);
-        const auto expected = DistortionTest::delayed (input, latency);
+        const auto expected = TestSignals::delayed (input, latency);
         for (int channel = 0; channel < 2; ++channel)
         {
             juce::AudioBuffer<float> tail (1, 9600), expectedTail (1, 9600);
@@ -315,13 +315,13 @@ TEST (Distortion, NonFiniteInputNeverEscapesAndTheNextBlockRecovers)
         zeroed.setSample (1, 20, 0.0f);
         zeroed.setSample (0, 30, 0.0f);
 
-        EXPECT_TRUE (DistortionTest::allFinite (run (poisoned, bad)));
+        EXPECT_TRUE (TestSignals::allFinite (run (poisoned, bad)));
         run (clean, zeroed);
 
         const auto next = TestSignals::whiteNoise (9600, 0.3f, 2, 8);
         const auto recovered = run (poisoned, next);
         const auto reference = run (clean, next);
-        ASSERT_TRUE (DistortionTest::allFinite (recovered));
+        ASSERT_TRUE (TestSignals::allFinite (recovered));
         for (int channel = 0; channel < 2; ++channel)
             EXPECT_EQ (TestSignals::maxAbsDifference (recovered, reference, channel), 0.0f);
     }

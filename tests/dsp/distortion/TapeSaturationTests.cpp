@@ -104,7 +104,7 @@ TEST (TapeSaturation, ClipperBoundsTheOutput)
         tape.hostPlaying = true;
         const auto input = TestSignals::sine (c.frequencyHz, 48000.0, 48000, c.amplitude);
         const auto output = SectionHarness::processInBlocks (tape, input, 512);
-        ASSERT_TRUE (DistortionTest::allFinite (output));
+        ASSERT_TRUE (TestSignals::allFinite (output));
         for (int channel = 0; channel < 2; ++channel)
             EXPECT_LE (TestSignals::peakDb (output, channel), juce::Decibels::gainToDecibels (4.0f) + 1.0e-4f);
     }
@@ -155,7 +155,7 @@ TEST (TapeSaturation, LowRatesStayFinite)
         tape.hostPlaying = true;
         const auto input = TestSignals::sine (440.0, rate, (int) rate * 2, 0.5f);
         const auto output = SectionHarness::processInBlocks (tape, input, 512);
-        ASSERT_TRUE (DistortionTest::allFinite (output));
+        ASSERT_TRUE (TestSignals::allFinite (output));
         EXPECT_NEAR (TestSignals::rmsDb (output, 0, (int) rate), TestSignals::rmsDb (input, 0, (int) rate), 6.0);
     }
 }

@@ -89,7 +89,7 @@ TEST (ToneControl, RatesBelowTheHighShelfStayFinite)
         tone.setToneDb (2.0f);
         const auto input = TestSignals::whiteNoise ((int) rate, 0.25f);
         const auto output = SectionHarness::processInBlocks (tone, input, 256);
-        EXPECT_TRUE (DistortionTest::allFinite (output));
+        EXPECT_TRUE (TestSignals::allFinite (output));
         EXPECT_NEAR (TestSignals::rmsDb (output, 0), TestSignals::rmsDb (input, 0), 3.0);
     }
 }

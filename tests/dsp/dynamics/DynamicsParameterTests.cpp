@@ -1,6 +1,7 @@
 #include "core/ZELBasePluginAudioProcessor.h"
 #include "tests/dsp/dynamics/DynamicsTestSupport.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/ParameterRows.h"
 
 #include <gtest/gtest.h>
 
@@ -26,14 +27,6 @@ struct PreparedProcessor
 
     ZELBasePluginAudioProcessor processor;
 };
-
-const juce::AudioProcessorParameterGroup* findGroup (const juce::AudioProcessor& processor, const juce::String& id)
-{
-    for (const auto* group : processor.getParameterTree().getSubgroups (false))
-        if (group->getID() == id)
-            return group;
-    return nullptr;
-}
 
 juce::StringArray idsOf (const juce::Array<juce::RangedAudioParameter*>& list)
 {
@@ -101,7 +94,7 @@ TEST (DynamicsParameters, TheHostSeesThirteenPerSetAsTabled)
     for (const auto& expected : groups)
     {
         SCOPED_TRACE (expected.id);
-        const auto* group = findGroup (processor, expected.id);
+        const auto* group = ParameterRows::findGroup (processor, expected.id);
         ASSERT_NE (group, nullptr);
         EXPECT_EQ (group->getName(), expected.name);
         EXPECT_EQ (group->getSeparator(), "|");

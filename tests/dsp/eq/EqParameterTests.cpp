@@ -1,4 +1,5 @@
 #include "tests/dsp/eq/EqProcessorFixture.h"
+#include "tests/support/ParameterRows.h"
 
 #include <cmath>
 
@@ -45,15 +46,6 @@ const ParameterFact facts[] = {
       24.0f, 0.0f, 0.0f },
     { ParameterIds::eqChoices, ParameterIds::extraEqChoices, "EQ Style", Kind::metaChoice, 0.0f, 3.0f, 0.0f, 0.0f },
 };
-
-const juce::AudioProcessorParameterGroup* findGroup (const juce::AudioProcessorParameterGroup& tree,
-                                                     const juce::String& id)
-{
-    for (const auto* group : tree.getSubgroups (false))
-        if (group->getID() == id)
-            return group;
-    return nullptr;
-}
 } // namespace
 
 TEST_F (EqProcessorTest, ParametersOfBothSetsAreAsLaidOut)
@@ -69,7 +61,7 @@ TEST_F (EqProcessorTest, ParametersOfBothSetsAreAsLaidOut)
     for (const auto& set : sets)
     {
         SCOPED_TRACE (set.groupId);
-        const auto* group = findGroup (processor.getParameterTree(), set.groupId);
+        const auto* group = ParameterRows::findGroup (processor, set.groupId);
         ASSERT_NE (group, nullptr);
         EXPECT_EQ (group->getName(), set.groupName);
         EXPECT_EQ (group->getSeparator(), "|");

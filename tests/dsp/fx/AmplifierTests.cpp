@@ -101,7 +101,7 @@ TEST (Amplifier, LevelZeroIsTheDryVoiceDelayedByTheCabinetLatency)
 
         const auto input = TestSignals::whiteNoise (8192, 0.5f, 2, 19);
         const auto output = rig.run (input);
-        const auto expected = FxTest::delayed (input, c.latency);
+        const auto expected = TestSignals::delayed (input, c.latency);
         for (int channel = 0; channel < 2; ++channel)
             EXPECT_EQ (FxTest::maxDifference (output, expected, channel), 0.0f);
 
@@ -251,12 +251,12 @@ TEST (Amplifier, AModelChangeDuringPlaybackSwitchesOnTheAudioThreadWithoutWaitin
     const auto settledAfterSwitch = switchAt + 3600; // 75 ms
     for (int channel = 0; channel < 2; ++channel)
     {
-        const auto residual = FxTest::difference (output, expected);
+        const auto residual = TestSignals::difference (output, expected);
         EXPECT_LT (TestSignals::rmsDb (residual, channel, settledAfterSwitch, length - settledAfterSwitch),
                    TestSignals::rmsDb (expected, channel, settledAfterSwitch, length - settledAfterSwitch) - 40.0f);
     }
     // Before the switch the first cabinet played: far from the third's output.
-    const auto early = FxTest::difference (output, always.run (input));
+    const auto early = TestSignals::difference (output, always.run (input));
     EXPECT_GT (TestSignals::rmsDb (early, 0, 4800, switchAt - 4800),
                TestSignals::rmsDb (output, 0, 4800, switchAt - 4800) - 10.0f);
 }
@@ -317,7 +317,7 @@ TEST (Amplifier, StartCleanClearsEveryPathAndPrepareTwiceChangesNothing)
     // silence (and the cabinet's echo of it), the same output.
     rig.prepare (rate);
     const auto again = rig.run (input);
-    const auto residual = FxTest::difference (first, again);
+    const auto residual = TestSignals::difference (first, again);
     for (int channel = 0; channel < 2; ++channel)
         EXPECT_LT (TestSignals::rmsDb (residual, channel, 2400), TestSignals::rmsDb (first, channel, 2400) - 60.0f);
 }

@@ -83,7 +83,8 @@ TEST (Doubler, VoicesAreDelayedByTheirFixedTimesBeforeTheirChoruses)
             Doubler doubler;
             prepare (doubler, {}, 2, c.sampleRate);
             const auto input = onlyChannel (TestSignals::impulse (8192, 0, 1.0f, 2), side);
-            const auto voices = FxTest::difference (SectionHarness::processInBlocks (doubler, input, blockSize), input);
+            const auto voices =
+                TestSignals::difference (SectionHarness::processInBlocks (doubler, input, blockSize), input);
 
             const auto expectedDelay = side == 0 ? c.delayA : c.delayB;
             const auto first = TestSignals::firstSampleAbove (voices, side, 1.0e-3f);
@@ -115,7 +116,8 @@ TEST (Doubler, WidthKeepsTheVoicesOnTheirSides)
             Doubler doubler;
             prepare (doubler, { 1.0f, c.width, 50.0f }, 2);
             const auto input = onlyChannel (TestSignals::whiteNoise (48000, 0.5f, 2, 9), side);
-            const auto voices = FxTest::difference (SectionHarness::processInBlocks (doubler, input, blockSize), input);
+            const auto voices =
+                TestSignals::difference (SectionHarness::processInBlocks (doubler, input, blockSize), input);
             const auto farSide = 1 - side;
             if (std::isinf (c.farOverNearDb))
             {
@@ -144,9 +146,9 @@ TEST (Doubler, MonoTakesBothVoicesAt0_7071EachOfTheLevel)
     prepare (mono, settings, 1);
     prepare (stereo, settings, 2);
     const auto monoVoices =
-        FxTest::difference (SectionHarness::processInBlocks (mono, monoInput, blockSize), monoInput);
+        TestSignals::difference (SectionHarness::processInBlocks (mono, monoInput, blockSize), monoInput);
     auto stereoVoices =
-        FxTest::difference (SectionHarness::processInBlocks (stereo, stereoInput, blockSize), stereoInput);
+        TestSignals::difference (SectionHarness::processInBlocks (stereo, stereoInput, blockSize), stereoInput);
     stereoVoices.applyGain (0.7071f / 0.5f);
 
     EXPECT_GT (TestSignals::rmsDb (monoVoices, 0, 4800), -20.0f);
@@ -212,7 +214,8 @@ TEST (Doubler, VoicesWidenTheChorusMovement)
         input.clear();
         for (int i = 0; i < length; i += spacing)
             input.setSample (c.side, i, 1.0f);
-        const auto voices = FxTest::difference (SectionHarness::processInBlocks (doubler, input, blockSize), input);
+        const auto voices =
+            TestSignals::difference (SectionHarness::processInBlocks (doubler, input, blockSize), input);
 
         const auto line = c.side == 0 ? 1104 : 1776;
         const auto centre = line + (c.side == 0 ? 288 : 384);
@@ -254,7 +257,8 @@ TEST (Doubler, VoicesWidenTheLevelWander)
         Doubler doubler;
         prepare (doubler, { 1.0f, 1.0f, c.voices }, 2);
         const auto input = onlyChannel (TestSignals::sine (100.0, rate, length, 0.5f, 2), 0);
-        const auto voices = FxTest::difference (SectionHarness::processInBlocks (doubler, input, blockSize), input);
+        const auto voices =
+            TestSignals::difference (SectionHarness::processInBlocks (doubler, input, blockSize), input);
         // Full width keeps voice A at 1 / 1.1 of the tone on the left.
         const auto reference = 20.0 * std::log10 (0.5 / std::sqrt (2.0) / 1.1);
         double lowest = 100.0, highest = -100.0;

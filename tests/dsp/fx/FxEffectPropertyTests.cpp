@@ -152,15 +152,6 @@ const EffectCase effects[] = {
     { "Doubler", makeDoubler },     { "Phone", makePhone },   { "Chorus", makeChorus },
     { "Amplifier", makeAmplifier }, { "Phaser", makePhaser },
 };
-
-bool allFinite (const juce::AudioBuffer<float>& buffer)
-{
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (! std::isfinite (buffer.getSample (channel, i)))
-                return false;
-    return true;
-}
 } // namespace
 
 TEST (FxEffectProperties, NonFiniteInputNeverEscapesAndTheNextBlockRecovers)
@@ -186,7 +177,7 @@ TEST (FxEffectProperties, NonFiniteInputNeverEscapesAndTheNextBlockRecovers)
         clean.prepare (rate, 2);
         const auto hitOut = hit.run (poisoned);
         const auto cleanOut = clean.run (zeroed);
-        EXPECT_TRUE (allFinite (hitOut));
+        EXPECT_TRUE (TestSignals::allFinite (hitOut));
         for (int channel = 0; channel < 2; ++channel)
             EXPECT_EQ (FxTest::maxDifference (hitOut, cleanOut, channel), 0.0f);
     }

@@ -2,9 +2,9 @@
 #include "core/ZELBasePluginAudioProcessor.h"
 #include "core/ids/FxIds.h"
 #include "tests/dsp/fx/FxTestSupport.h"
-#include "tests/pitch/PitchTrack.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/ParameterRows.h"
+#include "tests/support/PitchTrack.h"
 #include "tests/support/ProcessorHarness.h"
 #include "tests/support/TestSignals.h"
 
@@ -186,7 +186,7 @@ TEST (FxParameters, AFreshSetGivesBackTheVoice)
             warmUp (h);
             EXPECT_EQ (h.processor.getLatencySamples(), c.latency);
             const auto output = h.process (input);
-            const auto expected = FxTest::delayed (input, c.latency);
+            const auto expected = TestSignals::delayed (input, c.latency);
             for (int channel = 0; channel < 2; ++channel)
                 EXPECT_LT (FxTest::maxDifference (output, expected, channel), 1.0e-5f);
         }
@@ -275,7 +275,7 @@ TEST (FxParameters, ThePushAfterPrepareKeepsRestoredValues)
             input.clear();
             for (int i = 0; i < input.getNumSamples(); i += 960)
                 input.setSample (0, i, 1.0f);
-            const auto voice = FxTest::difference (h.process (input), input);
+            const auto voice = TestSignals::difference (h.process (input), input);
             const auto delays = FxTest::arrivalTimes (voice, 0, 960, 4800, 1392 - 420, 840);
             const auto [lowest, highest] = std::minmax_element (delays.begin(), delays.end());
             return *highest - *lowest;
@@ -337,11 +337,8 @@ TEST (FxParameters, HarmonyFollowsTheTunerReferenceLive)
         // D4 with a whole-sample period (163 samples).
         const auto sung = voiceLikeSteady (rate / 163.0, rate, (int) (2.5 * rate), 0.5f, 2);
         const auto output = h.process (sung);
-        std::vector<double> pitches;
-        for (const auto& frame : PitchTrack::track (output.getReadPointer (0) + (int) (1.2 * rate), (int) (1.3 * rate),
-                                                    rate, 2048, 512, 80.0, 1000.0))
-            if (frame.hz)
-                pitches.push_back (*frame.hz);
+        const auto pitches = PitchTrack::voicedPitches (PitchTrack::track (
+            output.getReadPointer (0) + (int) (1.2 * rate), (int) (1.3 * rate), rate, 2048, 512, 80.0, 1000.0));
         ASSERT_GT (pitches.size(), 50u);
         EXPECT_NEAR (centsBetween (PitchTrack::median (pitches), rate / c.expectedPeriod), 0.0, 5.0);
     }

@@ -38,28 +38,10 @@ double toneLevelDb (const juce::AudioBuffer<float>& buffer, int channel, double 
     return 20.0 * std::log10 (juce::jmax (amplitude, 1.0e-12));
 }
 
-juce::AudioBuffer<float> delayed (const juce::AudioBuffer<float>& buffer, int delaySamples)
-{
-    juce::AudioBuffer<float> result (buffer.getNumChannels(), buffer.getNumSamples());
-    result.clear();
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        for (int i = delaySamples; i < buffer.getNumSamples(); ++i)
-            result.setSample (channel, i, buffer.getSample (channel, i - delaySamples));
-    return result;
-}
-
 juce::AudioBuffer<float> channelOf (const juce::AudioBuffer<float>& buffer, int channel)
 {
     juce::AudioBuffer<float> result (1, buffer.getNumSamples());
     result.copyFrom (0, 0, buffer, channel, 0, buffer.getNumSamples());
-    return result;
-}
-
-juce::AudioBuffer<float> difference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    juce::AudioBuffer<float> result (a);
-    for (int channel = 0; channel < a.getNumChannels(); ++channel)
-        result.addFrom (channel, 0, b, channel, 0, a.getNumSamples(), -1.0f);
     return result;
 }
 

@@ -21,14 +21,8 @@ std::vector<std::string> juceAssertionsDuring (const std::function<void()>& code
 double toneLevelDb (const juce::AudioBuffer<float>& buffer, int channel, double frequencyHz, double sampleRate,
                     int start, int numSamples);
 
-// A copy of the buffer with every channel shifted later by delaySamples (zeros in front).
-juce::AudioBuffer<float> delayed (const juce::AudioBuffer<float>& buffer, int delaySamples);
-
 // One channel of a buffer as a mono buffer.
 juce::AudioBuffer<float> channelOf (const juce::AudioBuffer<float>& buffer, int channel);
-
-// a - b, channel by channel.
-juce::AudioBuffer<float> difference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
 
 // Largest magnitude of a - b over the given stretch of one channel.
 float maxDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int channel, int start = 0,

@@ -257,13 +257,13 @@ TEST (Delay, DuckingHoldsTheEchoesDownUnderTheVoice)
     head.bpm = 120.0;
 
     DelayRig plain (rate, quarterNote);
-    const auto reference = TimeTest::difference (plain.run (input, &head), input);
+    const auto reference = TestSignals::difference (plain.run (input, &head), input);
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         DelayRig rig (rate, quarterNote);
         rig.delay.setDuckRange (c.duckDb);
-        const auto echoes = TimeTest::difference (rig.run (input, &head), input);
+        const auto echoes = TestSignals::difference (rig.run (input, &head), input);
         const auto window = [&] (const juce::AudioBuffer<float>& b, double from)
         { return TimeTest::rmsDbAll (b, (int)(from * rate), (int)(0.2 * rate)); };
         EXPECT_NEAR (window (reference, 0.8) - window (echoes, 0.8), c.expectedDipDb, 1.5f) << "under the voice";

@@ -40,7 +40,7 @@ TEST (ReverbStage, TheDryVoicePassesAtUnityAndTheReverbAddsAtItsLevel)
     const auto input = voiceLikeSteady (196.0, rate, at (1.0), 0.5f, 2);
     ZELaudio::Reverb full;
     prepareStage (full, 100.0f);
-    const auto fullWet = TimeTest::difference (SectionHarness::processInBlocks (full, input, 512), input);
+    const auto fullWet = TestSignals::difference (SectionHarness::processInBlocks (full, input, 512), input);
     ASSERT_GT (rmsDb (fullWet, 0, at (0.2)), -40.0f);
 
     for (const float level : { 100.0f, 50.0f, 25.0f })
@@ -48,7 +48,7 @@ TEST (ReverbStage, TheDryVoicePassesAtUnityAndTheReverbAddsAtItsLevel)
         SCOPED_TRACE (level);
         ZELaudio::Reverb reverb;
         prepareStage (reverb, level);
-        const auto wet = TimeTest::difference (SectionHarness::processInBlocks (reverb, input, 512), input);
+        const auto wet = TestSignals::difference (SectionHarness::processInBlocks (reverb, input, 512), input);
         for (int channel = 0; channel < 2; ++channel)
             for (int i = 0; i < input.getNumSamples(); ++i)
                 ASSERT_NEAR (wet.getSample (channel, i), fullWet.getSample (channel, i) * level / 100.0f, 2.0e-6f)
@@ -75,14 +75,14 @@ TEST (ReverbStage, DuckingLowersTheReverbWhileTheVoiceIsThere)
     const auto input = voiceThenSilence (1.0, 2.4);
     ZELaudio::Reverb unducked;
     prepareStage (unducked, 100.0f);
-    const auto reference = TimeTest::difference (SectionHarness::processInBlocks (unducked, input, 512), input);
+    const auto reference = TestSignals::difference (SectionHarness::processInBlocks (unducked, input, 512), input);
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         ZELaudio::Reverb reverb;
         prepareStage (reverb, 100.0f, c.duckPercent);
-        const auto wet = TimeTest::difference (SectionHarness::processInBlocks (reverb, input, 512), input);
+        const auto wet = TestSignals::difference (SectionHarness::processInBlocks (reverb, input, 512), input);
 
         const auto dip =
             TimeTest::rmsDbAll (reference, at (0.4), at (0.6)) - TimeTest::rmsDbAll (wet, at (0.4), at (0.6));

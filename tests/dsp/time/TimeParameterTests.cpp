@@ -270,7 +270,7 @@ TEST (TimeParameters, TheExtraSetsHallDefaultsGiveTheMainSetsReverb)
             auto sub = block.getSubBlock ((size_t)start, (size_t)std::min (512, input.getNumSamples() - start));
             section->process (juce::dsp::ProcessContextReplacing<float> (sub));
         }
-    EXPECT_GT (rmsDb (TimeTest::difference (a, input), 0), -40.0f);
+    EXPECT_GT (rmsDb (TestSignals::difference (a, input), 0), -40.0f);
     EXPECT_LT (maxAbsDifference (a, b, 0), 1.0e-5f);
     EXPECT_LT (maxAbsDifference (a, b, 1), 1.0e-5f);
 }

@@ -70,7 +70,7 @@ TEST (TimeSection, ReverbLevelZeroSkipsTheReverbButNotTheDelay)
     // Nothing but the impulse and its first echo.
     EXPECT_EQ (output.getSample (0, 100), 1.0f);
     EXPECT_NEAR (output.getSample (0, 12100), 0.5f, 1.0e-6f);
-    EXPECT_EQ (firstSampleAbove (TimeTest::difference (output, input), 0, 1.0e-7f).value_or (-1), 12100);
+    EXPECT_EQ (firstSampleAbove (TestSignals::difference (output, input), 0, 1.0e-7f).value_or (-1), 12100);
 }
 
 TEST (TimeSection, ReverbMetersReadTheStagesInputAndOutput)
@@ -166,7 +166,7 @@ TEST (TimeSection, BlockSizesAgree)
         return rig.run (input, blockSize);
     };
     const auto expected = runWith (512);
-    EXPECT_GT (rmsDb (TimeTest::difference (expected, input), 0), -40.0f);
+    EXPECT_GT (rmsDb (TestSignals::difference (expected, input), 0), -40.0f);
     for (const int blockSize : { 1, 17 })
     {
         SCOPED_TRACE (blockSize);

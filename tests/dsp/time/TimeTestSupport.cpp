@@ -78,14 +78,6 @@ juce::AudioBuffer<float> processWithChange (juce::dsp::ProcessorBase& processor,
     return output;
 }
 
-juce::AudioBuffer<float> difference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    juce::AudioBuffer<float> result (a);
-    for (int c = 0; c < result.getNumChannels(); ++c)
-        result.addFrom (c, 0, b, c, 0, result.getNumSamples(), -1.0f);
-    return result;
-}
-
 void setSamples (juce::AudioBuffer<float>& buffer, int start, int length, float value)
 {
     for (int c = 0; c < buffer.getNumChannels(); ++c)

@@ -34,9 +34,6 @@ double reverbTimeSeconds (const juce::AudioBuffer<float>& response, double sampl
 juce::AudioBuffer<float> processWithChange (juce::dsp::ProcessorBase& processor, const juce::AudioBuffer<float>& input,
                                             int blockSize, int changeAt, const std::function<void()>& change);
 
-// a - b, channel by channel.
-juce::AudioBuffer<float> difference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
-
 // The input of a test with a stretch of signal replaced: samples [start, start + length)
 // of every channel set to value.
 void setSamples (juce::AudioBuffer<float>& buffer, int start, int length, float value);

@@ -3,12 +3,12 @@
 #include "tests/pitch/DetectorRun.h"
 #include "tests/pitch/offline/OfflineTestSettings.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/ExpectThrown.h"
 #include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <stdexcept>
 #include <vector>
 
 namespace
@@ -35,9 +35,9 @@ std::vector<PeriodCandidate> candidatesAt (std::initializer_list<int> lags)
 
 // Settings under which the detector's own search never runs (the shortest searched
 // period lies above the longest), so only the probe asks for candidates.
-std::shared_ptr<TestOfflineDetectorSettings> probeSettings()
+std::shared_ptr<TestDetectorSettings> probeSettings()
 {
-    auto settings = std::make_shared<TestOfflineDetectorSettings>();
+    auto settings = std::make_shared<TestDetectorSettings>();
     settings->lowestNote = 90.0f;
     settings->highestNote = 30.0f;
     return settings;
@@ -88,7 +88,7 @@ TEST (OfflinePitchDetector, LatencyAndTransformFollowTheRate)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        auto settings = std::make_shared<TestOfflineDetectorSettings>();
+        auto settings = std::make_shared<TestDetectorSettings>();
         OfflinePitchDetector detector (settings, c.sampleRate);
         EXPECT_EQ (detector.getLatencySamples(), c.latency);
         EXPECT_EQ (detector.getTransformSize(), c.transformSize);
@@ -124,7 +124,7 @@ TEST (OfflinePitchDetector, ReportsSteadyTones)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        OfflinePitchDetector detector (std::make_shared<TestOfflineDetectorSettings>(), (float) c.sampleRate);
+        OfflinePitchDetector detector (std::make_shared<TestDetectorSettings>(), (float) c.sampleRate);
         const auto input = TestSignals::voiceLikeSteady (c.frequencyHz, c.sampleRate, (int) c.sampleRate);
         const auto periods = DetectorRun::run (detector, input);
         const auto hz = TestSignals::estimatePitchHz (input.getReadPointer (0, 4096), 8192, c.sampleRate, 55.0);
@@ -182,7 +182,7 @@ TEST (OfflinePitchDetector, ResolvesOctaveCandidatesBySpectrum)
     }
 
     // Through the whole detector, the tone with odd harmonics is reported at its period.
-    OfflinePitchDetector detector (std::make_shared<TestOfflineDetectorSettings>(), (float) sampleRate);
+    OfflinePitchDetector detector (std::make_shared<TestDetectorSettings>(), (float) sampleRate);
     const auto periods = DetectorRun::run (detector, harmonicTone (f0, cases[0].harmonics, sampleRate, 24000));
     const auto first = DetectorRun::firstReport (periods);
     ASSERT_TRUE (first.has_value());
@@ -240,23 +240,16 @@ TEST (OfflinePitchDetector, ConstructionErrors)
     };
     const Case cases[] = {
         { "null settings", nullptr, 48000.0f },
-        { "zero rate", std::make_shared<TestOfflineDetectorSettings>(), 0.0f },
-        { "NaN rate", std::make_shared<TestOfflineDetectorSettings>(), std::nanf ("") },
-        { "infinite rate", std::make_shared<TestOfflineDetectorSettings>(), INFINITY },
+        { "zero rate", std::make_shared<TestDetectorSettings>(), 0.0f },
+        { "NaN rate", std::make_shared<TestDetectorSettings>(), std::nanf ("") },
+        { "infinite rate", std::make_shared<TestDetectorSettings>(), INFINITY },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        try
-        {
-            OfflinePitchDetector detector (c.settings, c.sampleRate);
-            ADD_FAILURE() << "nothing was thrown";
-        }
-        catch (const std::invalid_argument& e)
-        {
-            EXPECT_STREQ (e.what(), "invalid pitch detector configuration");
-        }
+        expectThrown ([&] { OfflinePitchDetector detector (c.settings, c.sampleRate); }, Thrown::invalidArgument,
+                      "invalid pitch detector configuration");
     }
 }
 
@@ -272,7 +265,7 @@ TEST (OfflinePitchDetector, ProcessesWithoutAllocating)
           TestSignals::whiteNoise (second / 4, 0.3f, 1),
           TestSignals::voiceLikeSteady (165.0, sampleRate, second / 2) });
 
-    OfflinePitchDetector detector (std::make_shared<TestOfflineDetectorSettings>(), (float) sampleRate);
+    OfflinePitchDetector detector (std::make_shared<TestDetectorSettings>(), (float) sampleRate);
     int reports = 0;
     {
         AllocationScope scope;

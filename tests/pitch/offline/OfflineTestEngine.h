@@ -69,7 +69,7 @@ struct OfflineTestEngine
     }
 
     double sampleRate;
-    std::shared_ptr<TestOfflineDetectorSettings> detectorSettings = std::make_shared<TestOfflineDetectorSettings>();
+    std::shared_ptr<TestDetectorSettings> detectorSettings = std::make_shared<TestDetectorSettings>();
     std::shared_ptr<TestCorrectorSettings> correctorSettings = std::make_shared<TestCorrectorSettings>();
     std::shared_ptr<TestOfflineTunerSettings> tunerSettings = std::make_shared<TestOfflineTunerSettings>();
     std::shared_ptr<ZELaudio::OfflinePitchDetector> detector;

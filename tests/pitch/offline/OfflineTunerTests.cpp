@@ -2,6 +2,7 @@
 #include "tests/pitch/DetectorRun.h"
 #include "tests/pitch/offline/OfflineTestEngine.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/ExpectThrown.h"
 #include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <stdexcept>
 #include <vector>
 
 namespace
@@ -416,16 +416,7 @@ TEST (OfflineTuner, RejectsBadConfigurationsAndPeriods)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        try
-        {
-            c.trigger();
-            EXPECT_EQ (c.message, nullptr) << "nothing was thrown";
-        }
-        catch (const std::invalid_argument& e)
-        {
-            ASSERT_NE (c.message, nullptr) << e.what();
-            EXPECT_STREQ (e.what(), c.message);
-        }
+        expectThrown (c.trigger, Thrown::invalidArgument, c.message);
     }
 
     // A grain period that rounds below 1.5 samples, from a shift raised after the build.
@@ -433,15 +424,7 @@ TEST (OfflineTuner, RejectsBadConfigurationsAndPeriods)
     engine.build();
     engine.tunerSettings->cents = 15000.0f;
     const auto voice = TestSignals::voiceLikeSteady (220.0, 48000.0, 24000);
-    try
-    {
-        engine.run (voice);
-        ADD_FAILURE() << "nothing was thrown";
-    }
-    catch (const std::invalid_argument& e)
-    {
-        EXPECT_STREQ (e.what(), badResynthesis);
-    }
+    expectThrown ([&] { engine.run (voice); }, Thrown::invalidArgument, badResynthesis);
 }
 
 namespace

@@ -1,5 +1,6 @@
 #include "core/ZELBasePluginAudioProcessor.h"
 #include "core/ids/TunerIds.h"
+#include "tests/support/ParameterRows.h"
 
 #include <gtest/gtest.h>
 
@@ -22,20 +23,6 @@ struct Case
     const char* label;
     juce::StringArray choices;
 };
-
-const juce::AudioProcessorParameterGroup* findGroup (const juce::AudioProcessorParameterGroup& tree,
-                                                     const juce::String& id)
-{
-    for (const auto* node : tree)
-        if (const auto* group = node->getGroup())
-        {
-            if (group->getID() == id)
-                return group;
-            if (const auto* inner = findGroup (*group, id))
-                return inner;
-        }
-    return nullptr;
-}
 } // namespace
 
 TEST (TunerParameters, GroupAsTheHostSeesIt)
@@ -68,7 +55,7 @@ TEST (TunerParameters, GroupAsTheHostSeesIt)
     cases.insert (cases.end(), rest.begin(), rest.end());
 
     ZELBasePluginAudioProcessor processor;
-    const auto* group = findGroup (processor.getParameterTree(), "tuner");
+    const auto* group = ParameterRows::findGroup (processor, "tuner");
     ASSERT_NE (group, nullptr);
     EXPECT_EQ (group->getName(), "Tuner");
     EXPECT_EQ (group->getSeparator(), "|");

@@ -26,11 +26,9 @@ juce::AudioBuffer<float> glideInput (double startMidi, double endMidi, int numSa
 // Median pitch (MIDI) of a stretch of one channel, by the test's estimator.
 double medianMidi (const juce::AudioBuffer<float>& buffer, int channel, int start, int numSamples)
 {
-    std::vector<double> pitches;
-    for (const auto& frame : PitchTrack::track (buffer.getReadPointer (channel, start), numSamples, rate, 2048, 512))
-        if (frame.hz)
-            pitches.push_back (TestSignals::hzToMidi (*frame.hz));
-    return PitchTrack::median (pitches);
+    const auto frames = PitchTrack::track (buffer.getReadPointer (channel, start), numSamples, rate, 2048, 512);
+    return PitchTrack::median (
+        PitchTrack::voicedPitches (frames, [] (double hz) { return TestSignals::hzToMidi (hz); }));
 }
 
 void switchQuality (ProcessorHarness& h, Quality quality)

@@ -1,5 +1,5 @@
 #include "dsp/fx/harmony/DelayLinePitchShifter.h"
-#include "tests/pitch/PitchTrack.h"
+#include "tests/support/PitchTrack.h"
 #include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -89,11 +89,10 @@ TEST (DelayLinePitchShifter, DetunesByTheCents)
         const auto input = voiceLikeSteady (c.toneHz, rate, (int) (2.0 * rate), 0.5f, 1);
         const auto output = run (shifter, input);
 
-        std::vector<double> cents;
-        for (const auto& frame : PitchTrack::track (output.getReadPointer (0) + 4800, output.getNumSamples() - 4800,
-                                                    rate, 2048, 512, 80.0, 1000.0))
-            if (frame.hz)
-                cents.push_back (centsBetween (*frame.hz, c.toneHz));
+        const auto cents = PitchTrack::voicedPitches (
+            PitchTrack::track (output.getReadPointer (0) + 4800, output.getNumSamples() - 4800, rate, 2048, 512, 80.0,
+                               1000.0),
+            [&] (double hz) { return centsBetween (hz, c.toneHz); });
         ASSERT_GT (cents.size(), 100u);
         EXPECT_NEAR (PitchTrack::median (cents), c.cents, 3.0);
     }

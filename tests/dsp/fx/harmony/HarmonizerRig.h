@@ -2,7 +2,7 @@
 
 #include "core/ids/FxIds.h"
 #include "dsp/fx/harmony/Harmonizer.h"
-#include "tests/pitch/PitchTrack.h"
+#include "tests/support/PitchTrack.h"
 #include "tests/support/SectionHarness.h"
 #include "tests/support/TestSignals.h"
 
@@ -64,11 +64,7 @@ inline std::unique_ptr<Harmonizer> make (const Settings& s, int numChannels = 2,
 // A steady voice-like tone on every channel.
 inline juce::AudioBuffer<float> voice (double hz, double seconds, int numChannels = 2)
 {
-    const auto mono = TestSignals::voiceLikeSteady (hz, rate, (int) (seconds * rate), 0.5f, 1);
-    juce::AudioBuffer<float> buffer (numChannels, mono.getNumSamples());
-    for (int channel = 0; channel < numChannels; ++channel)
-        buffer.copyFrom (channel, 0, mono, 0, 0, mono.getNumSamples());
-    return buffer;
+    return TestSignals::voiceLikeSteady (hz, rate, (int) (seconds * rate), 0.5f, numChannels);
 }
 
 // Median pitch (Hz) of one channel over [startSeconds, endSeconds), by the tests' own
@@ -78,11 +74,8 @@ inline std::optional<double> medianPitchHz (const juce::AudioBuffer<float>& buff
 {
     const auto start = (int) (startSeconds * rate);
     const auto length = juce::jmin (buffer.getNumSamples(), (int) (endSeconds * rate)) - start;
-    std::vector<double> pitches;
-    for (const auto& frame :
-         PitchTrack::track (buffer.getReadPointer (channel) + start, length, rate, 2048, 512, 80.0, 1000.0))
-        if (frame.hz)
-            pitches.push_back (*frame.hz);
+    const auto pitches = PitchTrack::voicedPitches (
+        PitchTrack::track (buffer.getReadPointer (channel) + start, length, rate, 2048, 512, 80.0, 1000.0));
     if (pitches.size() < 4)
         return std::nullopt;
     return PitchTrack::median (pitches);

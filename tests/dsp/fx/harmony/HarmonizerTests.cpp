@@ -73,7 +73,7 @@ TEST (Harmonizer, AVoiceFadedToSilenceLeavesTheDryVoice)
     auto harmonizer = make (s);
     const auto sung = voice (220.0, 1.0);
     const auto withVoices = SectionHarness::processInBlocks (*harmonizer, sung, blockSize);
-    EXPECT_GT (FxTest::maxDifference (withVoices, FxTest::delayed (sung, 5689), 0, 10000), 0.05f);
+    EXPECT_GT (FxTest::maxDifference (withVoices, TestSignals::delayed (sung, 5689), 0, 10000), 0.05f);
 
     harmonizer->parameterChanged (mainFxIds.harmonyLevel, 0.0f, false);
     const auto input = voice (220.0, 0.6);

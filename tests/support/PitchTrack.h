@@ -26,6 +26,22 @@ inline std::vector<Frame> track (const float* samples, int numSamples, double sa
     return frames;
 }
 
+// The pitches of the periodic frames, in order, each as `measure` gives it from the Hz.
+template <typename Measure>
+std::vector<double> voicedPitches (const std::vector<Frame>& frames, Measure measure)
+{
+    std::vector<double> values;
+    for (const auto& frame : frames)
+        if (frame.hz)
+            values.push_back (measure (*frame.hz));
+    return values;
+}
+
+inline std::vector<double> voicedPitches (const std::vector<Frame>& frames)
+{
+    return voicedPitches (frames, [] (double hz) { return hz; });
+}
+
 inline double median (std::vector<double> values)
 {
     if (values.empty())
