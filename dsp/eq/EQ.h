@@ -108,4 +108,8 @@ private:
     EQSettingsSnapshot publishedSettings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EQ)
+
+public:
+    // Zeroes every biquad state, as prepare does (audio thread, no allocation).
+    void clearFilterStates() noexcept;
 };
