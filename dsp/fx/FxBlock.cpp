@@ -4,16 +4,11 @@
 
 namespace FxBlock
 {
-void zeroNonFinite (juce::dsp::AudioBlock<float>& block) noexcept
-{
-    NonFiniteGuard::zeroNonFinite (block);
-}
-
 bool takeInput (juce::dsp::AudioBlock<float>& block) noexcept
 {
     if (block.getNumChannels() == 0 || block.getNumSamples() == 0)
         return false;
-    zeroNonFinite (block);
+    NonFiniteGuard::zeroNonFinite (block);
     return true;
 }
 

@@ -5,12 +5,9 @@
 // Block helpers shared by the FX effects (audio thread, no state).
 namespace FxBlock
 {
-// Sets every non-finite sample to 0, so one bad sample cannot lock up a delay line's
-// feedback or a filter state for good.
-void zeroNonFinite (juce::dsp::AudioBlock<float>& block) noexcept;
-
 // The start of an effect's block: false for a block without channels or samples (nothing
-// to do), else the block with its non-finite samples zeroed.
+// to do), else the block with its non-finite samples zeroed (so one bad sample cannot lock
+// up a delay line's feedback or a filter state for good).
 bool takeInput (juce::dsp::AudioBlock<float>& block) noexcept;
 
 // The first two channels of a block (fewer if it has fewer).
