@@ -369,3 +369,11 @@ void EQ::applyMasterAmount (int forStyle, juce::AudioProcessorValueTreeState& st
     setFromRawValue (midHigh.gain, state, ids.midHighGain);
     setFromRawValue (highShelf.gain, state, ids.highShelfGain);
 }
+
+void EQ::clearFilterStates() noexcept
+{
+    for (auto& chain : channelChains)
+        chain.reset();
+    for (auto& state : channelStates)
+        state.clear();
+}

@@ -111,4 +111,8 @@ private:
     bool designedSettingsValid = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EQ)
+
+public:
+    // Zeroes every biquad state, as prepare does (audio thread, no allocation).
+    void clearFilterStates() noexcept;
 };

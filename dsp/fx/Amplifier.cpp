@@ -89,7 +89,7 @@ void Amplifier::reset()
 void Amplifier::startClean() noexcept
 {
     driveFilter.reset();
-    FxBlock::clearFilterStates (toneStack);
+    toneStack.clearFilterStates();
     cabinet.reset();
     mixer.reset();
 }
@@ -190,7 +190,7 @@ void Amplifier::processWet (const juce::dsp::ProcessContextReplacing<float>& con
     if (! wetWasRunning)
     {
         driveFilter.reset();
-        FxBlock::clearFilterStates (toneStack);
+        toneStack.clearFilterStates();
         cabinet.resetActive();
     }
 

@@ -10,8 +10,8 @@ constexpr float monoVoiceGain = 0.7071f;
 
 void sizeVoiceBuffer (juce::AudioBuffer<float>& buffer, int numSamples)
 {
-    if (buffer.getNumChannels() != 2 || buffer.getNumSamples() != numSamples)
-        buffer.setSize (2, numSamples);
+    if (buffer.getNumChannels() != 1 || buffer.getNumSamples() != numSamples)
+        buffer.setSize (1, numSamples);
     buffer.clear();
 }
 } // namespace
@@ -22,10 +22,11 @@ Doubler::~Doubler() = default;
 void Doubler::prepare (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate;
-    auto twoChannels = spec;
-    twoChannels.numChannels = 2;
+    // Each voice carries one channel.
+    auto oneChannel = spec;
+    oneChannel.numChannels = 1;
     const auto maximumBlock = juce::jmax (1, (int) spec.maximumBlockSize);
-    twoChannels.maximumBlockSize = (juce::uint32) maximumBlock;
+    oneChannel.maximumBlockSize = (juce::uint32) maximumBlock;
 
     sizeVoiceBuffer (voiceBufferA, maximumBlock);
     sizeVoiceBuffer (voiceBufferB, maximumBlock);
@@ -33,7 +34,7 @@ void Doubler::prepare (const juce::dsp::ProcessSpec& spec)
     for (auto* line : { &delayLineA, &delayLineB })
     {
         line->reset();
-        line->prepare (twoChannels);
+        line->prepare (oneChannel);
         line->setMaximumDelayInSamples ((int) (2.0 * sampleRate));
     }
 
@@ -45,7 +46,7 @@ void Doubler::prepare (const juce::dsp::ProcessSpec& spec)
 
     for (auto* chorus : { &chorusA, &chorusB })
     {
-        chorus->prepare (twoChannels);
+        chorus->prepare (oneChannel);
         chorus->setFeedback (0.0f);
         chorus->setMix (1.0f);
         chorus->setCentreDelay (1.0f);
@@ -113,22 +114,19 @@ void Doubler::process (const juce::dsp::ProcessContextReplacing<float>& context)
         processStereo (block);
 }
 
-void Doubler::makeVoices (const float* sourceA, int channelA, const float* sourceB, int channelB, size_t numSamples)
+void Doubler::makeVoices (const float* sourceA, const float* sourceB, size_t numSamples)
 {
-    voiceBufferA.clear();
-    voiceBufferB.clear();
-
     // Whole samples, so the lines' interpolation never blends.
     delayLineA.setDelay ((float) (int) delayA);
     delayLineB.setDelay ((float) (int) delayB);
-    auto* voiceA = voiceBufferA.getWritePointer (channelA);
-    auto* voiceB = voiceBufferB.getWritePointer (channelB);
+    auto* voiceA = voiceBufferA.getWritePointer (0);
+    auto* voiceB = voiceBufferB.getWritePointer (0);
     for (size_t n = 0; n < numSamples; ++n)
     {
-        delayLineA.pushSample (channelA, sourceA[n]);
-        delayLineB.pushSample (channelB, sourceB[n]);
-        voiceA[n] = delayLineA.popSample (channelA);
-        voiceB[n] = delayLineB.popSample (channelB);
+        delayLineA.pushSample (0, sourceA[n]);
+        delayLineB.pushSample (0, sourceB[n]);
+        voiceA[n] = delayLineA.popSample (0);
+        voiceB[n] = delayLineB.popSample (0);
     }
 
     auto blockA = juce::dsp::AudioBlock<float> (voiceBufferA).getSubBlock (0, numSamples);
@@ -142,7 +140,7 @@ void Doubler::processMono (const juce::dsp::AudioBlock<float>& block)
     // Both voices come from the one channel.
     const auto numSamples = block.getNumSamples();
     auto* samples = block.getChannelPointer (0);
-    makeVoices (samples, 0, samples, 0, numSamples);
+    makeVoices (samples, samples, numSamples);
 
     const auto* voiceA = voiceBufferA.getReadPointer (0);
     const auto* voiceB = voiceBufferB.getReadPointer (0);
@@ -161,10 +159,10 @@ void Doubler::processStereo (const juce::dsp::AudioBlock<float>& block)
     const auto numSamples = block.getNumSamples();
     auto* left = block.getChannelPointer (0);
     auto* right = block.getChannelPointer (1);
-    makeVoices (left, 0, right, 1, numSamples);
+    makeVoices (left, right, numSamples);
 
     const auto* voiceA = voiceBufferA.getReadPointer (0);
-    const auto* voiceB = voiceBufferB.getReadPointer (1);
+    const auto* voiceB = voiceBufferB.getReadPointer (0);
     const auto w = width.load();
     const auto scaled = level.load() / (1.0f + 0.1f * std::abs (w));
     const auto near = 0.5f + 0.5f * w;

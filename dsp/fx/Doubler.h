@@ -44,9 +44,9 @@ private:
     using VoiceDelay = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>;
 
     void applyVoices (float value);
-    // Source A through delay line A into voice buffer A, on the given channel (likewise B),
-    // then each chorus over its whole buffer.
-    void makeVoices (const float* sourceA, int channelA, const float* sourceB, int channelB, size_t numSamples);
+    // Source A through delay line A into voice buffer A (likewise B), then each chorus over
+    // its buffer; lines, choruses and buffers have one channel.
+    void makeVoices (const float* sourceA, const float* sourceB, size_t numSamples);
     void processMono (const juce::dsp::AudioBlock<float>& block);
     void processStereo (const juce::dsp::AudioBlock<float>& block);
 

@@ -13,7 +13,6 @@ void FXProcessor::prepare (const juce::dsp::ProcessSpec& spec)
     amplifier.prepare (spec);
     harmonizer.prepare (spec);
     phaser.prepare (spec);
-    amplifierLatency.store (amplifier.getLatencySamples());
     lastModelRun = Model::none;
 }
 
@@ -54,7 +53,7 @@ int FXProcessor::getModelLatencySamples() const
     switch (getSelectedModel())
     {
         case Model::amplifier:
-            return amplifierLatency.load();
+            return amplifier.getLatencySamples();
         case Model::harmony:
             return harmonizer.getLatencySamples();
         case Model::doubler:

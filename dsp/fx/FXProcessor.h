@@ -65,8 +65,6 @@ public:
     // block is processed, not owned.
     juce::AudioParameterChoice* modelChoice = nullptr;
     std::atomic<bool> bypassed { false };
-    // The amplifier's latency as copied at the last prepare, samples.
-    std::atomic<int> amplifierLatency { 0 };
 
 private:
     // Calls function with the model's effect; nothing for none.

@@ -2,25 +2,13 @@
 
 #include <juce_dsp/juce_dsp.h>
 
-class EQ;
-
 // Block helpers shared by the FX effects (audio thread, no state).
 namespace FxBlock
 {
-// Sets every non-finite sample to 0, so one bad sample cannot lock up a delay line's
-// feedback or a filter state for good.
-void zeroNonFinite (juce::dsp::AudioBlock<float>& block) noexcept;
-
 // The start of an effect's block: false for a block without channels or samples (nothing
-// to do), else the block with its non-finite samples zeroed.
+// to do), else the block with its non-finite samples zeroed (so one bad sample cannot lock
+// up a delay line's feedback or a filter state for good).
 bool takeInput (juce::dsp::AudioBlock<float>& block) noexcept;
-
-// Clears the biquad states of an EQ used as a filter bank, without allocating (audio
-// thread). A stage that was bypassed in the previous block starts from a clear state when it
-// runs again, so one silent sample with every stage bypassed clears them all; the style bands,
-// flat in the first style, never hold a state. The caller must be the only writer of the
-// EQ's stage bypass flags.
-void clearFilterStates (EQ& eq) noexcept;
 
 // The first two channels of a block (fewer if it has fewer).
 juce::dsp::AudioBlock<float> firstTwoChannels (const juce::dsp::AudioBlock<float>& block) noexcept;

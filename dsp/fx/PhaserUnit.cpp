@@ -3,12 +3,7 @@
 PhaserUnit::PhaserUnit()
 {
     osc.initialise ([] (float x) { return std::sin (x); });
-
-    for (int n = 0; n < numStages; ++n)
-    {
-        filters.add (new juce::dsp::FirstOrderTPTFilter<float>());
-        filters[n]->setType (juce::dsp::FirstOrderTPTFilterType::allpass);
-    }
+    setCutoffFrequency (cutoffFrequency);
 
     dryWet.setMixingRule (juce::dsp::DryWetMixingRule::linear);
 }
@@ -48,12 +43,19 @@ float PhaserUnit::highestSweepFrequency() const noexcept
     return (float) juce::jmin (20000.0, 0.49 * sampleRate);
 }
 
+void PhaserUnit::setCutoffFrequency (float newCutoffHz) noexcept
+{
+    cutoffFrequency = newCutoffHz;
+    const auto g = (float) std::tan (juce::MathConstants<double>::pi * cutoffFrequency / sampleRate);
+    allPassGain = g / (1 + g);
+}
+
 void PhaserUnit::prepare (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate;
 
-    for (auto* filter : filters)
-        filter->prepare (spec);
+    allPassStates.resize (spec.numChannels);
+    setCutoffFrequency (cutoffFrequency);
 
     dryWet.prepare (spec);
     feedbackVolume.resize (spec.numChannels);
@@ -74,8 +76,8 @@ void PhaserUnit::reset()
 {
     std::fill (lastOutput.begin(), lastOutput.end(), 0.0f);
 
-    for (auto* filter : filters)
-        filter->reset();
+    for (auto& states : allPassStates)
+        states.fill (0.0f);
 
     osc.reset();
     dryWet.reset();
@@ -129,7 +131,7 @@ void PhaserUnit::process (const juce::dsp::ProcessContextReplacing<float>& conte
         freqSamples[i] = juce::mapToLog10 (lfo, 20.0f, highest);
     }
 
-    const auto currentFrequency = filters[0]->getCutoffFrequency();
+    const auto currentFrequency = cutoffFrequency;
     dryWet.pushDrySamples (inputBlock);
 
     for (size_t channel = 0; channel < numChannels; ++channel)
@@ -139,24 +141,29 @@ void PhaserUnit::process (const juce::dsp::ProcessContextReplacing<float>& conte
 
         const auto* inputSamples = inputBlock.getChannelPointer (channel);
         auto* outputSamples = outputBlock.getChannelPointer (channel);
+        auto& states = allPassStates[channel];
 
         for (size_t i = 0; i < numSamples; ++i)
         {
             auto output = inputSamples[i] - lastOutput[channel];
 
             if (i == 0 && counter != 0)
-                for (auto* filter : filters)
-                    filter->setCutoffFrequency (currentFrequency);
+                setCutoffFrequency (currentFrequency);
 
             if (counter == 0)
             {
-                for (auto* filter : filters)
-                    filter->setCutoffFrequency (freqSamples[k]);
+                setCutoffFrequency (freqSamples[k]);
                 ++k;
             }
 
-            for (auto* filter : filters)
-                output = filter->processSample ((int) channel, output);
+            // Six first-order TPT all-passes in series.
+            for (auto& state : states)
+            {
+                const auto v = allPassGain * (output - state);
+                const auto y = v + state;
+                state = y + v;
+                output = 2 * y - output;
+            }
 
             outputSamples[i] = output;
             lastOutput[channel] = output * feedbackVolume[channel].getNextValue();

@@ -2,6 +2,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <array>
 #include <vector>
 
 // juce::dsp::Phaser (six first-order all-passes swept by a sine) computed the same way,
@@ -29,12 +30,17 @@ public:
 private:
     void update();
     float highestSweepFrequency() const noexcept;
+    // One coefficient for all six all-passes, as the framework's first-order TPT filter
+    // derives it: G = g / (1 + g), g = tan (pi fc / fs).
+    void setCutoffFrequency (float newCutoffHz) noexcept;
 
     static constexpr int numStages = 6;
     static constexpr int maxUpdateCounter = 4; // the sweep moves every fourth sample
 
     juce::dsp::Oscillator<float> osc;
-    juce::OwnedArray<juce::dsp::FirstOrderTPTFilter<float>> filters;
+    float cutoffFrequency = 1000.0f; // the all-passes' shared cutoff
+    float allPassGain = 0.0f;        // their shared G
+    std::vector<std::array<float, numStages>> allPassStates { 2 }; // per channel
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> oscVolume;
     std::vector<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>> feedbackVolume { 2 };
     juce::dsp::DryWetMixer<float> dryWet;

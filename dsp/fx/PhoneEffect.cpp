@@ -43,7 +43,7 @@ void PhoneEffect::reset()
 
 void PhoneEffect::startClean() noexcept
 {
-    FxBlock::clearFilterStates (bandFilter);
+    bandFilter.clearFilterStates();
     dirtFilter.reset();
 }
 

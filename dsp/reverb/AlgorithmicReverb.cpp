@@ -20,7 +20,6 @@ double stageDivisor (int stage) { return std::pow (2.0, stage + 1); }
 
 AlgorithmicReverb::AlgorithmicReverb()
 {
-    loop.loopRoomSize = roomSize;
     targetRoomSize = roomSize;
     loop.loopGain = loopGainFor (roomSize);
     loop.targetLoopGain = loopGainFor (targetRoomSize);
@@ -32,11 +31,6 @@ void AlgorithmicReverb::setRoomSize (float sizeMs)
     // The lines hold 250 ms at most.
     sizeMs = juce::jlimit (5.0f, (float)maximumRoomMs, sizeMs);
     requestedRoomSize.store (sizeMs);
-    if (! prepared.load())
-    {
-        roomSize = targetRoomSize = loop.loopRoomSize = sizeMs;
-        loop.loopGain = loop.targetLoopGain = loopGainFor (sizeMs);
-    }
 }
 
 void AlgorithmicReverb::setDecayTime (float seconds)
@@ -142,7 +136,6 @@ void AlgorithmicReverb::prepare (const juce::dsp::ProcessSpec& spec)
         stage.allocate (maximumRoomMs / stageDivisor (k), sampleRate);
         stage.drawPositionsAndSigns (generator);
     }
-    loop.loopRoomSize = roomSize;
     loop.allocate (sampleRate);
     setDelaysAndLengths (roomSize);
     loop.resetPhases();
@@ -178,7 +171,7 @@ void AlgorithmicReverb::reset()
 
     sizeCrossfading = false;
     crossfadePosition = 0;
-    roomSize = targetRoomSize = loop.loopRoomSize = requestedRoomSize.load();
+    roomSize = targetRoomSize = requestedRoomSize.load();
     setDelaysAndLengths (roomSize);
     loop.setModulationDepth (modulationDepth.load(), sampleRate);
     loop.loopGain = loop.targetLoopGain = loopGainFor (roomSize);
@@ -206,7 +199,7 @@ void AlgorithmicReverb::finishCrossfade() noexcept
         stage.currentDelays = stage.targetDelays;
     loop.currentLengths = loop.targetLengths;
     loop.loopGain = loop.targetLoopGain;
-    roomSize = loop.loopRoomSize = targetRoomSize;
+    roomSize = targetRoomSize;
     loop.setModulationDepth (modulationDepth.load(), sampleRate);
     sizeCrossfading = false;
 }

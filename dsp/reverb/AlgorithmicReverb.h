@@ -30,7 +30,7 @@ public:
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
     void reset() override;
 
-    // ms, 5 ... 250. Taken over at once while unprepared, cross-faded once prepared.
+    // ms, 5 ... 250. Taken over by prepare, cross-faded once prepared.
     void setRoomSize (float sizeMs);
     // Seconds for the loop to fall by 60 dB.
     void setDecayTime (float seconds);

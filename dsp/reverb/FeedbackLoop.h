@@ -45,7 +45,6 @@ struct FeedbackLoop
     std::array<OnePole, numLines> highCutFilters;
     std::array<OnePole, numLines> lowCutFilters;
     std::array<Oscillator, numLines> oscillators;
-    float loopRoomSize = 80.0f; // ms
     float loopGain = 0.0f;
     float targetLoopGain = 0.0f;
     float modulationDepthSamples = 0.0f;
