@@ -34,6 +34,8 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec) override;
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
     void reset() override { designedSettingsValid = false; }
+    // Zeroes every biquad state, as prepare does (audio thread, no allocation).
+    void clearFilterStates() noexcept;
 
     void parameterChanged (const juce::String& parameterID, float newValue, juce::AudioProcessorValueTreeState& state,
                            bool simplePanelShown, bool isExtra);
@@ -111,8 +113,4 @@ private:
     bool designedSettingsValid = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EQ)
-
-public:
-    // Zeroes every biquad state, as prepare does (audio thread, no allocation).
-    void clearFilterStates() noexcept;
 };
