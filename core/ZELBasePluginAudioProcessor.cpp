@@ -4,6 +4,7 @@
 #include "core/ids/DynamicsIds.h"
 #include "core/ids/MasterIds.h"
 #include "core/ids/TunerIds.h"
+#include "core/params/ParameterGroups.h"
 #include "core/preset/PresetManager.h"
 #include "dsp/common/DesignUnits.h"
 #include "dsp/common/NonFiniteGuard.h"
@@ -108,9 +109,7 @@ void ZELBasePluginAudioProcessor::addToSectionList (SectionList list, const juce
 
 float ZELBasePluginAudioProcessor::rawValue (const juce::String& parameterID) const
 {
-    if (auto* value = apvts.getRawParameterValue (parameterID))
-        return value->load();
-    return 0.0f;
+    return rawValueOrZero (apvts, parameterID);
 }
 
 void ZELBasePluginAudioProcessor::runConstructorPushes()

@@ -1,22 +1,13 @@
 #include "core/params/DistortionParameters.h"
 
 #include "core/ZELBasePluginAudioProcessor.h"
+#include "core/params/ParameterGroups.h"
 #include "dsp/distortion/Distortion.h"
 
 namespace
 {
-std::unique_ptr<juce::AudioParameterFloat> makeFloat (const juce::String& id, const juce::String& name, float minimum,
-                                                      float maximum, float defaultValue)
-{
-    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name, minimum, maximum,
-                                                        defaultValue);
-}
-
-std::unique_ptr<juce::AudioParameterBool> makeBool (const juce::String& id, const juce::String& name,
-                                                    bool defaultValue)
-{
-    return std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 1 }, name, defaultValue);
-}
+using ParameterFactory::makeBool;
+using ParameterFactory::makeFloat;
 
 std::array<const juce::String*, 8> layoutOrder (const DistortionIds& ids)
 {
@@ -47,10 +38,7 @@ void push (juce::AudioProcessorValueTreeState& apvts, const DistortionIds& ids, 
         if (auto* parameter = apvts.getParameter (*id))
             sectionList.addIfNotAlreadyThere (parameter);
 
-    const auto raw = [&apvts] (const juce::String& id) {
-        const auto* value = apvts.getRawParameterValue (id);
-        return value != nullptr ? value->load() : 0.0f;
-    };
+    const auto raw = [&apvts] (const juce::String& id) { return rawValueOrZero (apvts, id); };
 
     distortion.modelParameter = dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter (ids.model));
     distortion.setModel (juce::roundToInt (raw (ids.model)));

@@ -7,20 +7,12 @@ namespace DynamicsParameters
 {
 namespace
 {
+using ParameterFactory::makeBool;
+using ParameterFactory::makeFloat;
+
 juce::ParameterID parameterId (const juce::String& id)
 {
     return { id, 1 };
-}
-
-std::unique_ptr<juce::AudioParameterFloat> makeFloat (const juce::String& id, const juce::String& name, float minimum,
-                                                      float maximum, float defaultValue)
-{
-    return std::make_unique<juce::AudioParameterFloat> (parameterId (id), name, minimum, maximum, defaultValue);
-}
-
-std::unique_ptr<juce::AudioParameterBool> makeBool (const juce::String& id, const juce::String& name, bool defaultValue)
-{
-    return std::make_unique<juce::AudioParameterBool> (parameterId (id), name, defaultValue);
 }
 
 juce::NormalisableRange<float> crossoverRange()
@@ -28,13 +20,6 @@ juce::NormalisableRange<float> crossoverRange()
     juce::NormalisableRange<float> range (2500.0f, 7000.0f, 1.0f);
     range.setSkewForCentre (5000.0f);
     return range;
-}
-
-float valueOf (juce::AudioProcessorValueTreeState& state, const juce::String& id)
-{
-    if (auto* value = state.getRawParameterValue (id))
-        return value->load();
-    return 0.0f;
 }
 } // namespace
 
@@ -73,10 +58,10 @@ void pushDeEsser (juce::AudioProcessorValueTreeState& state, const DeEsserIds& i
     for (const auto* id : { &ids.bypass, &ids.threshold, &ids.crossover, &ids.range })
         listParameter (*id);
 
-    deEsser.setBypass (valueOf (state, ids.bypass) != 0.0f);
-    deEsser.setThreshold (valueOf (state, ids.threshold));
-    deEsser.setCrossoverFrequency (valueOf (state, ids.crossover));
-    deEsser.setRange (valueOf (state, ids.range));
+    deEsser.setBypass (rawValueOrZero (state, ids.bypass) != 0.0f);
+    deEsser.setThreshold (rawValueOrZero (state, ids.threshold));
+    deEsser.setCrossoverFrequency (rawValueOrZero (state, ids.crossover));
+    deEsser.setRange (rawValueOrZero (state, ids.range));
 }
 
 void pushCompressor (juce::AudioProcessorValueTreeState& state, const CompressorIds& ids, ZELCompressor& compressor,
@@ -89,16 +74,16 @@ void pushCompressor (juce::AudioProcessorValueTreeState& state, const Compressor
     compressor.setTimeConstantParameter (dynamic_cast<juce::AudioParameterChoice*> (state.getParameter (ids.timeConstants)));
     compressor.setStyleParameter (dynamic_cast<juce::AudioParameterChoice*> (state.getParameter (ids.style)));
 
-    compressor.setBypass (valueOf (state, ids.bypass) != 0.0f);
-    compressor.setThreshold (valueOf (state, ids.threshold));
-    compressor.setMix (valueOf (state, ids.mix));
-    compressor.setManualMakeup (valueOf (state, ids.makeup));
-    compressor.autoMakeup.store (valueOf (state, ids.autoMakeup) != 0.0f);
-    compressor.setTimeConstantMode ((int) valueOf (state, ids.timeConstants));
-    compressor.setRange (ZELCompressor::rangeFloorFromParameter (valueOf (state, ids.range)));
-    compressor.setTone (valueOf (state, ids.tone));
+    compressor.setBypass (rawValueOrZero (state, ids.bypass) != 0.0f);
+    compressor.setThreshold (rawValueOrZero (state, ids.threshold));
+    compressor.setMix (rawValueOrZero (state, ids.mix));
+    compressor.setManualMakeup (rawValueOrZero (state, ids.makeup));
+    compressor.autoMakeup.store (rawValueOrZero (state, ids.autoMakeup) != 0.0f);
+    compressor.setTimeConstantMode ((int) rawValueOrZero (state, ids.timeConstants));
+    compressor.setRange (ZELCompressor::rangeFloorFromParameter (rawValueOrZero (state, ids.range)));
+    compressor.setTone (rawValueOrZero (state, ids.tone));
     // Last, so the style's ratio, knee and look-ahead stand after the push.
-    compressor.setStyle ((int) valueOf (state, ids.style));
+    compressor.setStyle ((int) rawValueOrZero (state, ids.style));
 }
 
 std::array<const juce::String*, 9> compressorListenerIds (const CompressorIds& ids)

@@ -28,13 +28,6 @@ std::unique_ptr<MetaFloat> bandGain (const juce::String& id, const juce::String&
     return std::make_unique<MetaFloat> (juce::ParameterID { id, 1 }, name,
                                         juce::NormalisableRange<float> { -24.0f, 24.0f, 0.01f }, 0.0f);
 }
-
-float rawValue (juce::AudioProcessorValueTreeState& state, const juce::String& id)
-{
-    if (auto* value = state.getRawParameterValue (id))
-        return value->load();
-    return 0.0f;
-}
 } // namespace
 
 namespace EqParameters
@@ -78,19 +71,19 @@ IdList listenerOrder (const EqIds& ids)
 void push (EQ& eq, const EqIds& ids, juce::AudioProcessorValueTreeState& state)
 {
     eq.styleParameter = dynamic_cast<juce::AudioParameterChoice*> (state.getParameter (ids.style));
-    eq.bypassed = rawValue (state, ids.bypass) != 0.0f;
-    eq.masterAmount = rawValue (state, ids.master);
-    eq.lowCutFrequency = rawValue (state, ids.lowCutFreq);
-    eq.lowPeak.frequency = rawValue (state, ids.lowPeakFreq);
-    eq.lowPeak.gain = rawValue (state, ids.lowPeakGain);
-    eq.lowMid.frequency = rawValue (state, ids.lowMidFreq);
-    eq.lowMid.gain = rawValue (state, ids.lowMidGain);
-    eq.midHigh.frequency = rawValue (state, ids.midHighFreq);
-    eq.midHigh.gain = rawValue (state, ids.midHighGain);
-    eq.highShelf.frequency = rawValue (state, ids.highShelfFreq);
-    eq.highShelf.gain = rawValue (state, ids.highShelfGain);
+    eq.bypassed = rawValueOrZero (state, ids.bypass) != 0.0f;
+    eq.masterAmount = rawValueOrZero (state, ids.master);
+    eq.lowCutFrequency = rawValueOrZero (state, ids.lowCutFreq);
+    eq.lowPeak.frequency = rawValueOrZero (state, ids.lowPeakFreq);
+    eq.lowPeak.gain = rawValueOrZero (state, ids.lowPeakGain);
+    eq.lowMid.frequency = rawValueOrZero (state, ids.lowMidFreq);
+    eq.lowMid.gain = rawValueOrZero (state, ids.lowMidGain);
+    eq.midHigh.frequency = rawValueOrZero (state, ids.midHighFreq);
+    eq.midHigh.gain = rawValueOrZero (state, ids.midHighGain);
+    eq.highShelf.frequency = rawValueOrZero (state, ids.highShelfFreq);
+    eq.highShelf.gain = rawValueOrZero (state, ids.highShelfGain);
 
-    const auto style = (int) rawValue (state, ids.style);
+    const auto style = (int) rawValueOrZero (state, ids.style);
     eq.style = style;
     eq.applyStyleShape (style);
 }

@@ -1,11 +1,14 @@
 #include "core/params/FxParameters.h"
 
 #include "core/ZELBasePluginAudioProcessor.h"
+#include "core/params/ParameterGroups.h"
 #include "core/ids/TunerIds.h"
 #include "dsp/fx/FXProcessor.h"
 
 namespace
 {
+using ParameterFactory::makeBool;
+using ParameterFactory::makeFloat;
 using Range = juce::NormalisableRange<float>;
 
 std::unique_ptr<juce::AudioParameterFloat> makePercent (const juce::String& id, const juce::String& name,
@@ -17,13 +20,6 @@ std::unique_ptr<juce::AudioParameterFloat> makePercent (const juce::String& id, 
 }
 
 // The framework's minimum / maximum / default form: interval 0.01, no skew, no label.
-std::unique_ptr<juce::AudioParameterFloat> makeFloat (const juce::String& id, const juce::String& name, float minimum,
-                                                      float maximum, float defaultValue)
-{
-    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name, minimum, maximum,
-                                                        defaultValue);
-}
-
 // Interval 0.0001, skewed so that centre sits at the middle of the knob.
 std::unique_ptr<juce::AudioParameterFloat> makeRate (const juce::String& id, const juce::String& name, float maximum,
                                                      float centre)
@@ -31,11 +27,6 @@ std::unique_ptr<juce::AudioParameterFloat> makeRate (const juce::String& id, con
     Range range { 0.0f, maximum, 0.0001f };
     range.setSkewForCentre (centre);
     return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name, range, centre);
-}
-
-std::unique_ptr<juce::AudioParameterBool> makeBool (const juce::String& id, const juce::String& name)
-{
-    return std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 1 }, name, false);
 }
 
 const juce::StringArray intervalNames { "-6rds", "-5ths", "-3rd", "3rd", "5ths", "6ths" };

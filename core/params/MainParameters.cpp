@@ -21,3 +21,33 @@ std::unique_ptr<juce::AudioParameterChoice> makeChoiceParameter (const juce::Str
 {
     return std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, 1 }, name, choices, defaultIndex);
 }
+
+float rawValueOrZero (const juce::AudioProcessorValueTreeState& state, const juce::String& id)
+{
+    if (auto* value = state.getRawParameterValue (id))
+        return value->load();
+    return 0.0f;
+}
+
+namespace ParameterFactory
+{
+std::unique_ptr<juce::AudioParameterBool> makeBool (const juce::String& id, const juce::String& name, bool defaultValue)
+{
+    return std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 1 }, name, defaultValue);
+}
+
+std::unique_ptr<juce::AudioParameterFloat> makeFloat (const juce::String& id, const juce::String& name, float minimum,
+                                                      float maximum, float defaultValue)
+{
+    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name, minimum, maximum,
+                                                        defaultValue);
+}
+
+std::unique_ptr<juce::AudioParameterFloat> makeFloat (const juce::String& id, const juce::String& name,
+                                                      juce::NormalisableRange<float> range, float defaultValue,
+                                                      const juce::String& label)
+{
+    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name, range, defaultValue,
+                                                        juce::AudioParameterFloatAttributes().withLabel (label));
+}
+} // namespace ParameterFactory

@@ -20,6 +20,21 @@ void addExtraDistortionParameters (ParameterLayout& layout);
 void addExtraTimeParameters (ParameterLayout& layout);
 void addExtraFxParameters (ParameterLayout& layout);
 
-// The factory the distortion, time, FX and tuner groups use for their plain choices.
+// The factories the groups share; every parameter has version hint 1.
 std::unique_ptr<juce::AudioParameterChoice> makeChoiceParameter (const juce::String& id, const juce::String& name,
                                                                  const juce::StringArray& choices, int defaultIndex);
+
+// A parameter's current plain value, 0 when the state has no such id.
+float rawValueOrZero (const juce::AudioProcessorValueTreeState& state, const juce::String& id);
+
+namespace ParameterFactory
+{
+std::unique_ptr<juce::AudioParameterBool> makeBool (const juce::String& id, const juce::String& name,
+                                                    bool defaultValue = false);
+// A plain range without interval or skew.
+std::unique_ptr<juce::AudioParameterFloat> makeFloat (const juce::String& id, const juce::String& name, float minimum,
+                                                      float maximum, float defaultValue);
+std::unique_ptr<juce::AudioParameterFloat> makeFloat (const juce::String& id, const juce::String& name,
+                                                      juce::NormalisableRange<float> range, float defaultValue,
+                                                      const juce::String& label);
+} // namespace ParameterFactory

@@ -1,30 +1,21 @@
 #include "core/params/TimeParameters.h"
 
 #include "core/ZELBasePluginAudioProcessor.h"
+#include "core/params/ParameterGroups.h"
 #include "dsp/time/TimeProcessor.h"
 
 #include <cmath>
 
 namespace
 {
+using ParameterFactory::makeBool;
+using ParameterFactory::makeFloat;
 using Range = juce::NormalisableRange<float>;
 
 // Skew that puts centre at the middle of the knob.
 float skewForCentre (float start, float end, float centre)
 {
     return (float)(std::log (0.5) / std::log ((centre - start) / (end - start)));
-}
-
-std::unique_ptr<juce::AudioParameterFloat> makeFloat (const juce::String& id, const juce::String& name, Range range,
-                                                      float defaultValue, const juce::String& label)
-{
-    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{ id, 1 }, name, range, defaultValue,
-                                                        juce::AudioParameterFloatAttributes().withLabel (label));
-}
-
-std::unique_ptr<juce::AudioParameterBool> makeBool (const juce::String& id, const juce::String& name)
-{
-    return std::make_unique<juce::AudioParameterBool> (juce::ParameterID{ id, 1 }, name, false);
 }
 
 juce::StringArray reverbTypeNames (TimeParameters::Design design)

@@ -5,20 +5,13 @@
 
 namespace
 {
+using ParameterFactory::makeBool;
+
 std::unique_ptr<juce::AudioParameterFloat> makeFloat (const juce::String& id, const juce::String& name, float start,
                                                       float end, float interval, float skew, float defaultValue,
                                                       const juce::String& label)
 {
-    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name,
-                                                        juce::NormalisableRange<float> { start, end, interval, skew },
-                                                        defaultValue,
-                                                        juce::AudioParameterFloatAttributes().withLabel (label));
-}
-
-std::unique_ptr<juce::AudioParameterBool> makeBool (const juce::String& id, const juce::String& name,
-                                                    bool defaultValue)
-{
-    return std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 1 }, name, defaultValue);
+    return ParameterFactory::makeFloat (id, name, { start, end, interval, skew }, defaultValue, label);
 }
 
 template <typename Table>
