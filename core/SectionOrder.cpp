@@ -49,24 +49,29 @@ std::vector<int> bounded (std::vector<int> order)
     if (order.size() > maxStoredPlaces)
         order.resize (maxStoredPlaces);
 
-    bool seenExtra = false;
+    bool seen[SectionId::empty] = {};
     for (auto& place : order)
     {
         if (place < SectionId::compressor || place > SectionId::empty)
             place = SectionId::empty;
-        if (place == SectionId::extra)
-        {
-            if (seenExtra)
-                place = SectionId::empty;
-            seenExtra = true;
-        }
+        if (place == SectionId::empty)
+            continue;
+        if (seen[place])
+            place = SectionId::empty;
+        else
+            seen[place] = true;
     }
     return order;
 }
 
+bool contains (const std::vector<int>& order, int place)
+{
+    return std::find (order.begin(), order.end(), place) != order.end();
+}
+
 bool containsExtra (const std::vector<int>& order)
 {
-    return std::find (order.begin(), order.end(), (int) SectionId::extra) != order.end();
+    return contains (order, SectionId::extra);
 }
 
 bool insertExtra (std::vector<int>& order)
@@ -74,7 +79,10 @@ bool insertExtra (std::vector<int>& order)
     if (containsExtra (order))
         return false;
     auto firstEmpty = std::find (order.begin(), order.end(), (int) SectionId::empty);
-    order.insert (firstEmpty, SectionId::extra);
+    if (order.size() >= maxStoredPlaces && firstEmpty != order.end())
+        *firstEmpty = SectionId::extra;
+    else
+        order.insert (firstEmpty, SectionId::extra);
     return true;
 }
 

@@ -20,13 +20,16 @@ juce::var dspOrderToVar (const std::vector<int>& order);
 // gives one more place of value 0.
 std::vector<int> dspOrderFromVar (const juce::var& value);
 
-// Stored orders (state, presets) are bounded: the first seven places, values outside
-// 0..6 become 6, and only the first 5 stays.
+// Every order the chain runs is bounded: the first seven places, values outside 0..6
+// become 6, and each of 0..5 stays only where it first appears (a repeat becomes 6), so
+// no section runs twice in one block.
 std::vector<int> bounded (std::vector<int> order);
 
+bool contains (const std::vector<int>& order, int place);
 bool containsExtra (const std::vector<int>& order);
 
-// The extra slot goes before the first empty place, or at the end. False when present.
+// The extra slot goes before the first empty place, or at the end; an order that already
+// has seven places gives its first empty place to it instead. False when present.
 bool insertExtra (std::vector<int>& order);
 // False when absent.
 bool eraseExtra (std::vector<int>& order);

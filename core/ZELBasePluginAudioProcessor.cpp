@@ -405,9 +405,8 @@ void ZELBasePluginAudioProcessor::applyOrderHandOver()
 
 void ZELBasePluginAudioProcessor::submitOrder (const std::vector<int>& order, bool announce)
 {
-    dspOrder = order;
-    if (dspOrder.size() > SectionOrder::capacity)
-        dspOrder.resize (SectionOrder::capacity);
+    // Whatever the source, the chain runs each section at most once.
+    dspOrder = SectionOrder::bounded (order);
     orderFifo.push (dspOrder);
     if (announce)
         orderDirty = true;
@@ -434,12 +433,18 @@ void ZELBasePluginAudioProcessor::removeExtraProcessor()
 //==============================================================================
 void ZELBasePluginAudioProcessor::computeLatencySamples (int& latency)
 {
-    latency = tuner.bypassed ? 0 : tuner.latencySamples.load();
-    latency = (int) ((float) latency + distortionSlot.dsp.getOversamplingLatencySamples());
-    latency += fxSlot.dsp.getModelLatencySamples();
-    latency += compressorSlot.dsp.getLookAheadLatencySamples();
+    // A section delays the audio only while the applied order runs it.
+    const auto runs = [this] (int place) { return SectionOrder::contains (appliedOrder, place); };
 
-    if (! SectionOrder::containsExtra (appliedOrder))
+    latency = tuner.bypassed ? 0 : tuner.latencySamples.load();
+    if (runs (SectionId::distortion))
+        latency = (int) ((float) latency + distortionSlot.dsp.getOversamplingLatencySamples());
+    if (runs (SectionId::fx))
+        latency += fxSlot.dsp.getModelLatencySamples();
+    if (runs (SectionId::compressor))
+        latency += compressorSlot.dsp.getLookAheadLatencySamples();
+
+    if (! runs (SectionId::extra))
         return;
 
     switch (extraProcessorType.load())

@@ -1,11 +1,15 @@
+#include "core/SectionOrder.h"
 #include "core/ids/DistortionIds.h"
 #include "core/ids/DynamicsIds.h"
+#include "core/ids/FxIds.h"
 #include "core/ids/MasterIds.h"
 #include "core/ids/TunerIds.h"
 #include "tests/support/ProcessorHarness.h"
 #include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace
 {
@@ -47,6 +51,22 @@ int measuredDelay (ProcessorHarness& h)
     const auto output = h.process (TestSignals::impulse (16384, 100, 0.5f, 2));
     const auto arrival = TestSignals::firstSampleAbove (output, 0, 0.1f);
     return arrival.has_value() ? *arrival - 100 : -1;
+}
+
+// Puts a stored order into the processor the way a restored project does.
+void restoreOrder (ZELBasePluginAudioProcessor& processor, const std::vector<int>& order, bool hasExtra,
+                   int extraKind)
+{
+    juce::MemoryBlock blob;
+    processor.getStateInformation (blob);
+    auto tree = juce::ValueTree::readFromData (blob.getData(), blob.getSize());
+    ASSERT_TRUE (tree.isValid());
+    tree.setProperty ("dspOrder", dspOrderToVar (order), nullptr);
+    tree.setProperty ("hasExtraProcessor", hasExtra, nullptr);
+    tree.setProperty ("extraProcessorType", extraKind, nullptr);
+    juce::MemoryOutputStream stream;
+    tree.writeToStream (stream);
+    processor.setStateInformation (stream.getData(), (int) stream.getDataSize());
 }
 } // namespace
 
@@ -157,5 +177,68 @@ TEST (Latency, BypassKeepsTheVoiceInTime)
         EXPECT_EQ (TestSignals::maxAbsDifference (input, output, 0, 240), 0.0f)
             << "the input leaves exactly 240 samples later";
         EXPECT_EQ (h.processor.getLatencySamples(), 240);
+    }
+}
+
+// Every stage that can add latency is set up in both sets (the harmonisers at level 0, so
+// only the delayed dry voice is heard); the stored order decides which of them run.
+TEST (Latency, StoredOrdersRunEachSectionOnceAndReportWhereTheClickLands)
+{
+    using namespace ParameterIds;
+    constexpr int dynamic = 240, softClip = 6, harmony = 5689; // at 48 kHz
+    struct Case
+    {
+        const char* name;
+        std::vector<int> stored;
+        bool hasExtra;
+        int extraKind;
+        std::vector<int> applied;
+        int expected;
+    };
+    const Case cases[] = {
+        { "default order", { 0, 1, 2, 3, 4 }, false, 0, { 0, 1, 2, 3, 4 }, dynamic + softClip + harmony },
+        { "without FX", { 0, 1, 2, 3 }, false, 0, { 0, 1, 2, 3 }, dynamic + softClip },
+        { "FX alone", { 4 }, false, 0, { 4 }, harmony },
+        { "only empty places", { 6, 6, 6, 6, 6, 6 }, false, 0, { 6, 6, 6, 6, 6, 6 }, 0 },
+        { "empty order", {}, false, 0, {}, 0 },
+        { "time listed twice", { 3, 3 }, false, 0, { 3, 6 }, 0 },
+        { "FX listed seven times", { 4, 4, 4, 4, 4, 4, 4 }, false, 0, { 4, 6, 6, 6, 6, 6, 6 }, harmony },
+        { "compressor twice, distortion three times", { 0, 0, 2, 2, 2 }, false, 0, { 0, 6, 2, 6, 6 },
+          dynamic + softClip },
+        { "out-of-range places", { 9, -1, 2, 1000 }, false, 0, { 6, 6, 2, 6 }, softClip },
+        { "eighth place dropped", { 6, 6, 6, 6, 6, 6, 6, 4 }, false, 0, { 6, 6, 6, 6, 6, 6, 6 }, 0 },
+        { "extra compressor", { 0, 5, 1 }, true, 0, { 0, 5, 1 }, 2 * dynamic },
+        { "extra compressor without the main one", { 5, 1, 2 }, true, 0, { 5, 1, 2 }, dynamic + softClip },
+        { "extra FX listed twice", { 5, 5, 3 }, true, 4, { 5, 6, 3 }, harmony },
+        { "extra and main FX", { 4, 5 }, true, 4, { 4, 5 }, 2 * harmony },
+        { "extra slot of a kind without latency", { 0, 5 }, true, 1, { 0, 5 }, dynamic },
+        { "extra slot of an unknown kind", { 5, 0 }, true, 9, { 5, 0 }, dynamic },
+        { "extra kind set, slot not in the order", { 0, 1 }, false, 0, { 0, 1 }, dynamic },
+        { "extra slot added to a full stored order", { 6, 6, 0, 1, 2, 3, 4 }, true, 0, { 5, 6, 0, 1, 2, 3, 4 },
+          2 * dynamic + softClip + harmony },
+        { "extra slot and every section repeated", { 5, 4, 0, 5, 4, 0, 2 }, false, 2, { 5, 4, 0, 6, 6, 6, 2 },
+          2 * softClip + harmony + dynamic },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ProcessorHarness h;
+        for (const auto& [id, value] : { std::pair { &comprPresetChoices, 3.0f }, { &extraCompStyleChoices, 3.0f },
+                                         { &distModel, 1.0f }, { &ExtradistModel, 1.0f }, { &paramFXChoices, 4.0f },
+                                         { &extraFxChoices, 4.0f } })
+            h.setParameter (*id, value);
+        h.bypassDeEssers();
+        restoreOrder (h.processor, c.stored, c.hasExtra, c.extraKind);
+        h.prepare (48000.0, 512);
+        h.settle();
+
+        EXPECT_EQ (h.processor.dspOrder, c.applied);
+        EXPECT_EQ (h.processor.appliedOrder, c.applied);
+        std::set<juce::dsp::ProcessorBase*> running;
+        for (const auto& slot : h.processor.processingList)
+            if (slot.processor != nullptr && ! running.insert (slot.processor).second)
+                ADD_FAILURE() << "a section runs twice per block";
+        EXPECT_EQ (h.processor.getLatencySamples(), c.expected);
+        EXPECT_EQ (measuredDelay (h), c.expected) << "the audio is delayed by what the host is told";
     }
 }

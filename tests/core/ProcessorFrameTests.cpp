@@ -227,8 +227,9 @@ TEST (ProcessorFrame, ProcessingListFollowsTheAppliedOrder)
     EXPECT_EQ (p.processingList[1].processor, nullptr) << "an unknown extra kind is skipped";
     EXPECT_TRUE (p.processingList[1].bypassed);
     EXPECT_EQ (p.processingList[2].processor, &p.distortionSlot);
-    EXPECT_EQ (p.processingList[3].processor, &p.distortionSlot) << "a section listed twice runs twice";
+    EXPECT_EQ (p.processingList[3].processor, nullptr) << "a section listed twice runs once";
     EXPECT_EQ (p.processingList[4].processor, nullptr);
+    EXPECT_EQ (p.dspOrder, (std::vector<int> { 6, 5, 2, 6, 6 })) << "submitted orders are bounded";
 
     p.extraProcessorType = 3;
     h.settle();

@@ -66,6 +66,12 @@ TEST (SectionOrderCodec, StoredOrdersAreBounded)
         { "oversized order keeps its first seven places", { 0, 1, 2, 3, 4, 6, 6, 6, 6, 1 }, { 0, 1, 2, 3, 4, 6, 6 } },
         { "out-of-range values become empty", { -1, 7, 2, 1000000 }, { 6, 6, 2, 6 } },
         { "only the first extra slot stays", { 5, 0, 5, 1, 5 }, { 5, 0, 6, 1, 6 } },
+        { "a repeated section becomes empty", { 3, 3 }, { 3, 6 } },
+        { "each section keeps its first place", { 4, 0, 4, 4, 0, 1, 4 }, { 4, 0, 6, 6, 6, 1, 6 } },
+        { "repeats after the seventh place are cut", { 6, 6, 6, 6, 6, 6, 6, 0, 0 }, { 6, 6, 6, 6, 6, 6, 6 } },
+        { "missing sections stay missing", { 2, 4 }, { 2, 4 } },
+        { "empty places may repeat", { 6, 0, 6, 6 }, { 6, 0, 6, 6 } },
+        { "empty order stays empty", {}, {} },
     };
     for (const auto& c : cases)
     {
@@ -88,6 +94,8 @@ TEST (SectionOrderRules, ExtraSlotInsertAndErase)
         { "add to the default order appends", { 0, 1, 2, 3, 4 }, true, { 0, 1, 2, 3, 4, 5 }, true },
         { "add goes before the first empty place", { 6, 6, 6, 6, 6, 6 }, true, { 5, 6, 6, 6, 6, 6, 6 }, true },
         { "add goes before a later empty place", { 0, 1, 6, 2 }, true, { 0, 1, 5, 6, 2 }, true },
+        { "a full order gives its first empty place", { 6, 6, 0, 1, 2, 3, 4 }, true, { 5, 6, 0, 1, 2, 3, 4 },
+          true },
         { "add again changes nothing", { 0, 5, 1 }, true, { 0, 5, 1 }, false },
         { "remove closes the gap", { 3, 5, 0, 1, 2, 4 }, false, { 3, 0, 1, 2, 4 }, true },
         { "remove when absent changes nothing", { 0, 1, 2 }, false, { 0, 1, 2 }, false },
