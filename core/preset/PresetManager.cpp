@@ -4,6 +4,7 @@
 #include "core/ZELBasePluginAudioProcessor.h"
 #include "core/ids/TunerIds.h"
 #include "core/platform/CommonDocuments.h"
+#include "core/platform/FileSafety.h"
 #include "core/preset/PresetPaths.h"
 #include "core/state/StateReader.h"
 #include "core/state/ViewFlags.h"
@@ -24,9 +25,9 @@ juce::File presetFolderUnder (const juce::File& root)
 }
 } // namespace
 
-void PresetManager::setPresetRoot (const juce::File& root)
+void PresetManager::setPresetRoot (std::optional<juce::File> root)
 {
-    rootOverride = root;
+    rootOverride = std::move (root);
 }
 
 juce::File PresetManager::getPresetRoot()
@@ -35,10 +36,9 @@ juce::File PresetManager::getPresetRoot()
 }
 
 PresetManager::PresetManager (ZELBasePluginAudioProcessor& owner)
-    : processor (owner), apvts (owner.apvts), presetFolder (presetFolderUnder (getPresetRoot()))
+    : processor (owner), apvts (owner.apvts), chosenRoot (rootOverride)
 {
     presetOrderFifo.reserve (SectionOrder::capacity);
-    createFolderTree();
     apvts.state.addListener (this);
     presetNameValue.referTo (apvts.state.getPropertyAsValue (presetNameProperty, nullptr));
 }
@@ -48,16 +48,27 @@ PresetManager::~PresetManager()
     apvts.state.removeListener (this);
 }
 
+const juce::File& PresetManager::getPresetFolder() const
+{
+    if (! presetFolder.has_value())
+    {
+        presetFolder = presetFolderUnder (chosenRoot.has_value() ? *chosenRoot : commonDocumentsFolder());
+        createFolderTree();
+    }
+    return *presetFolder;
+}
+
 void PresetManager::createFolderTree() const
 {
-    if (presetFolder == juce::File())
+    const auto& root = *presetFolder;
+    if (root == juce::File())
         return;
-    if (! presetFolder.exists() && ! presetFolder.createDirectory())
+    if (! root.exists() && ! root.createDirectory())
         return;
 
     for (const auto& category : PresetPaths::categoryNames())
     {
-        auto folder = presetFolder.getChildFile (category);
+        auto folder = root.getChildFile (category);
         if (folder.exists())
             continue;
         folder.createDirectory();
@@ -73,10 +84,32 @@ void PresetManager::valueTreeRedirected (juce::ValueTree& tree)
 }
 
 //==============================================================================
+bool PresetManager::isReadablePreset (const juce::File& file) const
+{
+    const auto status = FileSafety::statusOf (file, true);
+    return status.kind == FileSafety::Kind::regular && status.size <= StateReader::maximumPresetBytes
+           && FileSafety::liesWithin (file, getPresetFolder());
+}
+
+bool PresetManager::folderStaysInside (const juce::File& file) const
+{
+    const auto& folder = getPresetFolder();
+    auto existing = file.getParentDirectory();
+    while (existing != folder && FileSafety::statusOf (existing, false).kind == FileSafety::Kind::missing)
+    {
+        if (! existing.isAChildOf (folder))
+            return false;
+        existing = existing.getParentDirectory();
+    }
+    return FileSafety::liesWithin (existing, folder, true);
+}
+
+//==============================================================================
 void PresetManager::savePreset (const juce::String& name)
 {
-    const auto file = PresetPaths::fileForName (presetFolder, name);
-    if (file == juce::File())
+    const auto& folder = getPresetFolder();
+    const auto file = PresetPaths::fileForName (folder, name);
+    if (file == juce::File() || ! folder.createDirectory() || ! folderStaysInside (file))
         return;
 
     auto copy = apvts.copyState();
@@ -94,17 +127,17 @@ void PresetManager::savePreset (const juce::String& name)
     presetNameValue = name;
 }
 
-void PresetManager::loadPreset (const juce::String& name)
+bool PresetManager::loadPreset (const juce::String& name)
 {
-    const auto file = PresetPaths::fileForName (presetFolder, name);
-    if (file == juce::File())
-        return;
+    const auto file = PresetPaths::fileForName (getPresetFolder(), name);
+    if (file == juce::File() || ! isReadablePreset (file))
+        return false;
     const auto xml = StateReader::readPresetXml (file);
     if (xml == nullptr)
-        return;
+        return false;
     auto newState = StateReader::treeFromPresetXml (*xml);
     if (! newState.isValid())
-        return;
+        return false;
 
     if (newState.hasProperty ("dspOrder"))
     {
@@ -129,6 +162,7 @@ void PresetManager::loadPreset (const juce::String& name)
     processor.restoringState = false;
 
     presetNameValue = name;
+    return true;
 }
 
 void PresetManager::carryTunerSettings (juce::ValueTree& newState) const
@@ -149,8 +183,8 @@ void PresetManager::carryTunerSettings (juce::ValueTree& newState) const
 
 void PresetManager::deletePreset (const juce::String& name)
 {
-    const auto file = PresetPaths::fileForName (presetFolder, name);
-    if (file == juce::File() || ! file.existsAsFile())
+    const auto file = PresetPaths::fileForName (getPresetFolder(), name);
+    if (file == juce::File() || ! folderStaysInside (file) || ! file.existsAsFile())
         return;
     if (file.deleteFile())
         presetNameValue = juce::String();
@@ -163,8 +197,7 @@ int PresetManager::loadNextPreset()
         return -1;
     const auto current = presets.indexOf (presetNameValue.toString());
     const auto next = (current < 0 || current >= presets.size() - 1) ? 0 : current + 1;
-    loadPreset (presets[next]);
-    return next;
+    return loadPreset (presets[next]) ? next : -1;
 }
 
 int PresetManager::loadPreviousPreset()
@@ -174,24 +207,43 @@ int PresetManager::loadPreviousPreset()
         return -1;
     const auto current = presets.indexOf (presetNameValue.toString());
     const auto previous = current <= 0 ? presets.size() - 1 : current - 1;
-    loadPreset (presets[previous]);
-    return previous;
+    return loadPreset (presets[previous]) ? previous : -1;
 }
 
 juce::StringArray PresetManager::getAllPresets() const
 {
     juce::StringArray names;
-    if (presetFolder == juce::File() || ! presetFolder.isDirectory())
+    const auto& folder = getPresetFolder();
+    const auto status = FileSafety::statusOf (folder, true);
+    if (folder == juce::File() || status.kind != FileSafety::Kind::directory)
         return names;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (presetFolder, true, "*." + PresetPaths::fileExtension,
-                                                            juce::File::findFiles))
-    {
-        const auto name = PresetPaths::listedName (presetFolder, entry.getFile());
+    std::set<std::pair<juce::uint64, juce::uint64>> visited { { status.device, status.inode } };
+    collectPresets (folder, visited, names);
+    return names;
+}
+
+void PresetManager::collectPresets (const juce::File& directory,
+                                    std::set<std::pair<juce::uint64, juce::uint64>>& visited,
+                                    juce::StringArray& names) const
+{
+    // Depth first in the order the system lists the entries, as a recursive search does;
+    // links to folders are not entered, so every real folder is reached once, by its path.
+    const auto pattern = "*." + PresetPaths::fileExtension;
+    FileSafety::forEachEntry (directory, [&] (const juce::File& entry, const FileSafety::Status& status) {
+        if (status.kind == FileSafety::Kind::directory)
+        {
+            if (visited.insert ({ status.device, status.inode }).second)
+                collectPresets (entry, visited, names);
+            return;
+        }
+        if (! entry.getFileName().matchesWildcard (pattern, ! juce::File::areFileNamesCaseSensitive())
+            || ! isReadablePreset (entry))
+            return;
+        const auto name = PresetPaths::listedName (getPresetFolder(), entry);
         if (name.isNotEmpty())
             names.add (name);
-    }
-    return names;
+    });
 }
 
 std::vector<int> PresetManager::getCurrentDspOrder() const

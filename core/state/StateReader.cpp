@@ -1,11 +1,12 @@
 #include "core/state/StateReader.h"
 
+#include "core/platform/FileSafety.h"
+
 namespace StateReader
 {
 namespace
 {
 constexpr int maximumDepth = 32;
-constexpr juce::int64 maximumPresetBytes = 4 * 1024 * 1024;
 
 // Walks the binary value-tree format with every count checked against the bytes left.
 class BinaryTreeChecker
@@ -196,9 +197,10 @@ juce::ValueTree readBinaryState (const void* data, int sizeInBytes)
 
 std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() > maximumPresetBytes)
+    juce::MemoryBlock bytes;
+    if (! FileSafety::readRegularFile (file, maximumPresetBytes, bytes))
         return nullptr;
-    const auto text = file.loadFileAsString();
+    const auto text = juce::MemoryInputStream (bytes, false).readEntireStreamAsString();
     if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY") || ! hasShallowNesting (text))
         return nullptr;
     // Parsed from text, so the parser has no file to resolve external references against.

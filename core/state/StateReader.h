@@ -15,8 +15,12 @@ bool isWellFormedBinaryTree (const void* data, size_t numBytes);
 // is not "parameters".
 juce::ValueTree readBinaryState (const void* data, int sizeInBytes);
 
-// The XML of a preset file: at most a few megabytes, no document type declarations (no
-// entities), nesting depth bounded; null otherwise.
+// Far above any real preset (a few tens of kilobytes).
+constexpr juce::int64 maximumPresetBytes = 4 * 1024 * 1024;
+
+// The XML of a preset file: a regular file (FIFOs and devices are not opened) of at most
+// maximumPresetBytes, no document type declarations (no entities), nesting depth bounded;
+// null otherwise.
 std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& file);
 
 // The tree from a preset's XML, or an invalid tree when its type is not "parameters".

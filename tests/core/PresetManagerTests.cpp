@@ -1,7 +1,9 @@
 #include "core/ids/MasterIds.h"
 #include "core/preset/PresetManager.h"
 #include "core/preset/PresetPaths.h"
+#include "core/SectionOrder.h"
 #include "core/ZELBasePluginAudioProcessor.h"
+#include "tests/core/HostileFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +44,10 @@ protected:
 };
 } // namespace
 
-TEST_F (PresetManagerTest, CreatesTheFolderTreeOnce)
+TEST_F (PresetManagerTest, CreatesTheFolderTreeOnFirstUseOnce)
 {
+    EXPECT_FALSE (root.getChildFile ("ZEL").exists()) << "building the processor touches no file";
+    EXPECT_EQ (presets().getPresetFolder(), folder());
     for (const auto& category : PresetPaths::categoryNames())
         EXPECT_TRUE (folder().getChildFile (category).isDirectory()) << category;
     for (const auto& scale : { "Major", "Minor" })
@@ -53,6 +57,7 @@ TEST_F (PresetManagerTest, CreatesTheFolderTreeOnce)
 
     folder().getChildFile ("Minor/C").deleteRecursively();
     ZELBasePluginAudioProcessor second;
+    EXPECT_EQ (second.presetManager->getPresetFolder(), folder());
     EXPECT_FALSE (folder().getChildFile ("Minor/C").exists()) << "an existing category is left alone";
     EXPECT_TRUE (second.presetManager->getAllPresets().isEmpty());
 }
@@ -86,7 +91,7 @@ TEST_F (PresetManagerTest, SaveListLoadByNameShape)
     {
         SCOPED_TRACE (c.name);
         setMix (99.0f);
-        presets().loadPreset (c.name);
+        EXPECT_TRUE (presets().loadPreset (c.name));
         EXPECT_NEAR (mix(), c.mixPercent, 0.01f);
         EXPECT_EQ (presets().presetNameValue.toString(), c.name);
         EXPECT_EQ (processor->apvts.state.getProperty ("presetName").toString(), c.name);
@@ -115,7 +120,7 @@ TEST_F (PresetManagerTest, NamesThatLeaveThePresetFolderAreRefused)
     {
         SCOPED_TRACE (name);
         presets().savePreset (name);
-        presets().loadPreset (name);
+        EXPECT_FALSE (presets().loadPreset (name));
         presets().deletePreset (name);
         EXPECT_EQ (presets().presetNameValue.toString(), "Known");
     }
@@ -239,10 +244,93 @@ TEST_F (PresetManagerTest, CorruptOrHostileFilesChangeNothing)
         if (text.startsWith ("<?xml") && text.contains ("PARAM"))
             continue; // truncations that still parse are ordinary presets
         target.replaceWithText (text);
-        presets().loadPreset ("Bad");
+        ASSERT_FALSE (presets().loadPreset ("Bad"));
         ASSERT_NEAR (mix(), 70.0f, 0.01f);
         ASSERT_EQ (processor->dspOrder, orderBefore);
     }
+}
+
+TEST_F (PresetManagerTest, StoredOrdersAreBoundedOnLoad)
+{
+    presets().savePreset ("Repeats");
+    const auto file = folder().getChildFile ("Repeats.preset");
+    auto xml = juce::parseXML (file);
+    ASSERT_NE (xml, nullptr);
+    auto tree = juce::ValueTree::fromXml (*xml);
+    tree.setProperty ("dspOrder", dspOrderToVar ({ 3, 3, 4, 4, 5, 5, 9, 0 }), nullptr);
+    tree.setProperty ("hasExtraProcessor", true, nullptr);
+    ASSERT_TRUE (tree.createXml()->writeTo (file));
+
+    EXPECT_TRUE (presets().loadPreset ("Repeats"));
+    const std::vector<int> bounded { 3, 6, 4, 6, 5, 6, 6 };
+    EXPECT_EQ (processor->dspOrder, bounded) << "each section once, seven places";
+    EXPECT_TRUE (processor->hasExtraProcessor);
+    std::vector<int> forEditor;
+    ASSERT_TRUE (presets().presetOrderFifo.pull (forEditor));
+    EXPECT_EQ (forEditor, bounded);
+}
+
+// What a machine may hold in the preset folder: the list finishes at once with the real
+// presets only, and every refused file fails its load without reading or changing anything.
+TEST_F (PresetManagerTest, HostileEntriesAreSkippedAndTheListFinishes)
+{
+    using HostileFiles::Kind;
+    setMix (20.0f);
+    presets().savePreset ("Good");
+    presets().savePreset ("Male/Fine");
+    const auto outside = root.getChildFile ("outside");
+    ASSERT_TRUE (outside.createDirectory());
+    ASSERT_TRUE (folder().getChildFile ("Good.preset").copyFileTo (outside.getChildFile ("Leak.preset")));
+    ASSERT_TRUE (folder().getChildFile ("HipHop").deleteRecursively());
+    const auto outsidePreset = outside.getChildFile ("Leak.preset").getFullPathName();
+
+    const std::pair<const char*, Kind> made[] = {
+        { "Fifo.preset", Kind::fifo },         { "Huge.preset", Kind::hugeSparse },
+        { "Female/Zero.preset", Kind::linkToZero }, { "Pop/Random.preset", Kind::linkToUrandom },
+        { "Loop.preset", Kind::linkToItself }, { "Root", Kind::linkToRoot },
+        { "Dir.preset", Kind::folder },
+    };
+    for (const auto& [path, kind] : made)
+        ASSERT_TRUE (HostileFiles::make (folder().getChildFile (path), kind)) << path;
+    const std::pair<const char*, const char*> links[] = {
+        { "Rock/Ping.preset", "Pong.preset" }, { "Rock/Pong.preset", "Ping.preset" },
+        { "Male/Up", ".." },                   { "Female/Self", "." },
+        { "Outside.preset", outsidePreset.toRawUTF8() }, { "HipHop", outside.getFullPathName().toRawUTF8() },
+        { "Inside.preset", "Good.preset" },
+    };
+    for (const auto& [path, target] : links)
+        ASSERT_TRUE (HostileFiles::link (folder().getChildFile (path), target)) << path;
+
+    const auto before = HostileFiles::residentBytes();
+    juce::StringArray listed;
+    {
+        HostileFiles::Deadline deadline (1.0, "listing the presets");
+        listed = presets().getAllPresets();
+    }
+    listed.sort (false);
+    EXPECT_EQ (listed, juce::StringArray ({ "Good", "Inside", "Male/Fine" }));
+
+    setMix (70.0f);
+    for (const auto* name : { "Fifo", "Huge", "Female/Zero", "Pop/Random", "Loop", "Rock/Ping", "Dir", "Outside",
+                              "HipHop/Leak", "Missing", "Male/Missing" })
+    {
+        SCOPED_TRACE (name);
+        HostileFiles::Deadline deadline (1.0, "loading a refused preset");
+        EXPECT_FALSE (presets().loadPreset (name)) << "the load reports its failure";
+        EXPECT_NEAR (mix(), 70.0f, 0.01f);
+        EXPECT_EQ (presets().presetNameValue.toString(), "Male/Fine");
+    }
+    EXPECT_LT (HostileFiles::residentBytes() - before, (juce::int64) 64 * 1024 * 1024);
+
+    EXPECT_TRUE (presets().loadPreset ("Inside")) << "a link that stays inside the folder is followed";
+    EXPECT_NEAR (mix(), 20.0f, 0.01f);
+
+    presets().savePreset ("HipHop/Written");
+    EXPECT_FALSE (outside.getChildFile ("Written.preset").exists()) << "no write through a link out of the folder";
+    presets().deletePreset ("HipHop/Leak");
+    presets().deletePreset ("Outside");
+    EXPECT_TRUE (outside.getChildFile ("Leak.preset").existsAsFile()) << "nothing outside is deleted";
+    EXPECT_FALSE (folder().getChildFile ("Outside.preset").isSymbolicLink()) << "the link itself may go";
 }
 
 TEST (PresetManagerRoot, EmptyRootDisablesTheService)
