@@ -37,6 +37,29 @@ void addExtraSlot (juce::AudioPluginInstance& plugin, int kind)
     plugin.setStateInformation (changed.getData(), (int) changed.getSize());
 }
 
+// A new buffer's samples are undefined.
+juce::AudioBuffer<float> silentBuffer (int numSamples)
+{
+    juce::AudioBuffer<float> buffer (2, numSamples);
+    buffer.clear();
+    return buffer;
+}
+
+// A stored order put in the chain through the plug-in state, as a restored session does.
+void restoreOrder (juce::AudioPluginInstance& plugin, std::initializer_list<int> places)
+{
+    juce::MemoryBlock blob;
+    plugin.getStateInformation (blob);
+    HostedState state (blob);
+    ASSERT_TRUE (state.isValid());
+    juce::MemoryOutputStream order;
+    for (auto place : places)
+        order.writeInt (place);
+    state.tree.setProperty ("dspOrder", juce::var (order.getMemoryBlock()), nullptr);
+    const auto changed = state.toHostBlob();
+    plugin.setStateInformation (changed.getData(), (int) changed.getSize());
+}
+
 // The settings' own requests served, then one block and one message-loop turn: what the
 // host has been told.
 int reportedLatency (juce::AudioPluginInstance& plugin, int blockSize)
@@ -115,7 +138,7 @@ TEST (LatencyHost, DryPathAlignedAt96kHzWithTunerAndHarmony)
 
     const auto latency = reportedLatency (*plugin, blockSize);
     EXPECT_GT (latency, 9660) << "the tuner's 9660 samples plus the harmoniser's";
-    HostedPlugin::process (*plugin, juce::AudioBuffer<float> (2, 48000), blockSize); // ramps settle
+    HostedPlugin::process (*plugin, silentBuffer (48000), blockSize); // ramps settle
 
     const auto output = HostedPlugin::process (*plugin, TestSignals::impulse (latency + 8192, 300, 0.5f, 2), blockSize);
     int clicks = 0;
@@ -159,5 +182,41 @@ TEST (LatencyHost, RepreparedAtAnotherRateTheLatencyFollows)
         const auto output = HostedPlugin::process (*plugin, TestSignals::impulse (latency + 4096, 100, 0.5f, 2),
                                                    step.blockSize);
         EXPECT_EQ (TestSignals::firstSampleAbove (output, 0, 0.05f), std::optional<int> (100 + latency));
+    }
+}
+
+// Harmony selected (level 0, so only the delayed dry voice is heard): the stored order
+// decides whether its latency counts, and a repeated FX section runs once.
+TEST (LatencyHost, StoredOrdersDecideWhichStagesCount)
+{
+    struct Case
+    {
+        const char* name;
+        std::initializer_list<int> order;
+        int expected;
+    };
+    const Case cases[] = {
+        { "FX not in the order", { 0, 1, 2, 3 }, 240 },
+        { "FX listed three times", { 4, 4, 0, 4 }, 240 + 5689 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        constexpr double rate = 48000.0;
+        constexpr int blockSize = 512;
+        auto plugin = HostedPlugin::load (HostedPlugin::bundle (ZEL_CANTORA_BUNDLE), rate, blockSize);
+        ASSERT_NE (plugin, nullptr);
+        ASSERT_TRUE (HostedPlugin::prepare (*plugin, 2, 2, rate, blockSize));
+        for (const auto& s : { harmony, dynamicStyle, Setting { "DeEsser", "DeEsser Bypass", "On" },
+                               Setting { "Extra Tab DeEsser", "DeEsser Bypass", "On" } })
+            apply (*plugin, s);
+        restoreOrder (*plugin, c.order);
+
+        const auto latency = reportedLatency (*plugin, blockSize);
+        EXPECT_EQ (latency, c.expected);
+        HostedPlugin::process (*plugin, silentBuffer (48000), blockSize); // ramps settle
+        const auto output = HostedPlugin::process (*plugin, TestSignals::impulse (16384, 300, 0.5f, 2), blockSize);
+        EXPECT_EQ (TestSignals::firstSampleAbove (output, 0, 0.05f), std::optional<int> (300 + c.expected))
+            << "the click lands where the host was told";
     }
 }
