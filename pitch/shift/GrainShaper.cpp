@@ -45,14 +45,32 @@ GrainShaper::GrainShaper (int grainCapacity)
     sqrtWindow.assign ((size_t) capacity, 0.0f);
 }
 
-void GrainShaper::computeWindow (int left, int right, float* destination) const
+void GrainShaper::computeWindow (int count, double centre, double left, double right, float* destination,
+                                 float* sqrtDestination) const
 {
-    for (int k = 0; k < left + right; ++k)
+    // sin (pi phase) by a rotating phasor on each side of the centre: the phase moves by
+    // 0.5 / left per sample before it and 0.5 / right after.
+    const auto firstAfter = std::clamp ((int) std::ceil (centre), 0, count);
+    const auto run = [&] (int from, int to, double startPhase, double step)
     {
-        const auto phase =
-            k < left ? 0.5f * (float) k / (float) left : 0.5f + 0.5f * (float) (k - left) / (float) right;
-        destination[k] = 0.5f * (1.0f - std::cos (2.0f * pi * phase));
-    }
+        if (from >= to)
+            return;
+        const auto angle = (double) pi * startPhase, delta = (double) pi * step;
+        auto c = std::cos (angle), s = std::sin (angle);
+        const auto dc = std::cos (delta), ds = std::sin (delta);
+        for (int k = from; k < to; ++k)
+        {
+            const auto value = (float) std::max (0.0, s);
+            sqrtDestination[k] = value;
+            destination[k] = value * value;
+            const auto nextC = c * dc - s * ds;
+            s = s * dc + c * ds;
+            c = nextC;
+        }
+    };
+    const auto leftStep = left > 0.0 ? 0.5 / left : 0.0, rightStep = right > 0.0 ? 0.5 / right : 0.0;
+    run (0, firstAfter, 0.5 * (0.0 - centre + left) * (left > 0.0 ? 1.0 / left : 0.0), leftStep);
+    run (firstAfter, count, 0.5 + 0.5 * ((double) firstAfter - centre) * (right > 0.0 ? 1.0 / right : 0.0), rightStep);
 }
 
 void GrainShaper::shape (const float* grainInput, int left, int right, float ratio, float cepstralBase,
@@ -60,26 +78,40 @@ void GrainShaper::shape (const float* grainInput, int left, int right, float rat
 {
     if (left < 0 || right < 0)
         return;
+    shapeAround (grainInput, left + right, (double) left, (double) left, (double) right, ratio, cepstralBase,
+                 grainOutput);
+}
 
-    const auto n = left + right;
+void GrainShaper::shapeAround (const float* grainInput, int count, double centre, double left, double right,
+                               float ratio, float cepstralBase, float* grainOutput)
+{
+    const auto n = count;
+    if (n <= 0)
+        return;
     const auto reshape =
         std::abs (ratio - 1.0f) > unitRatioTolerance && ratio > 0.0f && std::isfinite (ratio) && n >= 4;
     if (n > capacity)
     {
-        // Longer than the window buffer: the window goes straight to the output.
-        computeWindow (left, right, grainOutput);
-        for (int k = 0; k < n; ++k)
-            grainOutput[k] *= grainInput[k];
+        // Longer than the window buffer: the plainly windowed grain, a chunk at a time.
+        float chunk[64], sqrtChunk[64];
+        for (int from = 0; from < n; from += 64)
+        {
+            const auto length = std::min (64, n - from);
+            computeWindow (length, centre - from, left, right, chunk, sqrtChunk);
+            for (int k = 0; k < length; ++k)
+                grainOutput[from + k] = chunk[k] * grainInput[from + k];
+        }
         return;
     }
 
-    // Successive grains mostly share their lengths, so the window is kept.
-    if (left != windowLeft || right != windowRight)
+    // Successive grains often share their shape, so the window is kept.
+    if (n != windowCount || centre != windowCentre || left != windowLeft || right != windowRight)
     {
-        computeWindow (left, right, window.data());
+        computeWindow (n, centre, left, right, window.data(), sqrtWindow.data());
+        windowCount = n;
+        windowCentre = centre;
         windowLeft = left;
         windowRight = right;
-        sqrtWindowCurrent = false;
     }
 
     float inputEnergy = 0.0f;
@@ -96,12 +128,6 @@ void GrainShaper::shape (const float* grainInput, int left, int right, float rat
     // One transform carries both real signals: the windowed grain (for the envelope) as
     // the real part and the grain under the square-root window (to reshape) as the
     // imaginary part; they are told apart by symmetry below.
-    if (! sqrtWindowCurrent)
-    {
-        for (int k = 0; k < n; ++k)
-            sqrtWindow[(size_t) k] = std::sqrt (window[(size_t) k]);
-        sqrtWindowCurrent = true;
-    }
     const auto start = (size - n) / 2;
     std::fill (spectrum.begin(), spectrum.end(), std::complex<float>());
     for (int k = 0; k < n; ++k)

@@ -24,6 +24,12 @@ public:
     // left period) sets the quefrency above which the cepstrum is cut away.
     void shape (const float* grainInput, int left, int right, float ratio, float cepstralBase, float* grainOutput);
 
+    // The same for a grain sampled around a fractional centre: count samples, the window
+    // peaks at index centre and rises over left samples before it, falls over right after.
+    // With whole numbers (centre = left, count = left + right) it is shape above.
+    void shapeAround (const float* grainInput, int count, double centre, double left, double right, float ratio,
+                      float cepstralBase, float* grainOutput);
+
     // In-place radix-2 transform of getTransformSize() values; the inverse divides by the size.
     void transform (std::complex<float>* data, bool inverse) const;
 
@@ -31,7 +37,9 @@ public:
     int getTransformSize() const { return size; }
 
 private:
-    void computeWindow (int left, int right, float* destination) const;
+    // Window and its square root; the raised cosine is the square of a half sine.
+    void computeWindow (int count, double centre, double left, double right, float* destination,
+                        float* sqrtDestination) const;
     void computeLogEnvelope (float cepstralBase);
     void warpSpectrum (float ratio);
 
@@ -42,8 +50,8 @@ private:
     std::vector<std::pair<int, int>> bitReversalSwaps;
     std::vector<float> logEnvelope; // N / 2 + 1 values
     std::vector<float> window, sqrtWindow;
-    int windowLeft = -1, windowRight = -1; // the lengths window was computed for
-    bool sqrtWindowCurrent = false;        // sqrtWindow follows window
+    int windowCount = -1; // the grain window was computed for
+    double windowCentre = -1.0, windowLeft = -1.0, windowRight = -1.0;
     std::vector<float> cutoffWeights;      // cepstral weights, N / 2 + 1 values
     float weightsCutoff = std::numeric_limits<float>::quiet_NaN(); // the cut-off they were computed for
 };
