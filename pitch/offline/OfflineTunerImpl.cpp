@@ -63,7 +63,7 @@ OfflineTuner::Impl::Impl (float rate, int maximumPeriod, int latency, float lowe
       c100 (onePole (0.1, rate)),
       c20 (onePole (0.02, rate)),
       c15 (onePole (0.015, rate)),
-      grainShaper (2 * std::max (maximumPeriod, 100))
+      grainShaper (2 * std::max (maximumPeriod, 100) + 8)
 {
     const auto M = (std::int64_t) maximumPeriod;
     const auto shortWindow = (std::int64_t) std::floor (0.03 * (double) rate);
@@ -76,7 +76,8 @@ OfflineTuner::Impl::Impl (float rate, int maximumPeriod, int latency, float lowe
     inputHistory.allocate (historySize);
     analysisHistory.allocate (historySize);
     filteredHistory.allocate (historySize);
-    outputRing.allocate (outputSize);
+    // Room for a whole grain (two periods) beyond the longest resynthesis period.
+    outputRing.allocate (outputSize + 2 * M + 8);
     periodMap.allocate (mapSize);
     delayRing.allocate (delaySize);
     voicedTotals.allocate (voicedSize);
@@ -84,7 +85,8 @@ OfflineTuner::Impl::Impl (float rate, int maximumPeriod, int latency, float lowe
     records.resize ((size_t) recordCapacityFor (maximumPeriod, longestPeriod));
     recordMask = records.size() - 1;
 
-    const auto grainCapacity = (size_t) (2 * std::max (maximumPeriod, 100));
+    // Grains sampled between marks span a few samples more than two periods.
+    const auto grainCapacity = (size_t) (2 * std::max (maximumPeriod, 100) + 8);
     grainInput.assign (grainCapacity, 0.0f);
     grainOutput.assign (grainCapacity, 0.0f);
     savedTail.assign (grainCapacity, 0.0f);
@@ -113,14 +115,18 @@ void OfflineTuner::Impl::clear() noexcept
     activeValid = nextValid = false;
     crossfade = 0.0f;
     savedTailLength = 0;
-    grainCountdown = 0;
+    savedTailStart = 0;
+    grainCountdown = 0.0;
+    grainCount = 0;
     previousGrainBuilt = false;
 
     lastPeriod.reset();
+    lastRefined = 0.0f;
+    refinedFor = samplesSinceRefined = 0;
     samplesSinceLast = 0;
     previousHadPeriod = false;
-    markCountdown = 0;
-    previousMarkPeriod = 0;
+    markCountdown = 0.0;
+    previousMarkPeriod = 0.0f;
 
     phase = 0.0f;
     shiftRatio = 1.0f;

@@ -125,8 +125,9 @@ TEST (PitchShifter, UnshiftedGrainsRebuildAPeriodicVoice)
     }
 }
 
-// A steady voice re-spaced to a new period sounds at that period (whole samples: 218 in,
-// 206 out for 220 Hz to 233.08 Hz) with its level kept, whatever happens to the formants.
+// A steady voice re-spaced to a new period sounds at that period (the detector's 218 is
+// refined to 218.18 in, 205.94 out for 220 Hz to 233.08 Hz) with its level kept, whatever
+// happens to the formants.
 TEST (PitchShifter, SteadyVoiceComesOutAtTheWantedPitch)
 {
     struct Case
@@ -160,7 +161,7 @@ TEST (PitchShifter, SteadyVoiceComesOutAtTheWantedPitch)
             if (frame.start < 2400)
                 continue;
             ASSERT_TRUE (frame.hz.has_value()) << frame.start;
-            EXPECT_NEAR (TestSignals::centsBetween (*frame.hz, c.outputHz), 0.0, 3.0) << frame.start;
+            EXPECT_NEAR (TestSignals::centsBetween (*frame.hz, c.outputHz), 0.0, 0.5) << frame.start;
         }
         EXPECT_NEAR (TestSignals::rmsDb (output, 0, 2400), TestSignals::rmsDb (input, 0, 2400), 1.0f);
     }

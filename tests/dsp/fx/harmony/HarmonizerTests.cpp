@@ -12,7 +12,7 @@ using namespace TestSignals;
 
 namespace
 {
-// A note's pitch as the engine places it: its grains lie a whole number of samples apart.
+// A pitch near the note whose period is a whole number of samples.
 double wholePeriodHz (double midiNote) { return rate / std::round (rate / midiToHz (midiNote)); }
 
 // Largest difference between output and gain x input delayed by delay, on every channel.
@@ -139,8 +139,8 @@ TEST (Harmonizer, LatencyIsTheMeasuredDryDelay)
 }
 
 // Each voice moves the sung note by its interval to the nearest note of the key and scale
-// (a tie goes down), then by the cents. The sung tones have whole-sample periods, so the
-// engine's marks do not alternate between two periods.
+// (a tie goes down), then by the cents. The sung tones lie between whole-sample periods;
+// the voices still land on their notes.
 TEST (Harmonizer, VoicesLandOnTheScaleNoteTheIntervalAway)
 {
     struct Case
@@ -177,11 +177,11 @@ TEST (Harmonizer, VoicesLandOnTheScaleNoteTheIntervalAway)
         auto harmonizer = make (s);
 
         const auto output =
-            SectionHarness::processInBlocks (*harmonizer, voice (wholePeriodHz (c.sungMidi), 2.5), blockSize);
+            SectionHarness::processInBlocks (*harmonizer, voice (midiToHz (c.sungMidi + 0.3), 2.5), blockSize);
         const auto measured = medianPitchHz (output, c.voice, 1.2, 2.5);
         ASSERT_TRUE (measured.has_value());
-        const auto expected = wholePeriodHz (c.expectedMidi) * std::pow (2.0, c.cents / 1200.0);
-        EXPECT_NEAR (centsBetween (*measured, expected), 0.0, 5.0) << *measured << " Hz";
+        const auto expected = midiToHz (c.expectedMidi) * std::pow (2.0, c.cents / 1200.0);
+        EXPECT_NEAR (centsBetween (*measured, expected), 0.0, c.cents == 0.0f ? 0.2 : 1.0) << *measured << " Hz";
     }
 }
 
