@@ -223,9 +223,9 @@ float OfflineTuner::Impl::pitchOfPeriod (double period) noexcept
     return periodPitch;
 }
 
-double OfflineTuner::Impl::clampedPeriod (double period) const noexcept
+double OfflineTuner::Impl::clampedPeriod (double period, double longest) const noexcept
 {
-    const auto longest = (double) std::max (longestPeriod, 2);
+    longest = std::max (longest, 2.0);
     if (! std::isfinite (period))
         return longest;
     return std::clamp (period, 2.0, longest);

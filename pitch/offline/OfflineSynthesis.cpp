@@ -27,8 +27,10 @@ float OfflineTuner::Impl::synthesize (std::optional<float> targetPitch, float fo
 
         auto T = P0;
         if (corrected)
+            // A grain's second half is placed with the next grain, at most this far ahead.
             T = clampedPeriod ((double) sampleRate
-                               / (std::pow (2.0, (double) (shift + *targetPitch - 69.0f) / 12.0) * (double) reference));
+                                   / (std::pow (2.0, (double) (shift + *targetPitch - 69.0f) / 12.0) * (double) reference),
+                               P0 + (double) longestPeriod - 1.0);
 
         // Grain length between the source period (formants kept) and the target period.
         const auto f = (double) formantPreservation;
@@ -36,12 +38,13 @@ float OfflineTuner::Impl::synthesize (std::optional<float> targetPitch, float fo
         const auto grainShift = formantShift + ((shifting && corrected) ? shift * formantFollow : 0.0f);
         if (grainShift != 0.0f)
         {
-            const auto grainPitch = 12.0 * std::log2 ((double) sampleRate / std::round (clampedPeriod (G))
+            const auto grainPitch = 12.0 * std::log2 ((double) sampleRate / std::round (clampedPeriod (G, 1.0e6))
                                                       / (double) reference)
                                     + 69.0;
             G = std::round (clampedPeriod ((double) sampleRate
-                                           / (std::pow (2.0, (grainPitch + grainShift - 69.0) / 12.0)
-                                              * (double) reference)));
+                                               / (std::pow (2.0, (grainPitch + grainShift - 69.0) / 12.0)
+                                                  * (double) reference),
+                                           1.0e6));
         }
 
         const auto build = ! shifting || corrected;
@@ -49,8 +52,28 @@ float OfflineTuner::Impl::synthesize (std::optional<float> targetPitch, float fo
             overlapAddGrain (savedTail.data(), savedTailLength, (int) (savedTailStart - outputCounter));
         if (build)
         {
-            const auto centre = T + (double) longestPeriod + grainCountdown;
-            const auto first = buildGrain (centre, (float) (T / G));
+            // The grain lands where the unshifted one would, whatever its period, so the
+            // voice keeps the reported delay; of the pair about to be used and the one
+            // after it, the one whose centre belongs nearest that place is taken. A grain
+            // at the source period goes exactly where its centre belongs.
+            const auto placeOf = [this] (const GrainRecord& r)
+            { return (double) (synthesisLag + longestPeriod) - ageOf (r.second.older); };
+            auto centre = P0 + (double) longestPeriod + grainCountdown;
+            auto source = 0;
+            if (! corrected)
+            {
+                const auto exact = placeOf (record);
+                grainCountdown += exact - centre;
+                centre = exact;
+            }
+            else if (recordCount >= 2)
+            {
+                const auto& following = recordAt (1);
+                if (following.first.voiced && following.second.voiced && record.second.voiced
+                    && std::abs (placeOf (following) - centre) < std::abs (placeOf (record) - centre))
+                    source = 1;
+            }
+            const auto first = buildGrain (centre, (float) (T / G), source);
             // The part before the centre now, the rest with the next grain.
             const auto split = std::clamp ((int) std::ceil (centre) - first, 0, grainCount);
             overlapAddGrain (grainOutput.data(), split, first);
@@ -104,13 +127,13 @@ float OfflineTuner::Impl::synthesize (std::optional<float> targetPitch, float fo
     return result;
 }
 
-int OfflineTuner::Impl::buildGrain (double centre, float ratio)
+int OfflineTuner::Impl::buildGrain (double centre, float ratio, int source)
 {
     // Two periods around the pair's centre mark, sampled on the output grid: output offset
     // o reads the input o - centre from the mark, between samples. With a next pair each
     // value is blended with the next pair's at the same relative place.
-    const auto& active = recordAt (0);
-    const auto* next = nextValid ? &recordAt (1) : nullptr;
+    const auto& active = recordAt (source);
+    const auto* next = nextValid && source == 0 ? &recordAt (1) : nullptr;
     const auto t = crossfade;
     const auto left = active.first.length, right = active.second.length;
     const auto first = (int) std::ceil (centre - left);
@@ -151,10 +174,25 @@ float OfflineTuner::Impl::readShiftedSample (float ratio, int delay, float voice
 
     // Two taps half a cycle apart sweep the delay by one tap cycle L, each weighted by a
     // half sine; where the voice is, the taps fade out.
-    phase -= (ratio - 1.0f) / (float) tapCycle;
-    phase -= std::floor (phase);
-    if (phase >= 1.0f)
-        phase = 0.0f;
+    // Where all the taps can reach is silent, they wait at the centre tap, so that sound
+    // after silence starts at the plain delay (a click lands at the reported latency).
+    const auto halfCycle = tapCycle / 2;
+    if (! tapsHeld && soundingBetween (delay - halfCycle, delay + halfCycle) == 0)
+        tapsHeld = true;
+    else if (tapsHeld && soundingBetween (delay, delay + halfCycle) > 0)
+        tapsHeld = false;
+
+    if (tapsHeld)
+    {
+        phase = 0.5f;
+    }
+    else
+    {
+        phase -= (ratio - 1.0f) / (float) tapCycle;
+        phase -= std::floor (phase);
+        if (phase >= 1.0f)
+            phase = 0.0f;
+    }
     if (! unvoicedAllowed)
         return 0.0f;
 
@@ -176,6 +214,14 @@ float OfflineTuner::Impl::readShiftedSample (float ratio, int delay, float voice
             sum += g * weight * filteredAtAge ((float) delay + offset);
     }
     return sum;
+}
+
+std::int64_t OfflineTuner::Impl::soundingBetween (int newestAge, int oldestAge) const noexcept
+{
+    const auto newest = now - newestAge, before = now - oldestAge - 1;
+    if (newest < 0)
+        return 0;
+    return soundingTotals.at (newest) - (before < 0 ? 0 : soundingTotals.at (before));
 }
 
 float OfflineTuner::Impl::getVoicedFraction (std::int64_t position) const noexcept

@@ -76,6 +76,7 @@ OfflineTuner::Impl::Impl (float rate, int maximumPeriod, int latency, float lowe
     inputHistory.allocate (historySize);
     analysisHistory.allocate (historySize);
     filteredHistory.allocate (historySize);
+    soundingTotals.allocate (historySize);
     // Room for a whole grain (two periods) beyond the longest resynthesis period.
     outputRing.allocate (outputSize + 2 * M + 8);
     periodMap.allocate (mapSize);
@@ -104,6 +105,9 @@ void OfflineTuner::Impl::clear() noexcept
     delayRing.clear();
     periodMap.clear();
     voicedTotals.clear();
+    soundingTotals.clear();
+    soundingTotal = 0;
+    tapsHeld = false;
 
     now = -1;
     outputCounter = delayCounter = 0;
@@ -167,7 +171,10 @@ void OfflineTuner::Impl::updateShiftPath (float shift, float antiAliasAmount) no
 
 void OfflineTuner::Impl::writeFiltered (float input) noexcept
 {
-    filteredHistory.at (now) = filterOn ? sections[1].process (sections[0].process (input)) : input;
+    const auto filtered = filterOn ? sections[1].process (sections[0].process (input)) : input;
+    filteredHistory.at (now) = filtered;
+    soundingTotal += std::abs (filtered) > 1.0e-9f ? 1 : 0;
+    soundingTotals.at (now) = soundingTotal;
 }
 
 float OfflineTuner::Impl::delayOutput (float sample, float delaySeconds) noexcept

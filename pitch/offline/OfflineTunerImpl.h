@@ -61,8 +61,8 @@ struct OfflineTuner::Impl
     std::optional<double> activeVoicedPeriod (bool shifting) const noexcept;
     // MIDI pitch of a period against the build reference (the last one is kept).
     float pitchOfPeriod (double period) noexcept;
-    // A period within what the rings can place (at least two samples).
-    double clampedPeriod (double period) const noexcept;
+    // A period within what the rings can place: at least two samples, at most longest.
+    double clampedPeriod (double period, double longest) const noexcept;
     float synthesize (std::optional<float> targetPitch, float formantShift, float formantPreservation, bool shifting,
                       float shift, float formantFollow, float wetGain, float levelMatch);
     float delayOutput (float sample, float delaySeconds) noexcept;
@@ -82,8 +82,8 @@ struct OfflineTuner::Impl
 
     // Grains and output.
     // Samples the grain on the output grid around a fractional centre (output offset);
-    // returns the offset of its first sample.
-    int buildGrain (double centre, float ratio);
+    // returns the offset of its first sample. source: 0 the active pair, 1 the one after.
+    int buildGrain (double centre, float ratio, int source);
     void overlapAddGrain (const float* samples, int count, int offset) noexcept;
     // voicedHere: getVoicedFraction (outputCounter).
     float readShiftedSample (float ratio, int delay, float voicedHere) noexcept;
@@ -91,6 +91,8 @@ struct OfflineTuner::Impl
     void extendVoicedCount (std::int64_t end, int positions, bool voiced) noexcept;
     float inputAtAge (double age) const noexcept;    // behind the analysis point
     float filteredAtAge (float age) const noexcept; // behind the newest sample
+    // Non-silent filtered samples at ages newest to oldest, both inclusive.
+    std::int64_t soundingBetween (int newestAge, int oldestAge) const noexcept;
     float analysisAtAge (int age) const noexcept { return analysisHistory.at (now - detectorLatency - age); }
 
     // Construction constants.
@@ -104,6 +106,7 @@ struct OfflineTuner::Impl
     OfflineRing<float> outputRing, delayRing;
     OfflineRing<float> periodMap;
     OfflineRing<std::int64_t> voicedTotals;
+    OfflineRing<std::int64_t> soundingTotals; // running count of non-silent filtered samples
     std::vector<GrainRecord> records;
     std::uint64_t recordMask = 0;
     std::vector<float> grainInput, grainOutput, savedTail;
@@ -137,6 +140,8 @@ struct OfflineTuner::Impl
 
     // Shifted path.
     float phase = 0.0f, shiftRatio = 1.0f;
+    std::int64_t soundingTotal = 0;
+    bool tapsHeld = false; // taps parked at the centre while what they can reach is silent
     float cachedShift = -1.0f, cachedAntiAlias = -1.0f;
     bool filterOn = false;
     std::array<LowPassSection, 2> sections;

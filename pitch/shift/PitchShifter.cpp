@@ -18,6 +18,7 @@ namespace
 constexpr int largestPeriodOrLookAhead = 1000000;
 constexpr std::int64_t largestRing = std::int64_t { 1 } << 25;
 constexpr int crossfadeCapacity = 32;
+constexpr float pi = 3.14159265358979323846f;
 constexpr int grainMargin = 8;          // fractional grains span up to a few samples more
 constexpr double periodicShare = 0.25;  // largest difference / energy for a refined period
 
@@ -67,7 +68,8 @@ struct PitchShifter::State
         : sampleRate (rate), reference (referenceHz), lookAhead (latency), maximumPeriod (longestPeriod),
           unvoicedPeriod (std::max (100, (int) std::lround (rate * 100.0f / 48000.0f))),
           grainCapacity (2 * std::max (longestPeriod, unvoicedPeriod) + grainMargin), shaper (grainCapacity),
-          longestResynthesisPeriod (longestResynthesis)
+          longestResynthesisPeriod (longestResynthesis),
+          returnLength (std::max (16, (int) std::lround (rate * 0.01f)))
     {
         // Sized for the longest segment too, so that grains and dry reads never wrap
         // onto newer samples whatever the build-time pitch shift.
@@ -125,6 +127,8 @@ struct PitchShifter::State
     double lastSourcePeriod = 0.0;
     int dryOffset = 0;
     bool streamOpen = false;
+    int returnCounter = -1; // samples into the plain path's return to no delay, -1 when none
+    const int returnLength;
 
     std::array<Crossfade, crossfadeCapacity> crossfades;
     int numCrossfades = 0;
@@ -183,6 +187,7 @@ void PitchShifter::reset()
     s.lastSourcePeriod = 0.0;
     s.dryOffset = 0;
     s.streamOpen = false;
+    s.returnCounter = -1;
     s.analysedPending = false;
 }
 
@@ -292,7 +297,10 @@ float PitchShifter::synthesizeSample (std::optional<float> outputPitch, float fo
         }
 
         if (! s.nextGrain)
+        {
+            finishReturn();
             s.nextGrain = (double) s.dryOffset - s.pairNewer.newerAge() - 1.0;
+        }
 
         const auto centre = *s.nextGrain + targetPeriod;
         if (centre <= sourcePeriod)
@@ -302,6 +310,7 @@ float PitchShifter::synthesizeSample (std::optional<float> outputPitch, float fo
             addGrainToOutput (centre, s.streamOpen);
             if (! s.streamOpen)
             {
+                finishReturn();
                 addCrossfade (s.dryOffset, true, -(int) std::ceil (centre), (int) std::lround (sourcePeriod));
                 s.streamOpen = true;
             }
@@ -447,6 +456,17 @@ void PitchShifter::addGrainToOutput (double grainCentre, bool withLeftHalf)
     }
 }
 
+// A voice that starts during the return takes the nearer of the two delays.
+void PitchShifter::finishReturn()
+{
+    auto& s = *state;
+    if (s.returnCounter >= 0 && 2 * s.returnCounter >= s.returnLength)
+        s.dryOffset = 0;
+    if (s.returnCounter >= s.returnLength)
+        s.dryOffset = 0;
+    s.returnCounter = -1;
+}
+
 void PitchShifter::addCrossfade (int dryPosition, bool grainsIn, int counter, int length)
 {
     auto& s = *state;
@@ -487,6 +507,18 @@ void PitchShifter::mixOutputSample()
                 s.crossfades[(size_t) kept++] = fade;
         }
         s.numCrossfades = kept;
+    }
+    else if (s.dryOffset > 0)
+    {
+        // Out of the voice the plain path returns to no delay, crossfaded over 10 ms, so
+        // the next onset is on time.
+        if (s.returnCounter < 0)
+            s.returnCounter = 0;
+        const auto phase = (float) s.returnCounter / (float) s.returnLength;
+        const auto toNone = 0.5f - 0.5f * std::cos (pi * phase);
+        slot += (1.0f - toNone) * s.historyAt (s.dryOffset) + toNone * s.historyAt (0);
+        if (++s.returnCounter >= s.returnLength)
+            finishReturn();
     }
     else
     {

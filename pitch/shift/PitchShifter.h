@@ -52,6 +52,7 @@ private:
     void addGrainToOutput (double grainCentre, bool withLeftHalf);
     void mixOutputSample();
     void addCrossfade (int dryPosition, bool grainsIn, int counter, int length);
+    void finishReturn();
 
     std::unique_ptr<State> state;
 };
