@@ -102,6 +102,13 @@ float OfflineTuner::Impl::synthesize (std::optional<float> targetPitch, float fo
     {
         const auto v = getVoicedFraction (outputCounter);
         const auto u = readShiftedSample (shiftRatio, longestPeriod + synthesisLag + detectorLatency, v);
+        if (tapsHeld)
+        {
+            // Silence all around: the level match starts afresh with the next sound, so
+            // an onset is not lowered by the level of the voice before the pause.
+            voicedPower = shiftedPower = 0.0f;
+            targetGain = smoothedGain = 1.0f;
+        }
         if (v > 0.99f)
             voicedPower += (voiced * voiced - voicedPower) * c100;
         shiftedPower += (u * u - shiftedPower) * c20;
