@@ -4,6 +4,7 @@
 #include "pitch/detect/BuiltinPitchDetectorImpl.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -71,6 +72,12 @@ BuiltinPitchDetector::Impl::Impl (std::shared_ptr<Settings> settingsToUse, float
 
     trackingWindow.assign ((size_t) (2 * trackingRadius), 0u);
     candidates.reserve ((size_t) numCoarseLags);
+
+    // Longer than every history and than a held period's life.
+    const auto rest = std::max<std::int64_t> ((std::int64_t) historyRingSize + 200 * (std::int64_t) F, holdAge + 1)
+                      + latency;
+    restLength = (int) std::min<std::int64_t> (rest, std::numeric_limits<int>::max() - 1);
+    silentRun = restLength; // a new detector counts as rested
 }
 
 void BuiltinPitchDetector::Impl::clear() noexcept
@@ -98,6 +105,7 @@ void BuiltinPitchDetector::Impl::clear() noexcept
     matched = false;
     requiredCount = baseCount;
     candidates.clear();
+    silentRun = restLength;
 }
 
 //==============================================================================
@@ -119,6 +127,16 @@ std::optional<int> BuiltinPitchDetector::processSample (float sample)
 
     auto& d = *impl;
     const auto x = std::clamp (sample, -1.0f, 1.0f);
+    if (x != 0.0f)
+    {
+        if (d.silentRun >= d.restLength)
+            d.clear();
+        d.silentRun = 0;
+    }
+    else if (d.silentRun < d.restLength)
+    {
+        ++d.silentRun;
+    }
     if (d.heldAge < Impl::neverHeldAge)
         ++d.heldAge;
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 // Construction, reset, the histories, the shifted path's anti-alias filter and the
@@ -92,6 +93,11 @@ OfflineTuner::Impl::Impl (float rate, int maximumPeriod, int latency, float lowe
     grainOutput.assign (grainCapacity, 0.0f);
     savedTail.assign (grainCapacity, 0.0f);
 
+    restLength = (int) std::min<std::int64_t> ((std::int64_t) inputHistory.size() + outputRing.size() + delayRing.size()
+                                                   + voicedTotals.size(),
+                                               std::numeric_limits<int>::max() - 1);
+    silentRun = restLength; // a new resynthesis counts as rested
+
     for (size_t k = 0; k < sineTable.size(); ++k)
         sineTable[k] = (float) std::sin ((double) k * pi / 1024.0);
 }
@@ -141,10 +147,22 @@ void OfflineTuner::Impl::clear() noexcept
 
     voicedPower = shiftedPower = 0.0f;
     targetGain = smoothedGain = 1.0f;
+    silentRun = restLength;
 }
 
 void OfflineTuner::Impl::writeInput (float input, float analysisInput) noexcept
 {
+    // Sound after silence longer than every ring meets a resynthesis as new.
+    if (input != 0.0f || analysisInput != 0.0f)
+    {
+        if (silentRun >= restLength)
+            clear();
+        silentRun = 0;
+    }
+    else if (silentRun < restLength)
+    {
+        ++silentRun;
+    }
     ++now;
     inputHistory.at (now) = input;
     analysisHistory.at (now) = analysisInput;

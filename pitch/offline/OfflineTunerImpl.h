@@ -114,6 +114,9 @@ struct OfflineTuner::Impl
     std::array<float, 1025> sineTable {};
 
     std::int64_t now = -1;
+    // Consecutive silent samples; sound after restLength of them starts a new resynthesis.
+    int silentRun = 0;
+    int restLength = 0;
     std::int64_t outputCounter = 0, delayCounter = 0;
     std::int64_t voicedWritten = 0, voicedTotal = 0;
 

@@ -80,6 +80,9 @@ struct PitchShifter::State
             (size_t) powerOfTwoAtLeast (std::max<std::int64_t> (2 * (std::int64_t) longestResynthesis, grainCapacity)),
             0.0f);
         grainInput.assign ((size_t) grainCapacity, 0.0f);
+        restLength = (int) std::min<std::size_t> (history.size() + output.size() + (size_t) latency,
+                                                   (size_t) std::numeric_limits<int>::max() - 1);
+        silentRun = restLength; // a new shifter counts as rested
         grainOutput.assign ((size_t) grainCapacity, 0.0f);
     }
 
@@ -129,6 +132,8 @@ struct PitchShifter::State
     bool streamOpen = false;
     int returnCounter = -1; // samples into the plain path's return to no delay, -1 when none
     const int returnLength;
+    int silentRun = 0;
+    int restLength = 0;
 
     std::array<Crossfade, crossfadeCapacity> crossfades;
     int numCrossfades = 0;
@@ -188,6 +193,7 @@ void PitchShifter::reset()
     s.dryOffset = 0;
     s.streamOpen = false;
     s.returnCounter = -1;
+    s.silentRun = s.restLength;
     s.analysedPending = false;
 }
 
@@ -198,6 +204,19 @@ std::optional<float> PitchShifter::analyzeSample (float sample, std::optional<in
         throw std::logic_error ("synthesizeSample must follow analyzeSample");
     if (detectorPeriod && (*detectorPeriod < 2 || *detectorPeriod > s.maximumPeriod))
         throw std::invalid_argument ("detector period outside configured history");
+
+    // Sound after silence longer than both rings meets a shifter as new, so it does not
+    // depend on what came before the silence.
+    if (sample != 0.0f)
+    {
+        if (s.silentRun >= s.restLength)
+            reset();
+        s.silentRun = 0;
+    }
+    else if (s.silentRun < s.restLength)
+    {
+        ++s.silentRun;
+    }
 
     s.history[(std::uint64_t) s.writeCount & (s.history.size() - 1)] = sample;
     ++s.writeCount;

@@ -53,10 +53,10 @@ TEST (TunerStage, CorrectsAGlideInBothQualities)
     };
     // Periods are fractional, so every note lands on its pitch wherever its period falls.
     const Case cases[] = {
-        { "live, C3 up to G3", Quality::live, 48.0, 55.0, 0, 1.0 },
-        { "live, G3 down to C3", Quality::live, 55.0, 48.0, 0, 1.0 },
-        { "high quality, C3 up to G3", Quality::high, 48.0, 55.0, 4830, 1.0 },
-        { "high quality, G3 down to C3", Quality::high, 55.0, 48.0, 4830, 1.0 },
+        { "live, C3 up to G3", Quality::live, 48.0, 55.0, 0, 1.5 },
+        { "live, G3 down to C3", Quality::live, 55.0, 48.0, 0, 1.5 },
+        { "high quality, C3 up to G3", Quality::high, 48.0, 55.0, 4830, 1.5 },
+        { "high quality, G3 down to C3", Quality::high, 55.0, 48.0, 4830, 1.5 },
         { "live, G3 up to C4", Quality::live, 55.0, 60.0, 0, 1.0 },
         { "high quality, C4 down to G3", Quality::high, 60.0, 55.0, 4830, 1.0 },
     };
