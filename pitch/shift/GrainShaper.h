@@ -31,6 +31,7 @@ public:
                       float cepstralBase, float* grainOutput);
 
     // In-place radix-2 transform of getTransformSize() values; the inverse divides by the size.
+    // (The reshaping itself runs on the split-radix transform at each grain's own size.)
     void transform (std::complex<float>* data, bool inverse) const;
 
     int getCapacity() const { return capacity; }
@@ -40,12 +41,15 @@ private:
     // Window and its square root; the raised cosine is the square of a half sine.
     void computeWindow (int count, double centre, double left, double right, float* destination,
                         float* sqrtDestination) const;
-    void computeLogEnvelope (float cepstralBase);
-    void warpSpectrum (float ratio);
+    void computeLogEnvelope (int n, float cepstralBase);
+    void warpSpectrum (int n, float ratio);
+    // Where the split-radix transform of size n keeps bin k (of the e^-i convention).
+    const int* binPositions (int n) const;
 
     int capacity = 0; // n
     int size = 0;     // N
     std::vector<std::complex<float>> spectrum, cepstrum;
+    std::vector<std::vector<int>> positions; // per log2 of the size, from 64 up
     std::vector<std::complex<float>> twiddles; // exp (-2 pi i k / N), k < N / 2
     std::vector<std::pair<int, int>> bitReversalSwaps;
     std::vector<float> logEnvelope; // N / 2 + 1 values
@@ -54,5 +58,6 @@ private:
     double windowCentre = -1.0, windowLeft = -1.0, windowRight = -1.0;
     std::vector<float> cutoffWeights;      // cepstral weights, N / 2 + 1 values
     float weightsCutoff = std::numeric_limits<float>::quiet_NaN(); // the cut-off they were computed for
+    int weightsSize = 0;                                            // and the transform size
 };
 } // namespace ZELaudio
