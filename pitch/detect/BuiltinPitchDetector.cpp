@@ -4,10 +4,18 @@
 #include "pitch/detect/BuiltinPitchDetectorImpl.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define ZEL_DETECTOR_SSE 1
+#else
+#define ZEL_DETECTOR_SSE 0
+#endif
 
 namespace ZELaudio
 {
@@ -71,6 +79,12 @@ BuiltinPitchDetector::Impl::Impl (std::shared_ptr<Settings> settingsToUse, float
 
     trackingWindow.assign ((size_t) (2 * trackingRadius), 0u);
     candidates.reserve ((size_t) numCoarseLags);
+
+    // Longer than every history and than a held period's life.
+    const auto rest = std::max<std::int64_t> ((std::int64_t) historyRingSize + 200 * (std::int64_t) F, holdAge + 1)
+                      + latency;
+    restLength = (int) std::min<std::int64_t> (rest, std::numeric_limits<int>::max() - 1);
+    silentRun = restLength; // a new detector counts as rested
 }
 
 void BuiltinPitchDetector::Impl::clear() noexcept
@@ -98,6 +112,7 @@ void BuiltinPitchDetector::Impl::clear() noexcept
     matched = false;
     requiredCount = baseCount;
     candidates.clear();
+    silentRun = restLength;
 }
 
 //==============================================================================
@@ -119,6 +134,16 @@ std::optional<int> BuiltinPitchDetector::processSample (float sample)
 
     auto& d = *impl;
     const auto x = std::clamp (sample, -1.0f, 1.0f);
+    if (x != 0.0f)
+    {
+        if (d.silentRun >= d.restLength)
+            d.clear();
+        d.silentRun = 0;
+    }
+    else if (d.silentRun < d.restLength)
+    {
+        ++d.silentRun;
+    }
     if (d.heldAge < Impl::neverHeldAge)
         ++d.heldAge;
 
@@ -216,7 +241,23 @@ PeriodCandidate BuiltinPitchDetector::measureLag (int lag) const
     const auto& d = *impl;
     const auto* x = d.analysisPoint();
     std::uint32_t correlation = 0;
-    for (int k = 0; k < lag; ++k)
+    int k = 0;
+#if ZEL_DETECTOR_SSE
+    // Four products at a time, truncated and summed in wrapping 32-bit lanes exactly as
+    // the scalar loop does (integer sums do not depend on their order).
+    const auto scale = _mm_set1_ps (d.energyScaleFloat);
+    auto sums = _mm_setzero_si128();
+    for (; k + 4 <= lag; k += 4)
+    {
+        const auto a = _mm_loadu_ps (x - k - 3);
+        const auto b = _mm_loadu_ps (x - k - lag - 3);
+        sums = _mm_add_epi32 (sums, _mm_cvttps_epi32 (_mm_mul_ps (_mm_mul_ps (a, b), scale)));
+    }
+    alignas (16) std::uint32_t lanes[4];
+    _mm_store_si128 (reinterpret_cast<__m128i*> (lanes), sums);
+    correlation = lanes[0] + lanes[1] + lanes[2] + lanes[3];
+#endif
+    for (; k < lag; ++k)
         correlation += (std::uint32_t) d.scaledProduct (x[-k], x[-k - lag]);
 
     const auto energy = d.energyOver (2 * lag);

@@ -111,6 +111,12 @@ struct BuiltinPitchDetector::Impl
     int requiredCount = 0;
 
     std::vector<PeriodCandidate> candidates; // reserved for every coarse lag
+
+    // Consecutive zero samples; once restLength of them have passed every history holds
+    // silence, and the next sound starts on a detector in its initial state, so it does
+    // not depend on what came before the silence.
+    int silentRun = 0;
+    int restLength = 0;
     NotePeriod highestNotePeriod, lowestNotePeriod;
 };
 } // namespace ZELaudio

@@ -59,7 +59,9 @@ public:
     bool isResynthesisForced() const override { return false; }
     bool isShiftInKey() const override { return true; }
     float getFormantFollowAmount() const override { return 0.0f; }
-    float getOutputDelay() const override { return 0.02f; }
+    // No delay of its own: the voices land with the dry voice, which the harmoniser
+    // delays by its reported latency.
+    float getOutputDelay() const override { return 0.0f; }
     float getWetGain() const override { return 1.0f; }
     float getAntiAliasShiftAmount() const override { return 0.3f; }
     float getLevelMatchAmount() const override { return 0.6f; }

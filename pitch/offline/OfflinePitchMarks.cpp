@@ -10,6 +10,7 @@ namespace ZELaudio
 namespace
 {
 constexpr int unvoicedMarkLength = 100;
+constexpr int refineInterval = 64;
 } // namespace
 
 void OfflineTuner::Impl::updatePitchMarks (std::optional<int> period, bool shifting, bool resynthesis)
@@ -17,18 +18,20 @@ void OfflineTuner::Impl::updatePitchMarks (std::optional<int> period, bool shift
     // Marks and records age with `now`.
     updatePeriodMap (period, shifting);
 
-    if (markCountdown == 0)
+    // Marks follow one another a (fractional) period apart: a mark is due once the
+    // countdown has run out, and begins the part of a sample before now that it overran.
+    if (markCountdown <= 0.0)
     {
         auto q = periodMap.at (now - markLag);
-        if (resynthesis && q == 0 && previousMarkPeriod != 0)
+        if (resynthesis && q == 0.0f && previousMarkPeriod != 0.0f)
             q = bridgeGap (previousMarkPeriod);
         previousMarkPeriod = q;
         appendMark (q);
-        markCountdown = q != 0 ? q : unvoicedMarkLength;
+        markCountdown += q != 0.0f ? (double) q : (double) unvoicedMarkLength;
     }
 
-    --markCountdown;
-    periodMap.at (now) = 0;
+    markCountdown -= 1.0;
+    periodMap.at (now) = 0.0f;
     selectActivePair (shifting);
 }
 
@@ -37,11 +40,18 @@ void OfflineTuner::Impl::updatePeriodMap (std::optional<int> period, bool shifti
     if (period)
     {
         const auto P = *period;
+        // The refinement follows the voice a few times per period.
+        if (P != refinedFor || ++samplesSinceRefined >= refineInterval)
+        {
+            lastRefined = refinePeriod (P);
+            refinedFor = P;
+            samplesSinceRefined = 0;
+        }
         if (! previousHadPeriod)
-            backfillPeriods (P);
-        periodMap.at (now - P) = P;
-        periodMap.at (now - 2 * P) = P;
-        periodMap.at (now - 1) = P;
+            backfillPeriods (P, lastRefined);
+        periodMap.at (now - P) = lastRefined;
+        periodMap.at (now - 2 * P) = lastRefined;
+        periodMap.at (now - 1) = lastRefined;
         lastPeriod = P;
         samplesSinceLast = 0;
     }
@@ -59,15 +69,15 @@ void OfflineTuner::Impl::updatePeriodMap (std::optional<int> period, bool shifti
             else
             {
                 for (int offset = 1; offset <= Q; ++offset)
-                    if (periodMap.at (now - offset) == 0)
-                        periodMap.at (now - offset) = Q;
+                    if (periodMap.at (now - offset) == 0.0f)
+                        periodMap.at (now - offset) = lastRefined;
             }
         }
     }
     previousHadPeriod = period.has_value();
 }
 
-void OfflineTuner::Impl::backfillPeriods (int period)
+void OfflineTuner::Impl::backfillPeriods (int period, float refined)
 {
     // A voice that was found late: earlier periods that repeat the one after them get
     // the new period too, back to the mark lag or the first known entry.
@@ -75,11 +85,11 @@ void OfflineTuner::Impl::backfillPeriods (int period)
     for (int steps = 0; (std::int64_t) (steps + 3) * P + 1 <= markLag; ++steps)
     {
         const auto newest = (steps + 2) * P + 1;
-        if (periodMap.at (now - newest) != 0 || ! periodsCorrelate (newest - P, newest, P))
+        if (periodMap.at (now - newest) != 0.0f || ! periodsCorrelate (newest - P, newest, P))
             break;
         for (int offset = newest; offset < newest + P; ++offset)
-            if (periodMap.at (now - offset) == 0)
-                periodMap.at (now - offset) = P;
+            if (periodMap.at (now - offset) == 0.0f)
+                periodMap.at (now - offset) = refined;
     }
 }
 
@@ -98,43 +108,44 @@ bool OfflineTuner::Impl::periodsCorrelate (int ageA, int ageB, int period) const
     return bb > (double) period * 1.0e-6 && ab >= 0.5 * std::sqrt (aa * bb);
 }
 
-int OfflineTuner::Impl::bridgeGap (int previousPeriod)
+float OfflineTuner::Impl::bridgeGap (float previousPeriod)
 {
     // A short unvoiced gap between two similar periods that keeps the voice's power is
     // filled with periods moving linearly from the one before to the one after.
     const auto Q = previousPeriod;
     auto gap = 0;
-    auto after = 0;
+    auto after = 0.0f;
     for (int j = 1; j <= bridgeSearch; ++j)
     {
         const auto value = periodMap.at (now - (markLag - j));
-        if (value != 0)
+        if (value != 0.0f)
         {
             after = value;
             gap = j;
             break;
         }
     }
-    if (after == 0 || (float) std::max (Q, after) > 1.5f * (float) std::min (Q, after))
-        return 0;
+    if (after == 0.0f || std::max (Q, after) > 1.5f * std::min (Q, after))
+        return 0.0f;
 
     double gapPower = 0.0, voicePower = 0.0;
     for (int age = markLag - gap + 1; age <= markLag; ++age)
         gapPower += (double) analysisAtAge (age) * analysisAtAge (age);
-    for (int age = markLag + 1; age <= markLag + Q; ++age)
+    const auto wholeQ = (int) std::lround (Q);
+    for (int age = markLag + 1; age <= markLag + wholeQ; ++age)
         voicePower += (double) analysisAtAge (age) * analysisAtAge (age);
-    if (gapPower / gap < 0.09 * (voicePower / Q))
-        return 0;
+    if (gapPower / gap < 0.09 * (voicePower / wholeQ))
+        return 0.0f;
 
     for (int j = 1; j <= gap; ++j)
-        periodMap.at (now - (markLag - j + 1)) = Q + (int) std::lround ((double) (after - Q) * j / (gap + 1));
+        periodMap.at (now - (markLag - j + 1)) = Q + (float) ((double) (after - Q) * j / (gap + 1));
     return periodMap.at (now - markLag);
 }
 
-void OfflineTuner::Impl::appendMark (int period)
+void OfflineTuner::Impl::appendMark (float period)
 {
-    const auto length = period != 0 ? period : unvoicedMarkLength;
-    const Mark mark { now - (markLag - 1), now - (markLag - length), period != 0 };
+    const auto length = period != 0.0f ? (double) period : (double) unvoicedMarkLength;
+    const Mark mark { (double) (now - (markLag - 1)) + markCountdown, length, period != 0.0f };
     if (pendingMark)
         pushRecord ({ *pendingMark, mark, ! (pendingMark->voiced && mark.voiced) });
     pendingMark = mark;
@@ -165,7 +176,7 @@ void OfflineTuner::Impl::selectActivePair (bool shifting)
         if (record.unvoiced)
         {
             // An unvoiced pair serves one grain before the scan may pass it.
-            if (grainCountdown == 0)
+            if (grainCountdown <= 0.0)
                 record.unvoiced = false;
             break;
         }
@@ -187,29 +198,84 @@ void OfflineTuner::Impl::selectActivePair (bool shifting)
     if (current.first.voiced && current.second.voiced && following.first.voiced && following.second.voiced)
     {
         const auto a0 = ageOf (current.first.older);
-        const auto b0 = ageOf (current.first.newer);
         nextValid = true;
-        crossfade = std::clamp ((float) (a0 - synthesisLag) / (float) (a0 - b0 + 1), 0.0f, 1.0f);
+        crossfade = std::clamp ((float) ((a0 - synthesisLag) / current.first.length), 0.0f, 1.0f);
     }
 }
 
-std::optional<int> OfflineTuner::Impl::activeVoicedPeriod (bool shifting) const noexcept
+std::optional<double> OfflineTuner::Impl::activeVoicedPeriod (bool shifting) const noexcept
 {
     if (! activeValid)
         return std::nullopt;
     const auto& record = records[(size_t) (recordHead & recordMask)];
     if (! record.first.voiced || ! (record.second.voiced || shifting))
         return std::nullopt;
-    return ageOf (record.first.older) - ageOf (record.first.newer) + 1;
+    return record.first.length;
 }
 
-float OfflineTuner::Impl::pitchOfPeriod (int period) noexcept
+float OfflineTuner::Impl::pitchOfPeriod (double period) noexcept
 {
     if (period != pitchPeriod)
     {
         pitchPeriod = period;
-        periodPitch = 12.0f * std::log2 (sampleRate / (float) period / reference) + 69.0f;
+        periodPitch = (float) (12.0 * std::log2 ((double) sampleRate / period / (double) reference) + 69.0);
     }
     return periodPitch;
+}
+
+double OfflineTuner::Impl::clampedPeriod (double period, double longest) const noexcept
+{
+    longest = std::max (longest, 2.0);
+    if (! std::isfinite (period))
+        return longest;
+    return std::clamp (period, 2.0, longest);
+}
+
+// The squared difference of the last period against the one before at the lags around
+// the detector's, fitted by a parabola. A stretch that does not repeat keeps the period.
+float OfflineTuner::Impl::refinePeriod (int period) const noexcept
+{
+    const auto width = period;
+    const auto differenceAt = [&] (int lag)
+    {
+        double sum = 0.0;
+        for (int k = 0; k < width; ++k)
+        {
+            const auto d = analysisAtAge (k) - analysisAtAge (k + lag);
+            sum += (double) d * (double) d;
+        }
+        return sum;
+    };
+    double energy = 0.0;
+    for (int k = 0; k < width; ++k)
+    {
+        const auto a = analysisAtAge (k), b = analysisAtAge (k + period);
+        energy += (double) a * a + (double) b * b;
+    }
+    auto centre = period;
+    auto here = differenceAt (period);
+    auto below = period > 2 ? differenceAt (period - 1) : here;
+    auto above = period < maxPeriod ? differenceAt (period + 1) : here;
+    if (below < here && period - 2 >= 2)
+    {
+        centre = period - 1;
+        above = here;
+        here = below;
+        below = differenceAt (period - 2);
+    }
+    else if (above < here && period + 2 <= maxPeriod)
+    {
+        centre = period + 1;
+        below = here;
+        here = above;
+        above = differenceAt (period + 2);
+    }
+    if (! (energy > 0.0) || here > 0.25 * energy || here > below || here > above)
+        return (float) period;
+    const auto curvature = below - 2.0 * here + above;
+    if (! (curvature > 0.0))
+        return (float) centre;
+    const auto shift = std::clamp (0.5 * (below - above) / curvature, -0.5, 0.5);
+    return (float) ((double) centre + (std::abs (shift) < 1.0e-4 ? 0.0 : shift));
 }
 } // namespace ZELaudio

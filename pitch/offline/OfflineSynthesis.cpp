@@ -16,51 +16,84 @@ const float cosineOfHalfPi = std::cos (halfPi);
 float OfflineTuner::Impl::synthesize (std::optional<float> targetPitch, float formantShift, float formantPreservation,
                                       bool shifting, float shift, float formantFollow, float wetGain, float levelMatch)
 {
-    if (grainCountdown == 0 && activeValid)
+    // Grains follow one another a (fractional) grain period apart: one is due once the
+    // countdown has run out, and its centre lands the part of a sample earlier that the
+    // countdown overran.
+    if (grainCountdown <= 0.0 && activeValid)
     {
         const auto& record = recordAt (0);
-        const auto P0 = ageOf (record.first.older) - ageOf (record.first.newer) + 1;
+        const auto P0 = record.first.length;
         const auto corrected = targetPitch.has_value() && record.first.voiced;
 
         auto T = P0;
         if (corrected)
-            T = roundResynthesisPeriod (sampleRate
-                                        / (std::pow (2.0f, (shift + *targetPitch - 69.0f) / 12.0f) * reference));
+            // A grain's second half is placed with the next grain, at most this far ahead.
+            T = clampedPeriod ((double) sampleRate
+                                   / (std::pow (2.0, (double) (shift + *targetPitch - 69.0f) / 12.0) * (double) reference),
+                               P0 + (double) longestPeriod - 1.0);
 
         // Grain length between the source period (formants kept) and the target period.
-        const auto f = formantPreservation;
-        auto G = ((float) T / (float) P0) * (1.0f - f) * (float) T + f * (float) T;
+        const auto f = (double) formantPreservation;
+        auto G = (T / P0) * (1.0 - f) * T + f * T;
         const auto grainShift = formantShift + ((shifting && corrected) ? shift * formantFollow : 0.0f);
         if (grainShift != 0.0f)
         {
-            const auto grainPitch = 12.0f * std::log2 (sampleRate / std::round (G) / reference) + 69.0f;
-            G = (float) roundResynthesisPeriod (
-                sampleRate / (std::pow (2.0f, (grainPitch + grainShift - 69.0f) / 12.0f) * reference));
+            const auto grainPitch = 12.0 * std::log2 ((double) sampleRate / std::round (clampedPeriod (G, 1.0e6))
+                                                      / (double) reference)
+                                    + 69.0;
+            G = std::round (clampedPeriod ((double) sampleRate
+                                               / (std::pow (2.0, (grainPitch + grainShift - 69.0) / 12.0)
+                                                  * (double) reference),
+                                           1.0e6));
         }
 
         const auto build = ! shifting || corrected;
         if (previousGrainBuilt)
-            overlapAddGrain (savedTail.data(), savedTailLength, longestPeriod);
+            overlapAddGrain (savedTail.data(), savedTailLength, (int) (savedTailStart - outputCounter));
         if (build)
         {
-            buildGrain ((float) T / G);
-            const auto P1 = ageOf (record.second.older) - ageOf (record.second.newer) + 1;
-            overlapAddGrain (grainOutput.data(), P0, T - P0 + longestPeriod);
-            std::copy (grainOutput.begin() + P0, grainOutput.begin() + P0 + P1, savedTail.begin());
-            savedTailLength = P1;
+            // The grain lands where the unshifted one would, whatever its period, so the
+            // voice keeps the reported delay; of the pair about to be used and the one
+            // after it, the one whose centre belongs nearest that place is taken. A grain
+            // at the source period goes exactly where its centre belongs.
+            const auto placeOf = [this] (const GrainRecord& r)
+            { return (double) (synthesisLag + longestPeriod) - ageOf (r.second.older); };
+            auto centre = P0 + (double) longestPeriod + grainCountdown;
+            auto source = 0;
+            if (! corrected)
+            {
+                const auto exact = placeOf (record);
+                grainCountdown += exact - centre;
+                centre = exact;
+            }
+            else if (recordCount >= 2)
+            {
+                const auto& following = recordAt (1);
+                if (following.first.voiced && following.second.voiced && record.second.voiced
+                    && std::abs (placeOf (following) - centre) < std::abs (placeOf (record) - centre))
+                    source = 1;
+            }
+            const auto first = buildGrain (centre, (float) (T / G), source);
+            // The part before the centre now, the rest with the next grain.
+            const auto split = std::clamp ((int) std::ceil (centre) - first, 0, grainCount);
+            overlapAddGrain (grainOutput.data(), split, first);
+            std::copy (grainOutput.begin() + split, grainOutput.begin() + grainCount, savedTail.begin());
+            savedTailLength = grainCount - split;
+            savedTailStart = outputCounter + first + split;
         }
         previousGrainBuilt = build;
 
+        const auto samplesToNext = std::max (1, (int) std::ceil (grainCountdown + T));
         if (shifting)
-            extendVoicedCount (longestPeriod + outputCounter, T, build);
-        grainCountdown = T;
+            extendVoicedCount (longestPeriod + outputCounter, samplesToNext, build);
+        grainCountdown += T;
     }
-    else if (grainCountdown == 0)
+    else if (grainCountdown <= 0.0)
     {
-        grainCountdown = 1;
+        grainCountdown = 1.0;
     }
 
-    --grainCountdown;
+    grainCountdown -= 1.0;
     const auto voiced = outputRing.at (outputCounter);
     outputRing.at (outputCounter) = 0.0f;
 
@@ -69,6 +102,13 @@ float OfflineTuner::Impl::synthesize (std::optional<float> targetPitch, float fo
     {
         const auto v = getVoicedFraction (outputCounter);
         const auto u = readShiftedSample (shiftRatio, longestPeriod + synthesisLag + detectorLatency, v);
+        if (tapsHeld)
+        {
+            // Silence all around: the level match starts afresh with the next sound, so
+            // an onset is not lowered by the level of the voice before the pause.
+            voicedPower = shiftedPower = 0.0f;
+            targetGain = smoothedGain = 1.0f;
+        }
         if (v > 0.99f)
             voicedPower += (voiced * voiced - voicedPower) * c100;
         shiftedPower += (u * u - shiftedPower) * c20;
@@ -94,41 +134,32 @@ float OfflineTuner::Impl::synthesize (std::optional<float> targetPitch, float fo
     return result;
 }
 
-void OfflineTuner::Impl::buildGrain (float ratio)
+int OfflineTuner::Impl::buildGrain (double centre, float ratio, int source)
 {
-    // Two periods read forward in time from the input history; with a next pair each value
-    // is blended with the next pair's at the same relative place.
-    const auto& active = recordAt (0);
-    const auto* next = nextValid ? &recordAt (1) : nullptr;
+    // Two periods around the pair's centre mark, sampled on the output grid: output offset
+    // o reads the input o - centre from the mark, between samples. With a next pair each
+    // value is blended with the next pair's at the same relative place.
+    const auto& active = recordAt (source);
+    const auto* next = nextValid && source == 0 ? &recordAt (1) : nullptr;
     const auto t = crossfade;
-
-    auto length = 0;
-    for (const auto whichMark : { &GrainRecord::first, &GrainRecord::second })
+    const auto left = active.first.length, right = active.second.length;
+    const auto first = (int) std::ceil (centre - left);
+    const auto count = std::min ((int) std::ceil (centre + right) - first, (int) grainInput.size());
+    const auto markAge = ageOf (active.second.older);
+    const auto nextMarkAge = next != nullptr ? ageOf (next->second.older) : 0.0;
+    for (int i = 0; i < count; ++i)
     {
-        const auto& mark = active.*whichMark;
-        const auto older = ageOf (mark.older);
-        const auto span = older - ageOf (mark.newer);
-        const auto count = span + 1;
-        const auto* nextMark = next != nullptr ? &((*next).*whichMark) : nullptr;
-        const auto nextOlder = nextMark != nullptr ? ageOf (nextMark->older) : 0;
-        const auto nextSpan = nextMark != nullptr ? nextOlder - ageOf (nextMark->newer) : 0;
-        // 64-bit products: a long span times i passes the int range.
-        for (int i = 0; i < count; ++i)
-        {
-            auto value = inputAtAge ((float) older - (float) ((std::int64_t) span * i) / (float) span);
-            if (nextMark != nullptr)
-            {
-                const auto nextValue =
-                    inputAtAge ((float) nextOlder - (float) ((std::int64_t) nextSpan * i) / (float) span);
-                value = (1.0f - t) * value + t * nextValue;
-            }
-            grainInput[(size_t) (length + i)] = value;
-        }
-        length += count;
+        const auto fromMark = (double) (first + i) - centre;
+        auto value = inputAtAge (markAge - fromMark);
+        if (next != nullptr)
+            value = (1.0f - t) * value + t * inputAtAge (nextMarkAge - fromMark);
+        grainInput[(size_t) i] = value;
     }
 
-    const auto P0 = ageOf (active.first.older) - ageOf (active.first.newer) + 1;
-    grainShaper.shape (grainInput.data(), P0, length - P0, ratio, (float) P0, grainOutput.data());
+    grainShaper.shapeAround (grainInput.data(), count, centre - (double) first, left, right, ratio, (float) left,
+                             grainOutput.data());
+    grainCount = count;
+    return first;
 }
 
 void OfflineTuner::Impl::overlapAddGrain (const float* samples, int count, int offset) noexcept
@@ -150,10 +181,25 @@ float OfflineTuner::Impl::readShiftedSample (float ratio, int delay, float voice
 
     // Two taps half a cycle apart sweep the delay by one tap cycle L, each weighted by a
     // half sine; where the voice is, the taps fade out.
-    phase -= (ratio - 1.0f) / (float) tapCycle;
-    phase -= std::floor (phase);
-    if (phase >= 1.0f)
-        phase = 0.0f;
+    // Where all the taps can reach is silent, they wait at the centre tap, so that sound
+    // after silence starts at the plain delay (a click lands at the reported latency).
+    const auto halfCycle = tapCycle / 2;
+    if (! tapsHeld && soundingBetween (delay - halfCycle, delay + halfCycle) == 0)
+        tapsHeld = true;
+    else if (tapsHeld && soundingBetween (delay, delay + halfCycle) > 0)
+        tapsHeld = false;
+
+    if (tapsHeld)
+    {
+        phase = 0.5f;
+    }
+    else
+    {
+        phase -= (ratio - 1.0f) / (float) tapCycle;
+        phase -= std::floor (phase);
+        if (phase >= 1.0f)
+            phase = 0.0f;
+    }
     if (! unvoicedAllowed)
         return 0.0f;
 
@@ -175,6 +221,14 @@ float OfflineTuner::Impl::readShiftedSample (float ratio, int delay, float voice
             sum += g * weight * filteredAtAge ((float) delay + offset);
     }
     return sum;
+}
+
+std::int64_t OfflineTuner::Impl::soundingBetween (int newestAge, int oldestAge) const noexcept
+{
+    const auto newest = now - newestAge, before = now - oldestAge - 1;
+    if (newest < 0)
+        return 0;
+    return soundingTotals.at (newest) - (before < 0 ? 0 : soundingTotals.at (before));
 }
 
 float OfflineTuner::Impl::getVoicedFraction (std::int64_t position) const noexcept
@@ -206,10 +260,10 @@ void OfflineTuner::Impl::extendVoicedCount (std::int64_t end, int positions, boo
     }
 }
 
-float OfflineTuner::Impl::inputAtAge (float age) const noexcept
+float OfflineTuner::Impl::inputAtAge (double age) const noexcept
 {
     const auto whole = std::floor (age);
-    const auto fraction = age - whole;
+    const auto fraction = (float) (age - whole);
     const auto index = now - detectorLatency - (std::int64_t) whole;
     const auto newer = inputHistory.at (index);
     return fraction == 0.0f ? newer : newer + (inputHistory.at (index - 1) - newer) * fraction;

@@ -23,16 +23,18 @@ const PitchDetector& checkedDetector (const std::shared_ptr<PitchDetector>& dete
 
 OfflineTuner::OfflineTuner (float rate, std::shared_ptr<AutoTuner::Settings> settingsToUse,
                             std::shared_ptr<PitchCurveCorrector> correctorToUse,
-                            std::shared_ptr<PitchDetector> detectorToUse, float referenceHz)
+                            std::shared_ptr<PitchDetector> detectorToUse, float referenceHz,
+                            std::optional<float> resynthesisNote)
     : AutoTuner (rate, settingsToUse, std::move (correctorToUse)),
       tunerSettings (std::move (settingsToUse)),
       detector (std::move (detectorToUse))
 {
     const auto& checked = checkedDetector (detector, referenceHz);
     buildReference = referenceHz;
-    impl =
-        std::make_unique<Impl> (rate, checked.getMaximumPeriod(), checked.getLatencySamples(),
-                                (float) tunerSettings->getLowestNote() + tunerSettings->getPitchShift(), referenceHz);
+    const auto lowestNote =
+        resynthesisNote.value_or ((float) tunerSettings->getLowestNote() + tunerSettings->getPitchShift());
+    impl = std::make_unique<Impl> (rate, checked.getMaximumPeriod(), checked.getLatencySamples(), lowestNote,
+                                   referenceHz);
 }
 
 OfflineTuner::~OfflineTuner() = default;

@@ -27,9 +27,12 @@ public:
     // outside 0 to 1000000, a reference that is not finite and positive), then the
     // resynthesis' own size checks. referenceHz also becomes the auto-tuner's build
     // reference.
+    // The longest resynthesis period (and with it the delay) is sized for the lowest note
+    // plus the pitch shift read now, or for resynthesisNote when given, so that tuners of
+    // different shifts can share one delay.
     OfflineTuner (float sampleRate, std::shared_ptr<AutoTuner::Settings> settings,
                   std::shared_ptr<PitchCurveCorrector> corrector, std::shared_ptr<PitchDetector> detector,
-                  float referenceHz);
+                  float referenceHz, std::optional<float> resynthesisNote = std::nullopt);
     ~OfflineTuner() override;
 
     OfflineTuner (const OfflineTuner&) = delete;

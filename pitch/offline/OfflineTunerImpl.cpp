@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 // Construction, reset, the histories, the shifted path's anti-alias filter and the
@@ -63,7 +64,7 @@ OfflineTuner::Impl::Impl (float rate, int maximumPeriod, int latency, float lowe
       c100 (onePole (0.1, rate)),
       c20 (onePole (0.02, rate)),
       c15 (onePole (0.015, rate)),
-      grainShaper (2 * std::max (maximumPeriod, 100))
+      grainShaper (2 * std::max (maximumPeriod, 100) + 8)
 {
     const auto M = (std::int64_t) maximumPeriod;
     const auto shortWindow = (std::int64_t) std::floor (0.03 * (double) rate);
@@ -76,7 +77,9 @@ OfflineTuner::Impl::Impl (float rate, int maximumPeriod, int latency, float lowe
     inputHistory.allocate (historySize);
     analysisHistory.allocate (historySize);
     filteredHistory.allocate (historySize);
-    outputRing.allocate (outputSize);
+    soundingTotals.allocate (historySize);
+    // Room for a whole grain (two periods) beyond the longest resynthesis period.
+    outputRing.allocate (outputSize + 2 * M + 8);
     periodMap.allocate (mapSize);
     delayRing.allocate (delaySize);
     voicedTotals.allocate (voicedSize);
@@ -84,10 +87,16 @@ OfflineTuner::Impl::Impl (float rate, int maximumPeriod, int latency, float lowe
     records.resize ((size_t) recordCapacityFor (maximumPeriod, longestPeriod));
     recordMask = records.size() - 1;
 
-    const auto grainCapacity = (size_t) (2 * std::max (maximumPeriod, 100));
+    // Grains sampled between marks span a few samples more than two periods.
+    const auto grainCapacity = (size_t) (2 * std::max (maximumPeriod, 100) + 8);
     grainInput.assign (grainCapacity, 0.0f);
     grainOutput.assign (grainCapacity, 0.0f);
     savedTail.assign (grainCapacity, 0.0f);
+
+    restLength = (int) std::min<std::int64_t> ((std::int64_t) inputHistory.size() + outputRing.size() + delayRing.size()
+                                                   + voicedTotals.size(),
+                                               std::numeric_limits<int>::max() - 1);
+    silentRun = restLength; // a new resynthesis counts as rested
 
     for (size_t k = 0; k < sineTable.size(); ++k)
         sineTable[k] = (float) std::sin ((double) k * pi / 1024.0);
@@ -102,6 +111,9 @@ void OfflineTuner::Impl::clear() noexcept
     delayRing.clear();
     periodMap.clear();
     voicedTotals.clear();
+    soundingTotals.clear();
+    soundingTotal = 0;
+    tapsHeld = false;
 
     now = -1;
     outputCounter = delayCounter = 0;
@@ -113,14 +125,18 @@ void OfflineTuner::Impl::clear() noexcept
     activeValid = nextValid = false;
     crossfade = 0.0f;
     savedTailLength = 0;
-    grainCountdown = 0;
+    savedTailStart = 0;
+    grainCountdown = 0.0;
+    grainCount = 0;
     previousGrainBuilt = false;
 
     lastPeriod.reset();
+    lastRefined = 0.0f;
+    refinedFor = samplesSinceRefined = 0;
     samplesSinceLast = 0;
     previousHadPeriod = false;
-    markCountdown = 0;
-    previousMarkPeriod = 0;
+    markCountdown = 0.0;
+    previousMarkPeriod = 0.0f;
 
     phase = 0.0f;
     shiftRatio = 1.0f;
@@ -131,10 +147,22 @@ void OfflineTuner::Impl::clear() noexcept
 
     voicedPower = shiftedPower = 0.0f;
     targetGain = smoothedGain = 1.0f;
+    silentRun = restLength;
 }
 
 void OfflineTuner::Impl::writeInput (float input, float analysisInput) noexcept
 {
+    // Sound after silence longer than every ring meets a resynthesis as new.
+    if (input != 0.0f || analysisInput != 0.0f)
+    {
+        if (silentRun >= restLength)
+            clear();
+        silentRun = 0;
+    }
+    else if (silentRun < restLength)
+    {
+        ++silentRun;
+    }
     ++now;
     inputHistory.at (now) = input;
     analysisHistory.at (now) = analysisInput;
@@ -161,7 +189,10 @@ void OfflineTuner::Impl::updateShiftPath (float shift, float antiAliasAmount) no
 
 void OfflineTuner::Impl::writeFiltered (float input) noexcept
 {
-    filteredHistory.at (now) = filterOn ? sections[1].process (sections[0].process (input)) : input;
+    const auto filtered = filterOn ? sections[1].process (sections[0].process (input)) : input;
+    filteredHistory.at (now) = filtered;
+    soundingTotal += std::abs (filtered) > 1.0e-9f ? 1 : 0;
+    soundingTotals.at (now) = soundingTotal;
 }
 
 float OfflineTuner::Impl::delayOutput (float sample, float delaySeconds) noexcept

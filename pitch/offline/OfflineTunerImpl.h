@@ -17,10 +17,11 @@ namespace ZELaudio
 // further back. Output positions count output samples. Every ring is a power of two.
 struct OfflineTuner::Impl
 {
-    // One period on the mark timeline, both ends inclusive: older end, newer end.
+    // One period on the mark timeline: where it begins (fractional, it follows the voice's
+    // period rather than whole samples) and how long it is.
     struct Mark
     {
-        std::int64_t older = 0, newer = 0;
+        double older = 0.0, length = 1.0;
         bool voiced = false;
     };
 
@@ -57,33 +58,41 @@ struct OfflineTuner::Impl
     void writeFiltered (float input) noexcept;
     void updatePitchMarks (std::optional<int> period, bool shifting, bool resynthesis);
     // Period of the grain being placed, when it counts as analysed pitch.
-    std::optional<int> activeVoicedPeriod (bool shifting) const noexcept;
+    std::optional<double> activeVoicedPeriod (bool shifting) const noexcept;
     // MIDI pitch of a period against the build reference (the last one is kept).
-    float pitchOfPeriod (int period) noexcept;
+    float pitchOfPeriod (double period) noexcept;
+    // A period within what the rings can place: at least two samples, at most longest.
+    double clampedPeriod (double period, double longest) const noexcept;
     float synthesize (std::optional<float> targetPitch, float formantShift, float formantPreservation, bool shifting,
                       float shift, float formantFollow, float wetGain, float levelMatch);
     float delayOutput (float sample, float delaySeconds) noexcept;
 
     // Mark timeline.
-    int ageOf (std::int64_t index) const noexcept { return (int) (now - index); }
+    double ageOf (double index) const noexcept { return (double) now - index; }
     void updatePeriodMap (std::optional<int> period, bool shifting);
-    void backfillPeriods (int period);
+    void backfillPeriods (int period, float refined);
     bool periodsCorrelate (int ageA, int ageB, int period) const noexcept;
-    int bridgeGap (int previousPeriod);
-    void appendMark (int period);
+    // The detector's whole period refined to a fraction of a sample at the analysis point.
+    float refinePeriod (int period) const noexcept;
+    float bridgeGap (float previousPeriod);
+    void appendMark (float period);
     void selectActivePair (bool shifting);
     GrainRecord& recordAt (int i) noexcept { return records[(size_t) ((recordHead + i) & recordMask)]; }
     void pushRecord (const GrainRecord& record) noexcept;
 
     // Grains and output.
-    void buildGrain (float ratio);
+    // Samples the grain on the output grid around a fractional centre (output offset);
+    // returns the offset of its first sample. source: 0 the active pair, 1 the one after.
+    int buildGrain (double centre, float ratio, int source);
     void overlapAddGrain (const float* samples, int count, int offset) noexcept;
     // voicedHere: getVoicedFraction (outputCounter).
     float readShiftedSample (float ratio, int delay, float voicedHere) noexcept;
     float getVoicedFraction (std::int64_t position) const noexcept;
     void extendVoicedCount (std::int64_t end, int positions, bool voiced) noexcept;
-    float inputAtAge (float age) const noexcept;    // behind the analysis point
+    float inputAtAge (double age) const noexcept;    // behind the analysis point
     float filteredAtAge (float age) const noexcept; // behind the newest sample
+    // Non-silent filtered samples at ages newest to oldest, both inclusive.
+    std::int64_t soundingBetween (int newestAge, int oldestAge) const noexcept;
     float analysisAtAge (int age) const noexcept { return analysisHistory.at (now - detectorLatency - age); }
 
     // Construction constants.
@@ -95,8 +104,9 @@ struct OfflineTuner::Impl
 
     OfflineRing<float> inputHistory, analysisHistory, filteredHistory;
     OfflineRing<float> outputRing, delayRing;
-    OfflineRing<int> periodMap;
+    OfflineRing<float> periodMap;
     OfflineRing<std::int64_t> voicedTotals;
+    OfflineRing<std::int64_t> soundingTotals; // running count of non-silent filtered samples
     std::vector<GrainRecord> records;
     std::uint64_t recordMask = 0;
     std::vector<float> grainInput, grainOutput, savedTail;
@@ -104,6 +114,9 @@ struct OfflineTuner::Impl
     std::array<float, 1025> sineTable {};
 
     std::int64_t now = -1;
+    // Consecutive silent samples; sound after restLength of them starts a new resynthesis.
+    int silentRun = 0;
+    int restLength = 0;
     std::int64_t outputCounter = 0, delayCounter = 0;
     std::int64_t voicedWritten = 0, voicedTotal = 0;
 
@@ -114,23 +127,29 @@ struct OfflineTuner::Impl
     bool activeValid = false, nextValid = false;
     float crossfade = 0.0f;
     int savedTailLength = 0;
-    int grainCountdown = 0;
+    std::int64_t savedTailStart = 0; // output position of the saved tail's first sample
+    double grainCountdown = 0.0;
+    int grainCount = 0;
     bool previousGrainBuilt = false;
 
     // Period map.
     std::optional<int> lastPeriod;
+    float lastRefined = 0.0f;
+    int refinedFor = 0, samplesSinceRefined = 0;
     int samplesSinceLast = 0;
     bool previousHadPeriod = false;
-    int markCountdown = 0;
-    int previousMarkPeriod = 0;
+    double markCountdown = 0.0;
+    float previousMarkPeriod = 0.0f;
 
     // Shifted path.
     float phase = 0.0f, shiftRatio = 1.0f;
+    std::int64_t soundingTotal = 0;
+    bool tapsHeld = false; // taps parked at the centre while what they can reach is silent
     float cachedShift = -1.0f, cachedAntiAlias = -1.0f;
     bool filterOn = false;
     std::array<LowPassSection, 2> sections;
 
-    int pitchPeriod = 0;
+    double pitchPeriod = 0.0;
     float periodPitch = 0.0f;
 
     // Level match.

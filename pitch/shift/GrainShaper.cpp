@@ -1,5 +1,6 @@
 #include "pitch/shift/GrainShaper.h"
 
+#include "dsp/convolution/SplitRadixFft.h"
 #include "pitch/IntegerConversion.h"
 #include "pitch/RadixTwoTables.h"
 
@@ -26,9 +27,12 @@ constexpr float powerFloorShare = 1.0e-8f;
 constexpr float slopeAboveTop = 1.38f; // log-envelope fall per octave beyond the top bin
 constexpr float lowestExponent = -4.6f, highestExponent = 3.45f;
 
+constexpr int minimumTransformSize = 64;
+
 int transformSizeFor (int capacity)
 {
-    return (int) std::max<std::int64_t> (64, IntegerConversion::powerOfTwoAtLeast (2 * (std::int64_t) capacity));
+    return (int) std::max<std::int64_t> (minimumTransformSize,
+                                         IntegerConversion::powerOfTwoAtLeast (2 * (std::int64_t) capacity));
 }
 } // namespace
 
@@ -43,16 +47,53 @@ GrainShaper::GrainShaper (int grainCapacity)
     cutoffWeights.assign ((size_t) size / 2 + 1, 0.0f);
     window.assign ((size_t) capacity, 0.0f);
     sqrtWindow.assign ((size_t) capacity, 0.0f);
+
+    // The split-radix transform leaves its spectrum scrambled, with e^+i: bin k of the
+    // usual e^-i convention lies where it puts frequency n - k.
+    SplitRadixFft::buildTwiddleTables();
+    for (int n = minimumTransformSize; n <= size; n *= 2)
+    {
+        std::vector<int> table ((size_t) n);
+        for (int p = 0; p < n; ++p)
+            table[(size_t) ((n - SplitRadixFft::order (p, n)) & (n - 1))] = p;
+        positions.push_back (std::move (table));
+    }
 }
 
-void GrainShaper::computeWindow (int left, int right, float* destination) const
+const int* GrainShaper::binPositions (int n) const
 {
-    for (int k = 0; k < left + right; ++k)
+    auto index = 0;
+    for (auto m = minimumTransformSize; m < n; m *= 2)
+        ++index;
+    return positions[(size_t) index].data();
+}
+
+void GrainShaper::computeWindow (int count, double centre, double left, double right, float* destination,
+                                 float* sqrtDestination) const
+{
+    // sin (pi phase) by a rotating phasor on each side of the centre: the phase moves by
+    // 0.5 / left per sample before it and 0.5 / right after.
+    const auto firstAfter = std::clamp ((int) std::ceil (centre), 0, count);
+    const auto run = [&] (int from, int to, double startPhase, double step)
     {
-        const auto phase =
-            k < left ? 0.5f * (float) k / (float) left : 0.5f + 0.5f * (float) (k - left) / (float) right;
-        destination[k] = 0.5f * (1.0f - std::cos (2.0f * pi * phase));
-    }
+        if (from >= to)
+            return;
+        const auto angle = (double) pi * startPhase, delta = (double) pi * step;
+        auto c = std::cos (angle), s = std::sin (angle);
+        const auto dc = std::cos (delta), ds = std::sin (delta);
+        for (int k = from; k < to; ++k)
+        {
+            const auto value = (float) std::max (0.0, s);
+            sqrtDestination[k] = value;
+            destination[k] = value * value;
+            const auto nextC = c * dc - s * ds;
+            s = s * dc + c * ds;
+            c = nextC;
+        }
+    };
+    const auto leftStep = left > 0.0 ? 0.5 / left : 0.0, rightStep = right > 0.0 ? 0.5 / right : 0.0;
+    run (0, firstAfter, 0.5 * (0.0 - centre + left) * (left > 0.0 ? 1.0 / left : 0.0), leftStep);
+    run (firstAfter, count, 0.5 + 0.5 * ((double) firstAfter - centre) * (right > 0.0 ? 1.0 / right : 0.0), rightStep);
 }
 
 void GrainShaper::shape (const float* grainInput, int left, int right, float ratio, float cepstralBase,
@@ -60,26 +101,40 @@ void GrainShaper::shape (const float* grainInput, int left, int right, float rat
 {
     if (left < 0 || right < 0)
         return;
+    shapeAround (grainInput, left + right, (double) left, (double) left, (double) right, ratio, cepstralBase,
+                 grainOutput);
+}
 
-    const auto n = left + right;
+void GrainShaper::shapeAround (const float* grainInput, int count, double centre, double left, double right,
+                               float ratio, float cepstralBase, float* grainOutput)
+{
+    const auto n = count;
+    if (n <= 0)
+        return;
     const auto reshape =
         std::abs (ratio - 1.0f) > unitRatioTolerance && ratio > 0.0f && std::isfinite (ratio) && n >= 4;
     if (n > capacity)
     {
-        // Longer than the window buffer: the window goes straight to the output.
-        computeWindow (left, right, grainOutput);
-        for (int k = 0; k < n; ++k)
-            grainOutput[k] *= grainInput[k];
+        // Longer than the window buffer: the plainly windowed grain, a chunk at a time.
+        float chunk[64], sqrtChunk[64];
+        for (int from = 0; from < n; from += 64)
+        {
+            const auto length = std::min (64, n - from);
+            computeWindow (length, centre - from, left, right, chunk, sqrtChunk);
+            for (int k = 0; k < length; ++k)
+                grainOutput[from + k] = chunk[k] * grainInput[from + k];
+        }
         return;
     }
 
-    // Successive grains mostly share their lengths, so the window is kept.
-    if (left != windowLeft || right != windowRight)
+    // Successive grains often share their shape, so the window is kept.
+    if (n != windowCount || centre != windowCentre || left != windowLeft || right != windowRight)
     {
-        computeWindow (left, right, window.data());
+        computeWindow (n, centre, left, right, window.data(), sqrtWindow.data());
+        windowCount = n;
+        windowCentre = centre;
         windowLeft = left;
         windowRight = right;
-        sqrtWindowCurrent = false;
     }
 
     float inputEnergy = 0.0f;
@@ -96,38 +151,38 @@ void GrainShaper::shape (const float* grainInput, int left, int right, float rat
     // One transform carries both real signals: the windowed grain (for the envelope) as
     // the real part and the grain under the square-root window (to reshape) as the
     // imaginary part; they are told apart by symmetry below.
-    if (! sqrtWindowCurrent)
-    {
-        for (int k = 0; k < n; ++k)
-            sqrtWindow[(size_t) k] = std::sqrt (window[(size_t) k]);
-        sqrtWindowCurrent = true;
-    }
-    const auto start = (size - n) / 2;
-    std::fill (spectrum.begin(), spectrum.end(), std::complex<float>());
+    // Each grain is transformed at its own size, at least twice its length.
+    const auto N = std::min (size, transformSizeFor (n));
+    const auto* bin = binPositions (N);
+    const auto start = (N - n) / 2;
+    std::fill (spectrum.begin(), spectrum.begin() + N, std::complex<float>());
     for (int k = 0; k < n; ++k)
         spectrum[(size_t) (start + k)] = { grainOutput[k], sqrtWindow[(size_t) k] * grainInput[k] };
-    transform (spectrum.data(), false);
+    SplitRadixFft::forward (N, reinterpret_cast<float*> (spectrum.data()));
 
-    const auto half = size / 2;
+    const auto half = N / 2;
     for (int k = 0; k <= half; ++k)
     {
-        const auto mirror = (size - k) & (size - 1);
-        const auto zk = spectrum[(size_t) k], zm = spectrum[(size_t) mirror];
+        const auto mirror = (N - k) & (N - 1);
+        auto& atK = spectrum[(size_t) bin[k]];
+        auto& atMirror = spectrum[(size_t) bin[mirror]];
+        const auto zk = atK, zm = atMirror;
         const auto envelopeRe = 0.5f * (zk.real() + zm.real()), envelopeIm = 0.5f * (zk.imag() - zm.imag());
         logEnvelope[(size_t) k] = envelopeRe * envelopeRe + envelopeIm * envelopeIm; // power for now
         const std::complex<float> shaped { 0.5f * (zk.imag() + zm.imag()), 0.5f * (zm.real() - zk.real()) };
-        spectrum[(size_t) k] = shaped;
-        spectrum[(size_t) mirror] = std::conj (shaped);
+        atK = shaped;
+        atMirror = std::conj (shaped);
     }
 
-    computeLogEnvelope (cepstralBase);
-    warpSpectrum (ratio);
-    transform (spectrum.data(), true);
+    computeLogEnvelope (N, cepstralBase);
+    warpSpectrum (N, ratio);
+    SplitRadixFft::inverse (N, reinterpret_cast<float*> (spectrum.data()));
 
+    const auto scale = 1.0f / (float) N;
     float outputEnergy = 0.0f;
     for (int k = 0; k < n; ++k)
     {
-        grainOutput[k] = sqrtWindow[(size_t) k] * spectrum[(size_t) (start + k)].real();
+        grainOutput[k] = sqrtWindow[(size_t) k] * scale * spectrum[(size_t) (start + k)].real();
         outputEnergy += grainOutput[k] * grainOutput[k];
     }
     if (outputEnergy > silentOutputEnergy)
@@ -138,24 +193,28 @@ void GrainShaper::shape (const float* grainInput, int left, int right, float rat
     }
 }
 
-// Turns the power spectrum in logEnvelope into the cepstrally smoothed log envelope.
-void GrainShaper::computeLogEnvelope (float cepstralBase)
+// Turns the power spectrum in logEnvelope into the cepstrally smoothed log envelope, at
+// transform size N.
+void GrainShaper::computeLogEnvelope (int N, float cepstralBase)
 {
-    const auto half = size / 2;
-    const auto largest = *std::max_element (logEnvelope.begin(), logEnvelope.end());
+    const auto half = N / 2;
+    const auto* bin = binPositions (N);
+    const auto largest = *std::max_element (logEnvelope.begin(), logEnvelope.begin() + half + 1);
     const auto floor = powerFloorShare * largest;
     for (int k = 0; k <= half; ++k)
     {
+        // ln (p) / 2 by frexp and a short series would be faster still; log is exact here.
         const auto logMagnitude = 0.5f * std::log (logEnvelope[(size_t) k] + floor);
-        cepstrum[(size_t) k] = logMagnitude;
+        cepstrum[(size_t) bin[k]] = logMagnitude;
         if (k > 0 && k < half)
-            cepstrum[(size_t) (size - k)] = logMagnitude;
+            cepstrum[(size_t) bin[N - k]] = logMagnitude;
     }
-    transform (cepstrum.data(), true);
+    SplitRadixFft::inverse (N, reinterpret_cast<float*> (cepstrum.data()));
 
-    // Successive grains mostly share their cut-off, so the weights are kept.
-    const auto cutoff = std::clamp (0.5f * cepstralBase, 6.0f, (float) size / 4.0f);
-    if (! (cutoff == weightsCutoff))
+    // Successive grains mostly share their cut-off, so the weights are kept; they include
+    // the inverse transform's 1 / N.
+    const auto cutoff = std::clamp (0.5f * cepstralBase, 6.0f, (float) N / 4.0f);
+    if (! (cutoff == weightsCutoff) || weightsSize != N)
     {
         for (int q = 0; q <= half; ++q)
         {
@@ -165,28 +224,31 @@ void GrainShaper::computeLogEnvelope (float cepstralBase)
                 weight = 1.0f;
             else if (quefrency < 1.5f * cutoff)
                 weight = 0.5f * (1.0f + std::cos (pi * (quefrency - cutoff) / (0.5f * cutoff)));
-            cutoffWeights[(size_t) q] = weight;
+            cutoffWeights[(size_t) q] = weight / (float) N;
         }
         weightsCutoff = cutoff;
+        weightsSize = N;
     }
     for (int q = 0; q <= half; ++q)
     {
         const auto weight = cutoffWeights[(size_t) q];
         cepstrum[(size_t) q] *= weight;
         if (q > 0 && q < half)
-            cepstrum[(size_t) (size - q)] *= weight;
+            cepstrum[(size_t) (N - q)] *= weight;
     }
-    transform (cepstrum.data(), false);
+    SplitRadixFft::forward (N, reinterpret_cast<float*> (cepstrum.data()));
 
     for (int k = 0; k <= half; ++k)
-        logEnvelope[(size_t) k] = cepstrum[(size_t) k].real();
+        logEnvelope[(size_t) k] = cepstrum[(size_t) bin[k]].real();
 }
 
-// Applies the envelope read at k / ratio in place of the envelope at k.
-void GrainShaper::warpSpectrum (float ratio)
+// Applies the envelope read at k / ratio in place of the envelope at k: one exp per bin
+// pair, the envelope step per bin found by interpolation.
+void GrainShaper::warpSpectrum (int N, float ratio)
 {
-    const auto half = size / 2;
+    const auto half = N / 2;
     const auto top = (float) half;
+    const auto* bin = binPositions (N);
     for (int k = 0; k <= half; ++k)
     {
         const auto source = (float) k / ratio;
@@ -199,13 +261,13 @@ void GrainShaper::warpSpectrum (float ratio)
         {
             const auto below = (int) source;
             const auto fraction = source - (float) below;
-            warped = logEnvelope[(size_t) below] +
-                     fraction * (logEnvelope[(size_t) below + 1] - logEnvelope[(size_t) below]);
+            warped = logEnvelope[(size_t) below]
+                     + fraction * (logEnvelope[(size_t) below + 1] - logEnvelope[(size_t) below]);
         }
         const auto gain = std::exp (std::clamp (warped - logEnvelope[(size_t) k], lowestExponent, highestExponent));
-        spectrum[(size_t) k] *= gain;
+        spectrum[(size_t) bin[k]] *= gain;
         if (k > 0 && k < half)
-            spectrum[(size_t) (size - k)] *= gain;
+            spectrum[(size_t) bin[N - k]] *= gain;
     }
 }
 

@@ -24,27 +24,40 @@ public:
     // left period) sets the quefrency above which the cepstrum is cut away.
     void shape (const float* grainInput, int left, int right, float ratio, float cepstralBase, float* grainOutput);
 
+    // The same for a grain sampled around a fractional centre: count samples, the window
+    // peaks at index centre and rises over left samples before it, falls over right after.
+    // With whole numbers (centre = left, count = left + right) it is shape above.
+    void shapeAround (const float* grainInput, int count, double centre, double left, double right, float ratio,
+                      float cepstralBase, float* grainOutput);
+
     // In-place radix-2 transform of getTransformSize() values; the inverse divides by the size.
+    // (The reshaping itself runs on the split-radix transform at each grain's own size.)
     void transform (std::complex<float>* data, bool inverse) const;
 
     int getCapacity() const { return capacity; }
     int getTransformSize() const { return size; }
 
 private:
-    void computeWindow (int left, int right, float* destination) const;
-    void computeLogEnvelope (float cepstralBase);
-    void warpSpectrum (float ratio);
+    // Window and its square root; the raised cosine is the square of a half sine.
+    void computeWindow (int count, double centre, double left, double right, float* destination,
+                        float* sqrtDestination) const;
+    void computeLogEnvelope (int n, float cepstralBase);
+    void warpSpectrum (int n, float ratio);
+    // Where the split-radix transform of size n keeps bin k (of the e^-i convention).
+    const int* binPositions (int n) const;
 
     int capacity = 0; // n
     int size = 0;     // N
     std::vector<std::complex<float>> spectrum, cepstrum;
+    std::vector<std::vector<int>> positions; // per log2 of the size, from 64 up
     std::vector<std::complex<float>> twiddles; // exp (-2 pi i k / N), k < N / 2
     std::vector<std::pair<int, int>> bitReversalSwaps;
     std::vector<float> logEnvelope; // N / 2 + 1 values
     std::vector<float> window, sqrtWindow;
-    int windowLeft = -1, windowRight = -1; // the lengths window was computed for
-    bool sqrtWindowCurrent = false;        // sqrtWindow follows window
+    int windowCount = -1; // the grain window was computed for
+    double windowCentre = -1.0, windowLeft = -1.0, windowRight = -1.0;
     std::vector<float> cutoffWeights;      // cepstral weights, N / 2 + 1 values
     float weightsCutoff = std::numeric_limits<float>::quiet_NaN(); // the cut-off they were computed for
+    int weightsSize = 0;                                            // and the transform size
 };
 } // namespace ZELaudio

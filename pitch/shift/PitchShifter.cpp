@@ -18,20 +18,20 @@ namespace
 constexpr int largestPeriodOrLookAhead = 1000000;
 constexpr std::int64_t largestRing = std::int64_t { 1 } << 25;
 constexpr int crossfadeCapacity = 32;
+constexpr float pi = 3.14159265358979323846f;
+constexpr int grainMargin = 8;          // fractional grains span up to a few samples more
+constexpr double periodicShare = 0.25;  // largest difference / energy for a refined period
 
-// A stretch of input, ages in samples before the analysis point, both ends inclusive.
+// A stretch of input: the age of its oldest sample before the analysis point and its
+// length, both fractional (segments follow the voice's period, not whole samples).
 struct Segment
 {
-    int olderAge = 0;
-    int newerAge = 0;
+    double olderAge = 0.0;
+    double length = 1.0;
     bool voiced = false;
 
-    int length() const { return olderAge - newerAge + 1; }
-    void age()
-    {
-        ++olderAge;
-        ++newerAge;
-    }
+    double newerAge() const { return olderAge - length + 1.0; }
+    void age() { olderAge += 1.0; }
 };
 
 struct Crossfade
@@ -46,6 +46,20 @@ float pitchToPeriod (float sampleRate, float pitch, float reference)
 {
     return sampleRate / (std::exp2 ((pitch - 69.0f) / 12.0f) * reference);
 }
+
+double periodToPitch (double sampleRate, double period, double reference)
+{
+    return 69.0 + 12.0 * std::log2 (sampleRate / period / reference);
+}
+
+// Cubic (Catmull-Rom) interpolation between b (t = 0) and c (t = 1).
+inline float cubic (float a, float b, float c, float d, float t) noexcept
+{
+    const auto c1 = 0.5f * (c - a);
+    const auto c2 = a - 2.5f * b + 2.0f * c - 0.5f * d;
+    const auto c3 = 0.5f * (d - a) + 1.5f * (b - c);
+    return ((c3 * t + c2) * t + c1) * t + b;
+}
 } // namespace
 
 struct PitchShifter::State
@@ -53,7 +67,9 @@ struct PitchShifter::State
     State (float rate, int longestPeriod, int latency, int longestResynthesis, float referenceHz)
         : sampleRate (rate), reference (referenceHz), lookAhead (latency), maximumPeriod (longestPeriod),
           unvoicedPeriod (std::max (100, (int) std::lround (rate * 100.0f / 48000.0f))),
-          grainCapacity (2 * std::max (longestPeriod, unvoicedPeriod)), shaper (grainCapacity)
+          grainCapacity (2 * std::max (longestPeriod, unvoicedPeriod) + grainMargin), shaper (grainCapacity),
+          longestResynthesisPeriod (longestResynthesis),
+          returnLength (std::max (16, (int) std::lround (rate * 0.01f)))
     {
         // Sized for the longest segment too, so that grains and dry reads never wrap
         // onto newer samples whatever the build-time pitch shift.
@@ -64,6 +80,9 @@ struct PitchShifter::State
             (size_t) powerOfTwoAtLeast (std::max<std::int64_t> (2 * (std::int64_t) longestResynthesis, grainCapacity)),
             0.0f);
         grainInput.assign ((size_t) grainCapacity, 0.0f);
+        restLength = (int) std::min<std::size_t> (history.size() + output.size() + (size_t) latency,
+                                                   (size_t) std::numeric_limits<int>::max() - 1);
+        silentRun = restLength; // a new shifter counts as rested
         grainOutput.assign ((size_t) grainCapacity, 0.0f);
     }
 
@@ -73,10 +92,26 @@ struct PitchShifter::State
         return history[position & (history.size() - 1)];
     }
 
+    // The input at a fractional age, interpolated; never reads newer than the newest sample.
+    float historyAtFraction (double age) const
+    {
+        const auto whole = (int) std::floor (age);
+        const auto t = (float) (age - (double) whole);
+        const auto mask = history.size() - 1;
+        const auto position = (std::uint64_t) (writeCount - 1 - lookAhead - whole);
+        const auto b = history[position & mask];
+        if (t == 0.0f)
+            return b;
+        const auto a = whole - 1 >= -lookAhead ? history[(position + 1) & mask] : b;
+        return cubic (a, b, history[(position - 1) & mask], history[(position - 2) & mask], t);
+    }
+
     float& outputAt (int offset) { return output[(std::uint64_t) (readCount + offset) & (output.size() - 1)]; }
 
     const float sampleRate, reference;
     const int lookAhead, maximumPeriod, unvoicedPeriod, grainCapacity;
+    GrainShaper shaper;
+    const int longestResynthesisPeriod;
 
     std::vector<float> history;
     std::int64_t writeCount = 0;
@@ -90,23 +125,28 @@ struct PitchShifter::State
 
     std::optional<int> lastPeriod;
     bool analysedPending = false;
-    std::optional<int> nextGrain;    // output offset of the next grain's centre
-    std::optional<int> lastGrainAge; // input age of the last grain's older segment end
-    int lastSourcePeriod = 0;
+    std::optional<double> nextGrain;    // output offset of the next grain's centre
+    std::optional<double> lastGrainAge; // input age of the last grain's older segment end
+    double lastSourcePeriod = 0.0;
     int dryOffset = 0;
     bool streamOpen = false;
+    int returnCounter = -1; // samples into the plain path's return to no delay, -1 when none
+    const int returnLength;
+    int silentRun = 0;
+    int restLength = 0;
 
     std::array<Crossfade, crossfadeCapacity> crossfades;
     int numCrossfades = 0;
 
     std::vector<float> grainInput, grainOutput;
-    GrainShaper shaper;
+    int grainFirst = 0, grainCount = 0; // output offsets of the grain built last
+    std::optional<double> nextPeriod;   // refined length of the segment to come
 
     // Last conversions between periods and pitches, reused while their inputs stay.
-    int lengthOfPitch = 0;
+    double lengthOfPitch = 0.0;
     float pitchOfLength = 0.0f;
     float pitchOfPeriod = std::numeric_limits<float>::quiet_NaN();
-    int periodOfPitch = 0;
+    double periodOfPitch = 0.0;
 };
 
 PitchShifter::PitchShifter (float sampleRate, int maximumPeriod, int lookAhead, float lowestNote, float reference)
@@ -143,14 +183,17 @@ void PitchShifter::reset()
     std::fill (s.history.begin(), s.history.end(), 0.0f);
     std::fill (s.output.begin(), s.output.end(), 0.0f);
     s.numSegments = 0;
+    s.nextPeriod.reset();
     s.numCrossfades = 0;
     s.pairActive = false;
     s.nextGrain.reset();
     s.lastGrainAge.reset();
     s.lastPeriod.reset();
-    s.lastSourcePeriod = 0;
+    s.lastSourcePeriod = 0.0;
     s.dryOffset = 0;
     s.streamOpen = false;
+    s.returnCounter = -1;
+    s.silentRun = s.restLength;
     s.analysedPending = false;
 }
 
@@ -161,6 +204,19 @@ std::optional<float> PitchShifter::analyzeSample (float sample, std::optional<in
         throw std::logic_error ("synthesizeSample must follow analyzeSample");
     if (detectorPeriod && (*detectorPeriod < 2 || *detectorPeriod > s.maximumPeriod))
         throw std::invalid_argument ("detector period outside configured history");
+
+    // Sound after silence longer than both rings meets a shifter as new, so it does not
+    // depend on what came before the silence.
+    if (sample != 0.0f)
+    {
+        if (s.silentRun >= s.restLength)
+            reset();
+        s.silentRun = 0;
+    }
+    else if (s.silentRun < s.restLength)
+    {
+        ++s.silentRun;
+    }
 
     s.history[(std::uint64_t) s.writeCount & (s.history.size() - 1)] = sample;
     ++s.writeCount;
@@ -173,6 +229,7 @@ std::optional<float> PitchShifter::analyzeSample (float sample, std::optional<in
     {
         s.lastPeriod = detectorPeriod;
         s.numSegments = 0;
+        s.nextPeriod.reset();
         s.pairActive = false;
         return std::nullopt;
     }
@@ -186,17 +243,26 @@ std::optional<float> PitchShifter::analyzeSample (float sample, std::optional<in
     for (int i = 0; i < s.numSegments; ++i)
         s.segments[(size_t) i].age();
 
-    const auto period = detectorPeriod.value_or (s.unvoicedPeriod);
     const auto voiced = detectorPeriod.has_value();
     if (s.numSegments == 0)
     {
-        s.segments[0] = { 2 * period - 1, period, voiced };
-        s.segments[1] = { period - 1, 0, voiced };
+        const auto period = voiced ? refinePeriod (*detectorPeriod) : (double) s.unvoicedPeriod;
+        s.segments[0] = { 2.0 * period - 1.0, period, voiced };
+        s.segments[1] = { period - 1.0, period, voiced };
         s.numSegments = 2;
     }
-    else if (const auto newest = s.segments[(size_t) s.numSegments - 1].newerAge; newest >= period)
+    else if (const auto newest = s.segments[(size_t) s.numSegments - 1].newerAge();
+             newest >= (double) detectorPeriod.value_or (s.unvoicedPeriod) - 1.5)
     {
-        s.segments[(size_t) s.numSegments++] = { newest - 1, newest - period, voiced };
+        // The next period, right after the newest one, once all of it has arrived. The
+        // refined period is found once per segment.
+        if (! s.nextPeriod)
+            s.nextPeriod = voiced ? refinePeriod (*detectorPeriod) : (double) s.unvoicedPeriod;
+        if (newest >= *s.nextPeriod)
+        {
+            s.segments[(size_t) s.numSegments++] = { newest - 1.0, *s.nextPeriod, voiced };
+            s.nextPeriod.reset();
+        }
     }
 
     if (s.numSegments == 2)
@@ -216,10 +282,10 @@ std::optional<float> PitchShifter::analyzeSample (float sample, std::optional<in
         return std::nullopt;
     if (s.pairOlder.voiced && s.pairNewer.voiced)
     {
-        if (s.pairOlder.length() != s.lengthOfPitch)
+        if (s.pairOlder.length != s.lengthOfPitch)
         {
-            s.lengthOfPitch = s.pairOlder.length();
-            s.pitchOfLength = 69.0f + 12.0f * std::log2 (s.sampleRate / (float) s.lengthOfPitch / s.reference);
+            s.lengthOfPitch = s.pairOlder.length;
+            s.pitchOfLength = (float) periodToPitch (s.sampleRate, s.lengthOfPitch, s.reference);
         }
         return s.pitchOfLength;
     }
@@ -237,33 +303,37 @@ float PitchShifter::synthesizeSample (std::optional<float> outputPitch, float fo
 
     if (s.pairActive)
     {
-        const auto sourcePeriod = s.pairOlder.length();
+        const auto sourcePeriod = s.pairOlder.length;
         auto targetPeriod = sourcePeriod;
         if (outputPitch && s.pairOlder.voiced)
         {
             if (! (*outputPitch == s.pitchOfPeriod))
             {
-                s.periodOfPitch = roundResynthesisPeriod (pitchToPeriod (s.sampleRate, *outputPitch, s.reference));
+                s.periodOfPitch = clampedPeriod (pitchToPeriod (s.sampleRate, *outputPitch, s.reference));
                 s.pitchOfPeriod = *outputPitch;
             }
             targetPeriod = s.periodOfPitch;
         }
 
         if (! s.nextGrain)
-            s.nextGrain = s.dryOffset - s.pairNewer.newerAge - 1;
+        {
+            finishReturn();
+            s.nextGrain = (double) s.dryOffset - s.pairNewer.newerAge() - 1.0;
+        }
 
         const auto centre = *s.nextGrain + targetPeriod;
         if (centre <= sourcePeriod)
         {
             s.nextGrain = centre;
-            buildGrain (grainRatio (targetPeriod, sourcePeriod, formantShift, formantPreservation));
+            buildGrain (centre, grainRatio (targetPeriod, sourcePeriod, formantShift, formantPreservation));
             addGrainToOutput (centre, s.streamOpen);
             if (! s.streamOpen)
             {
-                addCrossfade (s.dryOffset, true, -centre, sourcePeriod);
+                finishReturn();
+                addCrossfade (s.dryOffset, true, -(int) std::ceil (centre), (int) std::lround (sourcePeriod));
                 s.streamOpen = true;
             }
-            s.lastGrainAge = s.pairOlder.newerAge;
+            s.lastGrainAge = s.pairOlder.newerAge();
             s.lastSourcePeriod = sourcePeriod;
         }
     }
@@ -271,8 +341,8 @@ float PitchShifter::synthesizeSample (std::optional<float> outputPitch, float fo
     {
         if (s.streamOpen)
         {
-            const auto dryPosition = *s.lastGrainAge + *s.nextGrain;
-            addCrossfade (dryPosition, false, -*s.nextGrain, s.lastSourcePeriod);
+            const auto dryPosition = (int) std::lround (*s.lastGrainAge + *s.nextGrain);
+            addCrossfade (dryPosition, false, -(int) std::lround (*s.nextGrain), (int) std::lround (s.lastSourcePeriod));
             s.dryOffset = dryPosition;
             s.streamOpen = false;
         }
@@ -288,52 +358,132 @@ float PitchShifter::synthesizeSample (std::optional<float> outputPitch, float fo
     return result;
 }
 
+// A period within what the engine can place: at least two samples, at most what the
+// output ring holds for a two-period grain.
+double PitchShifter::clampedPeriod (double period) const
+{
+    const auto longest = (double) state->output.size() / 2.0 - 2.0;
+    if (! std::isfinite (period))
+        return longest;
+    return std::clamp (period, 2.0, longest);
+}
+
+// The detector's whole period refined to a fraction of a sample: the squared difference
+// of the last period against the one before, at the lags around it, fitted by a parabola.
+// A stretch that does not repeat keeps the whole period.
+double PitchShifter::refinePeriod (int period) const
+{
+    const auto& s = *state;
+    const auto width = period;
+    auto differenceAt = [&] (int lag)
+    {
+        double sum = 0.0;
+        for (int k = 0; k < width; ++k)
+        {
+            const auto d = s.historyAt (k) - s.historyAt (k + lag);
+            sum += (double) d * (double) d;
+        }
+        return sum;
+    };
+
+    double energy = 0.0;
+    for (int k = 0; k < width; ++k)
+    {
+        const auto a = s.historyAt (k), b = s.historyAt (k + period);
+        energy += (double) a * a + (double) b * b;
+    }
+    auto centre = period;
+    auto here = differenceAt (period);
+    auto below = period - 1 >= 2 ? differenceAt (period - 1) : here;
+    auto above = period + 1 <= s.maximumPeriod ? differenceAt (period + 1) : here;
+    if (below < here && period - 2 >= 2)
+    {
+        centre = period - 1;
+        above = here;
+        here = below;
+        below = differenceAt (period - 2);
+    }
+    else if (above < here && period + 2 <= s.maximumPeriod)
+    {
+        centre = period + 1;
+        below = here;
+        here = above;
+        above = differenceAt (period + 2);
+    }
+    if (! (energy > 0.0) || here > periodicShare * energy || here > below || here > above)
+        return (double) period;
+
+    const auto curvature = below - 2.0 * here + above;
+    if (! (curvature > 0.0))
+        return (double) centre;
+    const auto shift = std::clamp (0.5 * (below - above) / curvature, -0.5, 0.5);
+    // A shift within rounding noise keeps an exact whole period exact.
+    return (double) centre + (std::abs (shift) < 1.0e-4 ? 0.0 : shift);
+}
+
 // The grain length sets where the formants land: the target period keeps them, the
 // source period scaled like the pitch moves them with it; a formant shift then raises
 // the grain length's pitch. The ratio of the target period to it warps the envelope.
-float PitchShifter::grainRatio (int targetPeriod, int sourcePeriod, float formantShift, float formantPreservation) const
+float PitchShifter::grainRatio (double targetPeriod, double sourcePeriod, float formantShift,
+                                float formantPreservation) const
 {
     const auto& s = *state;
-    const auto target = (float) targetPeriod;
-    auto grainPeriod =
-        target * (target / (float) sourcePeriod) * (1.0f - formantPreservation) + target * formantPreservation;
+    const auto target = targetPeriod;
+    auto grainPeriod = target * (target / sourcePeriod) * (1.0 - (double) formantPreservation)
+                       + target * (double) formantPreservation;
     if (formantShift != 0.0f)
     {
-        const auto rounded = (float) roundResynthesisPeriod (grainPeriod);
-        const auto grainPitch = 12.0f * std::log2 (s.sampleRate / rounded / s.reference) + 69.0f;
-        grainPeriod =
-            (float) roundResynthesisPeriod (pitchToPeriod (s.sampleRate, grainPitch + formantShift, s.reference));
+        const auto rounded = std::round (clampedPeriod (grainPeriod));
+        const auto grainPitch = (float) periodToPitch (s.sampleRate, rounded, s.reference);
+        grainPeriod = std::round (clampedPeriod (pitchToPeriod (s.sampleRate, grainPitch + formantShift, s.reference)));
     }
-    return target / grainPeriod;
+    return (float) (target / grainPeriod);
 }
 
-void PitchShifter::buildGrain (float ratio)
+// The grain is sampled on the output grid: output offset o lies o - centre from the pitch
+// mark, so it reads the input that far from the mark, between samples where the mark and
+// the centre fall between them.
+void PitchShifter::buildGrain (double centre, float ratio)
 {
     auto& s = *state;
-    const auto left = s.pairOlder.length();
-    const auto right = s.pairNewer.length();
+    const auto left = s.pairOlder.length;
+    const auto right = s.pairNewer.length;
+    const auto first = (int) std::ceil (centre - left);
+    const auto count = std::min ((int) std::ceil (centre + right) - first, s.grainCapacity);
+    const auto markAge = s.pairNewer.olderAge;
     auto* input = s.grainInput.data();
-    for (int i = 0; i < left; ++i)
-        input[i] = s.historyAt (s.pairOlder.olderAge - i);
-    for (int i = 0; i < right; ++i)
-        input[left + i] = s.historyAt (s.pairNewer.olderAge - i);
-    s.shaper.shape (input, left, right, ratio, (float) left, s.grainOutput.data());
+    for (int i = 0; i < count; ++i)
+        input[i] = s.historyAtFraction (markAge - ((double) (first + i) - centre));
+    s.shaper.shapeAround (input, count, centre - (double) first, left, right, ratio, (float) left,
+                          s.grainOutput.data());
+    s.grainFirst = first;
+    s.grainCount = count;
 }
 
 // The grain's centre (the pitch mark) lands grainCentre samples after the read point.
 // Parts that would fall before the read point are too late to be heard and are left out.
-void PitchShifter::addGrainToOutput (int grainCentre, bool withLeftHalf)
+void PitchShifter::addGrainToOutput (double grainCentre, bool withLeftHalf)
 {
     auto& s = *state;
-    const auto left = s.pairOlder.length();
-    const auto total = left + s.pairNewer.length();
     const auto ringSize = (int) s.output.size();
-    for (int i = withLeftHalf ? 0 : left; i < total; ++i)
+    const auto firstRight = (int) std::ceil (grainCentre) - s.grainFirst;
+    for (int i = withLeftHalf ? 0 : firstRight; i < s.grainCount; ++i)
     {
-        const auto offset = grainCentre - left + i;
+        const auto offset = s.grainFirst + i;
         if (offset >= 0 && offset < ringSize)
             s.outputAt (offset) += s.grainOutput[(size_t) i];
     }
+}
+
+// A voice that starts during the return takes the nearer of the two delays.
+void PitchShifter::finishReturn()
+{
+    auto& s = *state;
+    if (s.returnCounter >= 0 && 2 * s.returnCounter >= s.returnLength)
+        s.dryOffset = 0;
+    if (s.returnCounter >= s.returnLength)
+        s.dryOffset = 0;
+    s.returnCounter = -1;
 }
 
 void PitchShifter::addCrossfade (int dryPosition, bool grainsIn, int counter, int length)
@@ -377,14 +527,26 @@ void PitchShifter::mixOutputSample()
         }
         s.numCrossfades = kept;
     }
+    else if (s.dryOffset > 0)
+    {
+        // Out of the voice the plain path returns to no delay, crossfaded over 10 ms, so
+        // the next onset is on time.
+        if (s.returnCounter < 0)
+            s.returnCounter = 0;
+        const auto phase = (float) s.returnCounter / (float) s.returnLength;
+        const auto toNone = 0.5f - 0.5f * std::cos (pi * phase);
+        slot += (1.0f - toNone) * s.historyAt (s.dryOffset) + toNone * s.historyAt (0);
+        if (++s.returnCounter >= s.returnLength)
+            finishReturn();
+    }
     else
     {
         slot += s.historyAt (s.dryOffset);
     }
 
     if (s.nextGrain)
-        --*s.nextGrain;
+        *s.nextGrain -= 1.0;
     if (s.lastGrainAge)
-        ++*s.lastGrainAge;
+        *s.lastGrainAge += 1.0;
 }
 } // namespace ZELaudio

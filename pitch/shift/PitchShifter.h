@@ -11,7 +11,9 @@ namespace ZELaudio
 // synthesizeSample places two-period grains at the spacing of the wanted period
 // (optionally keeping or shifting the formants), overlap-adds them into an output ring
 // and returns one sample. Without a voiced pitch it crossfades to the plainly delayed input.
-// Pitches are MIDI units (69 = the reference), periods whole samples.
+// Pitches are MIDI units (69 = the reference). The detector's whole periods are refined
+// to fractions of a sample, and grains are read and placed between samples, so a note
+// lands on its pitch at every sample rate. Periods are clamped to what the rings hold.
 // Threading: built on the message thread; the per-sample calls on the audio thread only,
 // one shifter per channel. All buffers are sized in the constructor; nothing allocates later.
 class PitchShifter
@@ -43,11 +45,14 @@ public:
 
 private:
     struct State;
-    float grainRatio (int targetPeriod, int sourcePeriod, float formantShift, float formantPreservation) const;
-    void buildGrain (float ratio);
-    void addGrainToOutput (int grainCentre, bool withLeftHalf);
+    float grainRatio (double targetPeriod, double sourcePeriod, float formantShift, float formantPreservation) const;
+    double clampedPeriod (double period) const;
+    double refinePeriod (int period) const;
+    void buildGrain (double centre, float ratio);
+    void addGrainToOutput (double grainCentre, bool withLeftHalf);
     void mixOutputSample();
     void addCrossfade (int dryPosition, bool grainsIn, int counter, int length);
+    void finishReturn();
 
     std::unique_ptr<State> state;
 };

@@ -60,10 +60,9 @@ float AutoTuner::getReferenceOffset()
     return cachedOffset;
 }
 
-std::optional<int> AutoTuner::findAllowedNote (float pitch) const
+template <typename StateOf>
+static std::optional<int> nearestAllowedNote (float pitch, int lowest, int highest, StateOf&& stateOf)
 {
-    const auto lowest = settings->getLowestNote();
-    const auto highest = settings->getHighestNote();
     if (! std::isfinite (pitch) || pitch < (float) lowest || pitch > (float) highest)
         return std::nullopt;
 
@@ -79,12 +78,12 @@ std::optional<int> AutoTuner::findAllowedNote (float pitch) const
         int note;
         NoteState state;
     };
-    const auto search = [this] (std::int64_t from, std::int64_t limit, int step,
-                                bool allowedOnly) -> std::optional<Found>
+    const auto search = [&stateOf] (std::int64_t from, std::int64_t limit, int step,
+                                    bool allowedOnly) -> std::optional<Found>
     {
         for (auto n = from; step > 0 ? n <= limit : n >= limit; n += step)
         {
-            const auto state = settings->getNoteState ((int) n);
+            const auto state = stateOf ((int) n);
             if (allowedOnly ? state == NoteState::allowed : state != NoteState::skipped)
                 return Found { (int) n, state };
         }
@@ -110,6 +109,64 @@ std::optional<int> AutoTuner::findAllowedNote (float pitch) const
     return resolved ? std::optional<int> (resolved->note) : std::nullopt;
 }
 
+std::optional<int> AutoTuner::findAllowedNote (float pitch) const
+{
+    return nearestAllowedNote (pitch, settings->getLowestNote(), settings->getHighestNote(),
+                               [this] (int note) { return settings->getNoteState (note); });
+}
+
+// The per-sample form: the note switches are read into a table when the range changes
+// and every stateRefreshInterval samples, and the decision is kept while the pitch stays
+// between the same two whole notes and nothing was read anew.
+std::optional<int> AutoTuner::findAllowedNoteCached (float pitch)
+{
+    const auto lowest = settings->getLowestNote();
+    const auto highest = settings->getHighestNote();
+    if (lowest < 0 || highest >= (int) noteStates.size() || lowest > highest)
+        return findAllowedNote (pitch);
+
+    if (lowest != statesLowest || highest != statesHighest || ++statesAge >= stateRefreshInterval)
+    {
+        auto changed = lowest != statesLowest || highest != statesHighest;
+        for (auto note = lowest; note <= highest; ++note)
+        {
+            const auto state = settings->getNoteState (note);
+            changed = changed || state != noteStates[(size_t) note];
+            noteStates[(size_t) note] = state;
+        }
+        statesLowest = lowest;
+        statesHighest = highest;
+        statesAge = 0;
+        if (changed)
+            decisionValid = false;
+    }
+
+    if (! std::isfinite (pitch) || pitch < (float) lowest || pitch > (float) highest)
+        return std::nullopt;
+    // Between two whole notes the choice depends on the pitch only through which of the
+    // two nearest candidates is nearer, so the table search runs once per note pair.
+    const auto floorNote = (int) std::floor (pitch);
+    if (! decisionValid || floorNote != decisionFloor)
+    {
+        decisionFloor = floorNote;
+        decisionValid = true;
+        const auto stateOf = [this] (int note) { return noteStates[(size_t) note]; };
+        // The whole note itself, and the pitches just above it and just below the next:
+        // when those two agree, every pitch in between has their answer (the choice
+        // between the two nearest candidates can switch only once in between).
+        const auto whole = (float) floorNote, next = whole + 1.0f;
+        decisionLow = nearestAllowedNote (whole, lowest, highest, stateOf);
+        decisionInside = nearestAllowedNote (std::nextafter (whole, next), lowest, highest, stateOf);
+        decisionHigh = nearestAllowedNote (std::nextafter (next, whole), lowest, highest, stateOf);
+    }
+    if (pitch == (float) floorNote)
+        return decisionLow;
+    if (decisionInside == decisionHigh)
+        return decisionInside;
+    const auto stateOf = [this] (int note) { return noteStates[(size_t) note]; };
+    return nearestAllowedNote (pitch, lowest, highest, stateOf);
+}
+
 std::optional<float> AutoTuner::selectTargetNote (std::optional<float> pitch)
 {
     const auto lastsMinimumTime = [this] (int age)
@@ -122,7 +179,7 @@ std::optional<float> AutoTuner::selectTargetNote (std::optional<float> pitch)
         minimumTimeReached = lastsMinimumTime (*currentNoteAge);
     }
 
-    const auto allowed = pitch ? findAllowedNote (*pitch) : std::nullopt;
+    const auto allowed = pitch ? findAllowedNoteCached (*pitch) : std::nullopt;
     if (! allowed)
     {
         candidateNote.reset();

@@ -6,6 +6,7 @@
 #include "pitch/tune/Tuner.h"
 #include "pitch/tune/VibratoTracker.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -90,6 +91,15 @@ protected:
     float buildReference = 440.0f;
 
 private:
+    std::optional<int> findAllowedNoteCached (float pitch);
+
+    static constexpr int stateRefreshInterval = 64;
+    std::array<NoteState, 128> noteStates {};
+    int statesLowest = -1, statesHighest = -1, statesAge = 0;
+    bool decisionValid = false;
+    int decisionFloor = 0;
+    std::optional<int> decisionLow, decisionInside, decisionHigh;
+
     float cachedReference = 0.0f;
     float cachedOffset = 0.0f;
 

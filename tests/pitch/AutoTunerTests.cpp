@@ -272,3 +272,53 @@ TEST (AutoTuner, HeldJumpRestartsTheVibratoAnalysis)
         largestDeviation = std::max (largestDeviation, std::abs (corrected[(size_t) i] - 60.0f));
     EXPECT_LT (largestDeviation, 0.02f);
 }
+
+// The per-sample target follows the exact allowed-note search for every pitch, through
+// skipped, resolving and all-skipped note switches, and a change of the switches takes
+// effect within 64 samples (1.3 ms at 48 kHz).
+TEST (AutoTuner, TargetsFollowTheNoteSwitchesExactly)
+{
+    using ZELaudio::NoteState;
+    struct Case
+    {
+        const char* name;
+        std::function<void (TestTunerSettings&)> switches;
+    };
+    const Case cases[] = {
+        { "chromatic", [] (TestTunerSettings& s) { s.allowAll(); } },
+        { "C major", [] (TestTunerSettings& s) { s.allowCMajor(); } },
+        { "C major, F# resolves up, A# down",
+          [] (TestTunerSettings& s)
+          {
+              s.allowCMajor();
+              s.pitchClasses[6] = NoteState::resolveUpward;
+              s.pitchClasses[10] = NoteState::resolveDownward;
+          } },
+        { "only E", [] (TestTunerSettings& s) { s.allowOnly ({ 4 }); } },
+        { "nothing", [] (TestTunerSettings& s) { s.allowOnly ({}); } },
+    };
+    for (const auto& before : cases)
+        for (const auto& after : cases)
+        {
+            SCOPED_TRACE (testing::Message() << before.name << " then " << after.name);
+            TunerRig rig;
+            rig.settings->tolerance = 0.0f;
+            rig.settings->minimumNoteTime = 0.0f;
+            before.switches (*rig.settings);
+            auto mismatches = 0;
+            auto sample = 0;
+            for (auto pitch = 35.3f; pitch < 85.5f; pitch += 0.0137f, ++sample)
+            {
+                if (sample == 2000)
+                    after.switches (*rig.settings);
+                // An unvoiced sample between pitches: each target is taken at once.
+                rig.tuner.selectTargetNote (std::nullopt);
+                const auto target = rig.tuner.selectTargetNote (pitch);
+                const auto exact = rig.tuner.findAllowedNote (pitch);
+                const auto settled = sample < 2000 || sample >= 2064;
+                if (settled && (target.has_value() != exact.has_value() || (exact && *target != (float) *exact)))
+                    ++mismatches;
+            }
+            EXPECT_EQ (mismatches, 0);
+        }
+}

@@ -104,9 +104,8 @@ TEST (LiveTuner, GlidesLandOnTheScaleWithoutDelay)
         EXPECT_GT (errors.size(), 300u);
         EXPECT_GT (framesAwayFromSwitch, 150);
         EXPECT_EQ (wrongNotes, 0);
-        // Periods are whole samples on both sides (the detector's and the grain spacing),
-        // which leaves frames within about +-4 cents of the note around G3 to C4.
-        EXPECT_LE (PitchTrack::median (errors), 2.5);
+        // Periods are fractional on both sides (the segments and the grain spacing).
+        EXPECT_LE (PitchTrack::median (errors), 1.0);
     }
 }
 

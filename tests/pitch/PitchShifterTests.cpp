@@ -125,8 +125,9 @@ TEST (PitchShifter, UnshiftedGrainsRebuildAPeriodicVoice)
     }
 }
 
-// A steady voice re-spaced to a new period sounds at that period (whole samples: 218 in,
-// 206 out for 220 Hz to 233.08 Hz) with its level kept, whatever happens to the formants.
+// A steady voice re-spaced to a new period sounds at that period (the detector's 218 is
+// refined to 218.18 in, 205.94 out for 220 Hz to 233.08 Hz) with its level kept, whatever
+// happens to the formants.
 TEST (PitchShifter, SteadyVoiceComesOutAtTheWantedPitch)
 {
     struct Case
@@ -160,7 +161,7 @@ TEST (PitchShifter, SteadyVoiceComesOutAtTheWantedPitch)
             if (frame.start < 2400)
                 continue;
             ASSERT_TRUE (frame.hz.has_value()) << frame.start;
-            EXPECT_NEAR (TestSignals::centsBetween (*frame.hz, c.outputHz), 0.0, 3.0) << frame.start;
+            EXPECT_NEAR (TestSignals::centsBetween (*frame.hz, c.outputHz), 0.0, 0.5) << frame.start;
         }
         EXPECT_NEAR (TestSignals::rmsDb (output, 0, 2400), TestSignals::rmsDb (input, 0, 2400), 1.0f);
     }
@@ -274,9 +275,9 @@ TEST (PitchShifter, OctaveGuardRestartsTheSegments)
 }
 
 // When the voice stops, the grains fade into the plain path at the delay the grain
-// stream had; the plain path keeps that delay through the unvoiced stretch, and a reset
-// brings it back to none.
-TEST (PitchShifter, UnvoicedAfterVoiceKeepsTheStreamDelay)
+// stream had; within the unvoiced stretch the plain path crossfades back to no delay, so
+// what follows is on time; a reset also brings it back to none.
+TEST (PitchShifter, UnvoicedAfterVoiceReturnsToNoDelay)
 {
     constexpr int period = 240, voicedLength = 9600;
     const auto voice = TestSignals::voiceLikeSteady (sampleRate / period, sampleRate, voicedLength);
@@ -288,15 +289,14 @@ TEST (PitchShifter, UnvoicedAfterVoiceKeepsTheStreamDelay)
     how.period = [=] (int i) { return i < voicedLength ? std::optional<int> (period) : std::nullopt; };
     const auto output = resynthesise (shifter, input, how);
 
-    // The voice is periodic, so the grains' delay is only known modulo the period; the
-    // noise after it shows the delay itself.
+    // The noise after the voice shows the delay: none once the grains have faded out and
+    // the 10 ms return has run.
     juce::AudioBuffer<float> noiseOnly (1, input.getNumSamples());
     noiseOnly.clear();
     noiseOnly.copyFrom (0, voicedLength, input, 0, voicedLength, voicedLength);
     const auto [delay, error] = bestDelay (noiseOnly, output, voicedLength + 4 * period, 4 * period);
     EXPECT_EQ (error, 0.0f);
-    EXPECT_GE (delay, period);
-    EXPECT_LE (delay, 3 * period);
+    EXPECT_EQ (delay, 0);
 
     // No click at the hand-over: the output changes no faster than the input does.
     float largestStep = 0.0f, largestInputStep = 0.0f;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -142,23 +144,44 @@ TEST (ResynthesisErrors, ThrowTheirTypeAndMessage)
               shifter.synthesizeSample (std::nullopt, 0.0f, 1.0f);
           },
           Thrown::logicError, analyseFirst },
-        { "output pitch too high for two samples",
-          []
-          {
-              ZELaudio::PitchShifter shifter (48000.0f, 768, 0, 36.0f, 440.0f);
-              for (int i = 0; i < 3; ++i)
-              {
-                  shifter.analyzeSample (0.1f, 100, 0.0f);
-                  shifter.synthesizeSample (200.0f, 0.0f, 1.0f);
-              }
-          },
-          Thrown::invalidArgument, badPeriod },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         expectThrown (c.trigger, c.type, c.message);
+    }
+}
+
+// An output pitch or formant shift beyond what two samples can carry is clamped to the
+// shortest period while processing: nothing throws on the audio thread.
+TEST (ResynthesisErrors, UnplaceablePeriodsAreClampedWhileProcessing)
+{
+    struct Case
+    {
+        const char* name;
+        float outputPitch, formantShift, preservation;
+    };
+    const Case cases[] = {
+        { "output pitch 200", 200.0f, 0.0f, 1.0f },
+        { "output pitch -200", -200.0f, 0.0f, 1.0f },
+        { "formant shift +60", 80.0f, 60.0f, 1.0f },
+        { "formant shift -60, no preservation", 40.0f, -60.0f, 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ZELaudio::PitchShifter shifter (48000.0f, 768, 0, 36.0f, 440.0f);
+        auto largest = 0.0f;
+        EXPECT_NO_THROW (
+            for (int i = 0; i < 4800; ++i)
+            {
+                shifter.analyzeSample (0.3f * std::sin (0.0628f * (float) i), 100, c.formantShift);
+                largest = std::max (largest, std::abs (shifter.synthesizeSample (c.outputPitch, c.formantShift,
+                                                                                 c.preservation)));
+            });
+        EXPECT_TRUE (std::isfinite (largest));
+        EXPECT_LT (largest, 30.0f); // many grains overlap at two samples, but nothing runs away
     }
 }
 

@@ -114,8 +114,11 @@ void Harmonizer::createTuners (double rate)
     try
     {
         auto newDetector = std::make_shared<ZELaudio::OfflinePitchDetector> (voices[0].settings, (float) rate);
-        std::array<HarmonyVoice::Engine, 2> engines { voices[0].makeEngine ((float) rate, newDetector),
-                                                      voices[1].makeEngine ((float) rate, newDetector) };
+        // Both voices are sized for voice 1's shift, so voice 2 lands with it and with the
+        // dry voice.
+        const auto resynthesisNote = voices[0].getResynthesisNote();
+        std::array<HarmonyVoice::Engine, 2> engines { voices[0].makeEngine ((float) rate, newDetector, resynthesisNote),
+                                                      voices[1].makeEngine ((float) rate, newDetector, resynthesisNote) };
         for (auto& voice : voices)
             voice.prepareDetuner (rate);
         detector = std::move (newDetector);

@@ -9,13 +9,20 @@ constexpr float silentGain = 0.0005f; // below this a fading voice stops
 HarmonyVoice::HarmonyVoice() : settings (std::make_shared<ZELaudio::HarmonySettings>()) {}
 
 HarmonyVoice::Engine HarmonyVoice::makeEngine (float sampleRate,
-                                               const std::shared_ptr<ZELaudio::OfflinePitchDetector>& detector) const
+                                               const std::shared_ptr<ZELaudio::OfflinePitchDetector>& detector,
+                                               float resynthesisNote) const
 {
     Engine engine;
     engine.corrector = std::make_shared<ZELaudio::BasicPitchCurveCorrector> (settings, sampleRate);
     engine.tuner = std::make_unique<ZELaudio::OfflineTuner> (sampleRate, settings, engine.corrector, detector,
-                                                             settings->getReferenceFrequency());
+                                                             settings->getReferenceFrequency(), resynthesisNote);
     return engine;
+}
+
+float HarmonyVoice::getResynthesisNote() const
+{
+    const ZELaudio::AutoTuner::Settings& tuning = *settings;
+    return (float) tuning.getLowestNote() + tuning.getPitchShift();
 }
 
 void HarmonyVoice::prepareDetuner (double sampleRate) { shifter.prepare (sampleRate); }

@@ -32,7 +32,12 @@ public:
     // Builds an engine on the shared detector with the current pitch shift and reference.
     // Throws the engine's construction errors (std::invalid_argument) and std::bad_alloc;
     // the voice is unchanged then.
-    Engine makeEngine (float sampleRate, const std::shared_ptr<ZELaudio::OfflinePitchDetector>& detector) const;
+    // resynthesisNote: the note the tuner's longest period is sized for, shared by both
+    // voices so that they land together.
+    Engine makeEngine (float sampleRate, const std::shared_ptr<ZELaudio::OfflinePitchDetector>& detector,
+                       float resynthesisNote) const;
+    // The lowest note plus this voice's interval, as the tuner would size itself.
+    float getResynthesisNote() const;
     // Sizes the detuner for the rate (allocates).
     void prepareDetuner (double sampleRate);
     // Replaces the voice's engine; the voice starts silent.

@@ -419,12 +419,15 @@ TEST (OfflineTuner, RejectsBadConfigurationsAndPeriods)
         expectThrown (c.trigger, Thrown::invalidArgument, c.message);
     }
 
-    // A grain period that rounds below 1.5 samples, from a shift raised after the build.
+    // A grain period below two samples, from a shift raised after the build, is clamped
+    // to two samples while processing: nothing throws on the audio thread.
     OfflineTestEngine engine (48000.0);
     engine.build();
     engine.tunerSettings->cents = 15000.0f;
     const auto voice = TestSignals::voiceLikeSteady (220.0, 48000.0, 24000);
-    expectThrown ([&] { engine.run (voice); }, Thrown::invalidArgument, badResynthesis);
+    juce::AudioBuffer<float> output;
+    EXPECT_NO_THROW (output = engine.run (voice));
+    EXPECT_TRUE (TestSignals::allFinite (output));
 }
 
 namespace

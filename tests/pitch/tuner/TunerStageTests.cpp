@@ -51,15 +51,14 @@ TEST (TunerStage, CorrectsAGlideInBothQualities)
         int expectedLatency;
         double maxMedianCents;
     };
-    // In octave 3 the whole-sample period of each C-major note at 48 kHz lies within 1.5
-    // cents of it; from G3 to C4 those of B3 and C4 lie 3.4 and 4.4 cents off.
+    // Periods are fractional, so every note lands on its pitch wherever its period falls.
     const Case cases[] = {
-        { "live, C3 up to G3", Quality::live, 48.0, 55.0, 0, 2.0 },
-        { "live, G3 down to C3", Quality::live, 55.0, 48.0, 0, 2.0 },
-        { "high quality, C3 up to G3", Quality::high, 48.0, 55.0, 4830, 2.0 },
-        { "high quality, G3 down to C3", Quality::high, 55.0, 48.0, 4830, 2.0 },
-        { "live, G3 up to C4", Quality::live, 55.0, 60.0, 0, 2.5 },
-        { "high quality, C4 down to G3", Quality::high, 60.0, 55.0, 4830, 2.5 },
+        { "live, C3 up to G3", Quality::live, 48.0, 55.0, 0, 1.5 },
+        { "live, G3 down to C3", Quality::live, 55.0, 48.0, 0, 1.5 },
+        { "high quality, C3 up to G3", Quality::high, 48.0, 55.0, 4830, 1.5 },
+        { "high quality, G3 down to C3", Quality::high, 55.0, 48.0, 4830, 1.5 },
+        { "live, G3 up to C4", Quality::live, 55.0, 60.0, 0, 1.0 },
+        { "high quality, C4 down to G3", Quality::high, 60.0, 55.0, 4830, 1.0 },
     };
     constexpr int numSamples = (int) (4.0 * rate);
     for (const auto& c : cases)

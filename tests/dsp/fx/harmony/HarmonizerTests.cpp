@@ -12,7 +12,7 @@ using namespace TestSignals;
 
 namespace
 {
-// A note's pitch as the engine places it: its grains lie a whole number of samples apart.
+// A pitch near the note whose period is a whole number of samples.
 double wholePeriodHz (double midiNote) { return rate / std::round (rate / midiToHz (midiNote)); }
 
 // Largest difference between output and gain x input delayed by delay, on every channel.
@@ -139,8 +139,8 @@ TEST (Harmonizer, LatencyIsTheMeasuredDryDelay)
 }
 
 // Each voice moves the sung note by its interval to the nearest note of the key and scale
-// (a tie goes down), then by the cents. The sung tones have whole-sample periods, so the
-// engine's marks do not alternate between two periods.
+// (a tie goes down), then by the cents. The sung tones lie between whole-sample periods;
+// the voices still land on their notes.
 TEST (Harmonizer, VoicesLandOnTheScaleNoteTheIntervalAway)
 {
     struct Case
@@ -177,11 +177,11 @@ TEST (Harmonizer, VoicesLandOnTheScaleNoteTheIntervalAway)
         auto harmonizer = make (s);
 
         const auto output =
-            SectionHarness::processInBlocks (*harmonizer, voice (wholePeriodHz (c.sungMidi), 2.5), blockSize);
+            SectionHarness::processInBlocks (*harmonizer, voice (midiToHz (c.sungMidi + 0.3), 2.5), blockSize);
         const auto measured = medianPitchHz (output, c.voice, 1.2, 2.5);
         ASSERT_TRUE (measured.has_value());
-        const auto expected = wholePeriodHz (c.expectedMidi) * std::pow (2.0, c.cents / 1200.0);
-        EXPECT_NEAR (centsBetween (*measured, expected), 0.0, 5.0) << *measured << " Hz";
+        const auto expected = midiToHz (c.expectedMidi) * std::pow (2.0, c.cents / 1200.0);
+        EXPECT_NEAR (centsBetween (*measured, expected), 0.0, c.cents == 0.0f ? 0.2 : 1.0) << *measured << " Hz";
     }
 }
 
@@ -449,4 +449,56 @@ TEST (Harmonizer, AFailedEngineBuildIsContained)
 
     harmonizer->prepare (SectionHarness::spec (rate, blockSize, 2));
     EXPECT_EQ (harmonizer->getLatencySamples(), 5689);
+}
+
+// Both voices land with the dry voice, whatever their intervals: a click after a sung
+// stretch comes out of each voice alone exactly at the reported latency.
+TEST (Harmonizer, VoicesLandWithTheDryVoice)
+{
+    struct Case
+    {
+        const char* name;
+        double sampleRate;
+        int voice1Interval, voice2Interval;
+        int voice; // 0 or 1; the other is bypassed
+    };
+    const Case cases[] = {
+        { "48 kHz, voice 1 a third down", 48000.0, minusThird, third, 0 },
+        { "48 kHz, voice 2 a third up beside voice 1 a third down", 48000.0, minusThird, third, 1 },
+        { "48 kHz, voice 2 a sixth down beside voice 1 a sixth up", 48000.0, sixth, minusSixth, 1 },
+        { "44.1 kHz, voice 2 a fifth up", 44100.0, minusThird, fifth, 1 },
+        { "96 kHz, voice 2 a sixth up", 96000.0, minusThird, sixth, 1 },
+        { "96 kHz, voice 1 a fifth down", 96000.0, minusFifth, third, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Settings s;
+        s.voice1Interval = c.voice1Interval;
+        s.voice2Interval = c.voice2Interval;
+        (c.voice == 0 ? s.voice2Bypass : s.voice1Bypass) = true;
+        auto harmonizer = make (s, 2, c.sampleRate);
+        const auto latency = harmonizer->getLatencySamples();
+
+        const auto sung = (int) (0.4 * c.sampleRate), pause = (int) (0.3 * c.sampleRate);
+        juce::AudioBuffer<float> input (2, sung + pause + latency + 4096);
+        input.clear();
+        const auto tone = TestSignals::voiceLikeSteady (220.0, c.sampleRate, sung, 0.5f, 2);
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            input.copyFrom (channel, 0, tone, channel, 0, sung);
+            input.setSample (channel, sung + pause, 0.8f);
+        }
+        const auto output = SectionHarness::processInBlocks (*harmonizer, input, blockSize);
+
+        auto peak = 0.0f;
+        for (int i = sung + pause; i < output.getNumSamples(); ++i)
+            peak = juce::jmax (peak, std::abs (output.getSample (c.voice, i)));
+        auto arrival = -1;
+        for (int i = sung + pause; i < output.getNumSamples() && arrival < 0; ++i)
+            if (std::abs (output.getSample (c.voice, i)) > 0.25f * peak)
+                arrival = i - (sung + pause);
+        EXPECT_GT (peak, 0.05f);
+        EXPECT_EQ (arrival, latency);
+    }
 }
