@@ -160,7 +160,7 @@ void FeedbackLoop::readLines (int numSamples, const float* fadeWeights) noexcept
         readFractional (i, currentLengths[(size_t)i], numSamples, out);
         if (fadeWeights != nullptr)
         {
-            auto* next = targetReads.data();
+            auto* next = scratch.data();
             readFractional (i, targetLengths[(size_t)i], numSamples, next);
             for (int j = 0; j < numSamples; ++j)
                 out[j] += (next[j] - out[j]) * fadeWeights[j];
@@ -252,6 +252,19 @@ void FeedbackLoop::process (float* const* work, int numSamples, const float* fad
             const auto* x = reads[(size_t)i].data();
             auto& highCut = highCutFilters[(size_t)i];
             auto& lowCut = lowCutFilters[(size_t)i];
+
+            if (! highCutOn && ! lowCutOn)
+            {
+                // Without the filters each pass runs across the sub-block.
+                auto* written = scratch.data();
+                for (int j = 0; j < n; ++j)
+                {
+                    written[j] = (x[j] - means[(size_t)j]) * gains[(size_t)j] + io[j];
+                    io[j] = x[j];
+                }
+                line.write (written, n);
+                continue;
+            }
 
             for (int j = 0; j < n; ++j)
             {

@@ -80,7 +80,7 @@ private:
     void readFractional (int lineIndex, int length, int numSamples, float* out) noexcept;
 
     std::array<std::array<float, maxSubBlock>, numLines> offsets{}; // modulation, samples
-    std::array<float, maxSubBlock> delays{}, targetReads{};
+    std::array<float, maxSubBlock> delays{}, scratch{};
     std::array<int, maxSubBlock> wholes{};
     std::array<float, maxSubBlock> gains{};
     std::array<float, maxSubBlock> means{};
