@@ -12,6 +12,8 @@ class ImpulseResponseBuffer;
 // by uniformly partitioned FFT convolution with partitions of N / 2 samples (its output
 // comes N / 2 samples late, which the convolver hides behind the piece's offset).
 // Input goes in with add; avail produces what it can; get and advance read the output.
+// Two input channels share one transform: always with a one-channel impulse, and with a
+// two-channel impulse, whose outputs are then separated through the spectra's symmetry.
 //
 // Threading: setImpulse and reserve on the message thread; add, avail, get, advance and
 // reset on the audio thread (or the message thread while the audio thread is idle).
