@@ -132,6 +132,7 @@ int FftConvolutionEngine::setImpulse (const ImpulseResponseBuffer& impulse, int 
     const auto scale = 1.0f / (float) fftSize;
 
     work.resize (2 * frameFloats * floatBytes);
+    buildMirrors();
 
     for (int c = 0; c < impulseChannels.size(); ++c)
     {
@@ -312,8 +313,12 @@ int FftConvolutionEngine::avail (int wanted) noexcept
             auto& channel = *channels[c];
             while (floatsIn (channel.output) < wanted && channel.input.getTotal() >= blockBytes)
             {
-                const auto paired = impulseChannels.size() == 1 && c + 1 < channels.size()
-                                    && sameState (channel, *channels[c + 1]);
+                // Two channels share a transform: with one impulse channel always, with two
+                // (a stereo impulse on a stereo block) through the spectra's symmetry.
+                const auto sharable = impulseChannels.size() == 1
+                                      || (impulseChannels.size() == 2 && channels.size() == 2 && c == 0
+                                          && mirrors.getSize() == fftSize * (int) sizeof (int));
+                const auto paired = sharable && c + 1 < channels.size() && sameState (channel, *channels[c + 1]);
                 processPartition (c, paired);
             }
         }
@@ -380,24 +385,65 @@ void FftConvolutionEngine::processPartition (int c, bool paired) noexcept
     if (ringFlags[channel.ringPosition] != 0)
         kernels.forwardFft (fftSize, slot, SplitRadixFft::tables());
 
-    // Sum of past input spectra times the impulse partitions; with one channel in the
-    // transform only the real part of the result is used.
     const auto* partitionFlags = taps.flags.as<const unsigned char>();
     std::fill (accumulator, accumulator + frameFloats, 0.0f);
     auto anyTerm = false;
-    for (int part = 0; part < numPartitions; ++part)
-    {
-        const auto index = (channel.ringPosition - part + numPartitions) % numPartitions;
-        const auto flag = partitionFlags[part];
-        if (ringFlags[index] == 0 || flag == 0 || (flag == 1 && partner == nullptr))
-            continue;
-        kernels.multiplyAccumulate (accumulator, channel.ring.as<const float>() + index * frameFloats,
-                                    taps.spectra.as<const float>() + part * frameFloats, fftSize);
-        anyTerm = true;
-    }
 
-    if (anyTerm)
-        kernels.inverseFft (fftSize, accumulator, SplitRadixFft::tables());
+    if (partner != nullptr && impulseChannels.size() == 2)
+    {
+        // Left in the real part, right in the imaginary part of one transform: the sums of
+        // the input spectra times the left frames (left and right impulse) and times the
+        // right frames (right impulse), then split so that the inverse gives the left
+        // output in its real part and the right output in its imaginary part.
+        const auto& right = *impulseChannels[1];
+        if (right.spectra.getSize() < numPartitions * frameFloats * floatBytes)
+            return;
+        const auto* rightFlags = right.flags.as<const unsigned char>();
+        auto* rightSum = scratch;
+        std::fill (rightSum, rightSum + frameFloats, 0.0f);
+        for (int part = 0; part < numPartitions; ++part)
+        {
+            const auto index = (channel.ringPosition - part + numPartitions) % numPartitions;
+            if (ringFlags[index] == 0)
+                continue;
+            const auto* input = channel.ring.as<const float>() + index * frameFloats;
+            if (partitionFlags[part] != 0)
+            {
+                kernels.multiplyAccumulate (accumulator, input, taps.spectra.as<const float>() + part * frameFloats,
+                                            fftSize);
+                anyTerm = true;
+            }
+            if (rightFlags[part] != 0)
+            {
+                kernels.multiplyAccumulate (rightSum, input, right.spectra.as<const float>() + part * frameFloats,
+                                            fftSize);
+                anyTerm = true;
+            }
+        }
+        if (anyTerm)
+        {
+            splitSharedSums (accumulator, rightSum);
+            kernels.inverseFft (fftSize, accumulator, SplitRadixFft::tables());
+        }
+    }
+    else
+    {
+        // Sum of past input spectra times the impulse partitions; with one channel in the
+        // transform only the real part of the result is used.
+        for (int part = 0; part < numPartitions; ++part)
+        {
+            const auto index = (channel.ringPosition - part + numPartitions) % numPartitions;
+            const auto flag = partitionFlags[part];
+            if (ringFlags[index] == 0 || flag == 0 || (flag == 1 && partner == nullptr))
+                continue;
+            kernels.multiplyAccumulate (accumulator, channel.ring.as<const float>() + index * frameFloats,
+                                        taps.spectra.as<const float>() + part * frameFloats, fftSize);
+            anyTerm = true;
+        }
+
+        if (anyTerm)
+            kernels.inverseFft (fftSize, accumulator, SplitRadixFft::tables());
+    }
 
     // Overlap-add: the first half completes this block, the second half waits for the next.
     const auto emit = [&] (StageChannel& target, int part)
@@ -413,6 +459,51 @@ void FftConvolutionEngine::processPartition (int c, bool paired) noexcept
     emit (channel, 0);
     if (partner != nullptr)
         emit (*partner, 1);
+}
+
+void FftConvolutionEngine::buildMirrors() noexcept
+{
+    // Position of frequency -f for the frequency f at each position, in the forward
+    // transform's order.
+    GrowableBuffer positions;
+    mirrors.resize (fftSize * (int) sizeof (int));
+    positions.resize (fftSize * (int) sizeof (int));
+    if (mirrors.getSize() != fftSize * (int) sizeof (int) || positions.getSize() != fftSize * (int) sizeof (int))
+    {
+        mirrors.resize (0);
+        return;
+    }
+    auto* positionOf = positions.as<int>();
+    for (int position = 0; position < fftSize; ++position)
+        positionOf[SplitRadixFft::order (position, fftSize)] = position;
+    auto* mirror = mirrors.as<int>();
+    for (int position = 0; position < fftSize; ++position)
+        mirror[position] = positionOf[(fftSize - SplitRadixFft::order (position, fftSize)) % fftSize];
+}
+
+void FftConvolutionEngine::splitSharedSums (float* leftSum, const float* rightSum) const noexcept
+{
+    // With Z the shared input spectrum, leftSum = Z F0 and rightSum = Z F1, where the left
+    // frame F0 holds the left impulse in its real and the right one in its imaginary part
+    // and F1 the right impulse alone. A = leftSum - i rightSum is the spectrum of the left
+    // output (real part) and B = rightSum that of the right output (imaginary part); the
+    // real part of a signal has the spectrum (X (f) + conj X (-f)) / 2, i times its
+    // imaginary part (X (f) - conj X (-f)) / 2.
+    const auto* mirror = mirrors.as<const int>();
+    for (int p = 0; p < fftSize; ++p)
+    {
+        const auto q = mirror[p];
+        if (q < p)
+            continue;
+        const auto bpr = rightSum[2 * p], bpi = rightSum[2 * p + 1];
+        const auto bqr = rightSum[2 * q], bqi = rightSum[2 * q + 1];
+        const auto apr = leftSum[2 * p] + bpi, api = leftSum[2 * p + 1] - bpr;
+        const auto aqr = leftSum[2 * q] + bqi, aqi = leftSum[2 * q + 1] - bqr;
+        leftSum[2 * p] = 0.5f * (apr + aqr + bpr - bqr);
+        leftSum[2 * p + 1] = 0.5f * (api - aqi + bpi + bqi);
+        leftSum[2 * q] = 0.5f * (aqr + apr + bqr - bpr);
+        leftSum[2 * q + 1] = 0.5f * (aqi - api + bqi + bpi);
+    }
 }
 
 int FftConvolutionEngine::fewestOutputSamples() const noexcept

@@ -12,6 +12,8 @@ class ImpulseResponseBuffer;
 // by uniformly partitioned FFT convolution with partitions of N / 2 samples (its output
 // comes N / 2 samples late, which the convolver hides behind the piece's offset).
 // Input goes in with add; avail produces what it can; get and advance read the output.
+// Two input channels share one transform: always with a one-channel impulse, and with a
+// two-channel impulse, whose outputs are then separated through the spectra's symmetry.
 //
 // Threading: setImpulse and reserve on the message thread; add, avail, get, advance and
 // reset on the audio thread (or the message thread while the audio thread is idle).
@@ -71,6 +73,12 @@ private:
     bool sameState (const StageChannel& a, const StageChannel& b) const noexcept;
     void addDirect (StageChannel& channel, const ImpulseChannel& taps, const float* input, int numSamples) noexcept;
     void processPartition (int channel, bool paired) noexcept;
+    // The mirror table: for each position of the forward order, the position of the
+    // negated frequency (message thread).
+    void buildMirrors() noexcept;
+    // Turns the two sums of a stereo pair into the spectrum whose inverse carries the left
+    // output in its real and the right output in its imaginary part.
+    void splitSharedSums (float* leftSum, const float* rightSum) const noexcept;
     int fewestOutputSamples() const noexcept;
 
     PointerList<ImpulseChannel> impulseChannels;
@@ -79,6 +87,7 @@ private:
     int processedChannels = -1;
     PointerList<StageChannel> channels;
     GrowableBuffer work;           // accumulator and a scratch frame, N complex each
+    GrowableBuffer mirrors;        // N ints, see buildMirrors
     GrowableBuffer outputPointers; // one per channel, filled by get
     int numPartitions = 0;
 };

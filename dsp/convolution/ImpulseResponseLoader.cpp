@@ -95,6 +95,9 @@ juce::AudioBuffer<float> resample (const juce::AudioBuffer<float>& buffer, doubl
         juce::LagrangeInterpolator interpolator;
         interpolator.process (ratio, padded.getReadPointer (0), result.getWritePointer (c), outputLength);
     }
+    // A response sampled ratio times as densely sums ratio times as many taps: scaled by
+    // the rates' ratio it convolves at the level it has at the file's rate.
+    result.applyGain ((float) ratio);
     return result;
 }
 } // namespace

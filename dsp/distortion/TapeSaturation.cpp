@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -41,6 +42,25 @@ float emphasise (float x, float& lowPass, float& memory, float& envelope, float 
         x += envelope * s * amount;
     }
     return x;
+}
+
+// 2^(e + 62) for the exponent e that std::frexp gives x (x = m 2^e, 0.5 <= |m| < 1),
+// exactly as std::ldexp (1, e + 62), read from the bits; |x| <= 4.
+float ditherScale (float x) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    const auto biased = (int) ((bits >> 23) & 0xffu);
+    if (biased == 0) // zero and subnormals
+    {
+        int exponent = 0;
+        std::frexp (x, &exponent);
+        return std::ldexp (1.0f, exponent + 62);
+    }
+    const auto scale = (std::uint32_t) (biased + 62 - 126 + 127) << 23;
+    float result;
+    std::memcpy (&result, &scale, sizeof (result));
+    return result;
 }
 
 float runBandPass (float in, float a0, float a1, float a2, float b1, float b2, std::array<float, 2>& state)
@@ -142,83 +162,113 @@ void TapeSaturation::designHeadBump()
     designedSampleRate = sampleRate;
 }
 
-float TapeSaturation::processPath (Path& p, float x, const BlockValues& v) const
+template <int numLanes>
+void TapeSaturation::processLanes (Path* const* lanes, float* x, const BlockValues& v) const
 {
+    // Each lane runs the same steps as one path on its own; the lanes go step by step side
+    // by side so that their chains of dependent operations overlap.
     constexpr float denormalLimit = 1.18e-23f;
-    if (std::abs (x) < denormalLimit)
-        x = (float) p.noise * 1.18e-17f;
+    for (int k = 0; k < numLanes; ++k)
+        if (std::abs (x[k]) < denormalLimit)
+            x[k] = (float) lanes[k]->noise * 1.18e-17f;
 
-    x = emphasise (x, p.encodeLowPass, p.encodeMemory, p.encodeEnvelope, v.encode, 2.848f, 1.152f, 2.0f * soften);
+    for (int k = 0; k < numLanes; ++k)
+    {
+        auto& p = *lanes[k];
+        x[k] = emphasise (x[k], p.encodeLowPass, p.encodeMemory, p.encodeEnvelope, v.encode, 2.848f, 1.152f,
+                          2.0f * soften);
+    }
 
     if (v.slewActive)
     {
-        for (int stage = 0; stage < numSlewStages; ++stage)
+        for (int k = 0; k < numLanes; ++k)
         {
-            auto& previous = p.slew[(size_t) stage];
-            const auto threshold = v.slewThreshold[(size_t) stage];
-            if (x - previous > threshold)
-                x = previous + threshold;
-            if (previous - x > threshold)
-                x = previous - threshold;
-            previous = x * 0.975f;
+            auto& p = *lanes[k];
+            for (int stage = 0; stage < numSlewStages; ++stage)
+            {
+                auto& previous = p.slew[(size_t) stage];
+                const auto threshold = v.slewThreshold[(size_t) stage];
+                if (x[k] - previous > threshold)
+                    x[k] = previous + threshold;
+                if (previous - x[k] > threshold)
+                    x[k] = previous - threshold;
+                previous = x[k] * 0.975f;
+            }
         }
     }
 
-    auto mid = p.midLowPass * (1.0f - v.mid) + x * v.mid;
-    p.midLowPass = mid;
-    auto highs = x - mid;
-    p.lowCutLowPass = p.lowCutLowPass * (1.0f - v.lowCut) + mid * v.lowCut;
-    mid -= p.lowCutLowPass;
-    mid = std::sin (std::clamp (mid, -halfPi, halfPi));
-    auto q = 1.0f - std::cos (std::min (halfPi, std::abs (highs) * halfPi));
-    if (highs < 0.0f)
-        q = -q;
-    highs -= q;
+    float mid[numLanes], highs[numLanes];
+    for (int k = 0; k < numLanes; ++k)
+    {
+        auto& p = *lanes[k];
+        mid[k] = p.midLowPass * (1.0f - v.mid) + x[k] * v.mid;
+        p.midLowPass = mid[k];
+        highs[k] = x[k] - mid[k];
+        p.lowCutLowPass = p.lowCutLowPass * (1.0f - v.lowCut) + mid[k] * v.lowCut;
+        mid[k] -= p.lowCutLowPass;
+    }
+    for (int k = 0; k < numLanes; ++k)
+    {
+        mid[k] = std::sin (std::clamp (mid[k], -halfPi, halfPi));
+        auto q = 1.0f - std::cos (std::min (halfPi, std::abs (highs[k]) * halfPi));
+        if (highs[k] < 0.0f)
+            q = -q;
+        highs[k] -= q;
+    }
 
-    auto b = mid * v.bumpDrive + p.bumpState;
-    b -= b * b * b * v.cubic;
-    p.bumpState = b;
     const auto& fa = bumpFilterA;
     const auto& fb = bumpFilterB;
-    const auto bumpA = runBandPass (b, fa.a0, fa.a1, fa.a2, fa.b1, fa.b2, p.bumpA);
-    const auto bumpB = runBandPass (bumpA, fb.a0, fb.a1, fb.a2, fb.b1, fb.b2, p.bumpB);
-    x = mid + highs + bumpB * v.bumpMix;
-
-    x = emphasise (x, p.decodeLowPass, p.decodeMemory, p.decodeEnvelope, v.decode, 2.628f, 1.372f,
-                   juce::jmax (-1.0f, -2.0f * (1.0f - soften)));
-
-    // Soft clip: samples beyond the threshold are replaced by an interpolation from the
-    // previous output.
-    x = std::clamp (x, -4.0f, 4.0f);
-    if (p.wasPositive)
-        p.last = p.last > x ? x * 0.2609148f + 0.7058208f : p.last * 0.7390851f + 0.2491717f;
-    p.wasPositive = false;
-    if (x > clipThreshold)
+    for (int k = 0; k < numLanes; ++k)
     {
-        p.wasPositive = true;
-        x = p.last * 0.2609148f + 0.7058208f;
-    }
-    if (p.wasNegative)
-        p.last = x > p.last ? x * 0.2609148f - 0.7058208f : p.last * 0.7390851f - 0.2491717f;
-    p.wasNegative = false;
-    if (x < -clipThreshold)
-    {
-        p.wasNegative = true;
-        x = p.last * 0.2609148f - 0.7058208f;
+        auto& p = *lanes[k];
+        auto b = mid[k] * v.bumpDrive + p.bumpState;
+        b -= b * b * b * v.cubic;
+        p.bumpState = b;
+        const auto bumpA = runBandPass (b, fa.a0, fa.a1, fa.a2, fa.b1, fa.b2, p.bumpA);
+        const auto bumpB = runBandPass (bumpA, fb.a0, fb.a1, fb.a2, fb.b1, fb.b2, p.bumpB);
+        x[k] = mid[k] + highs[k] + bumpB * v.bumpMix;
     }
 
-    p.ring[(size_t) p.ringIndex] = x;
-    auto out = p.last;
-    p.ringIndex = (p.ringIndex + 1) & (ringSize - 1);
-    p.last = p.ring[(size_t) ((p.ringIndex - v.spacing) & (ringSize - 1))];
+    for (int k = 0; k < numLanes; ++k)
+    {
+        auto& p = *lanes[k];
+        x[k] = emphasise (x[k], p.decodeLowPass, p.decodeMemory, p.decodeEnvelope, v.decode, 2.628f, 1.372f,
+                          juce::jmax (-1.0f, -2.0f * (1.0f - soften)));
+    }
 
-    int exponent = 0;
-    std::frexp (out, &exponent);
-    p.noise ^= p.noise << 13;
-    p.noise ^= p.noise >> 17;
-    p.noise ^= p.noise << 5;
-    out += ((float) p.noise - 2147483648.0f) * 5.5e-36f * std::ldexp (1.0f, exponent + 62);
-    return out;
+    for (int k = 0; k < numLanes; ++k)
+    {
+        auto& p = *lanes[k];
+        // Soft clip: samples beyond the threshold are replaced by an interpolation from the
+        // previous output.
+        auto y = std::clamp (x[k], -4.0f, 4.0f);
+        if (p.wasPositive)
+            p.last = p.last > y ? y * 0.2609148f + 0.7058208f : p.last * 0.7390851f + 0.2491717f;
+        p.wasPositive = false;
+        if (y > clipThreshold)
+        {
+            p.wasPositive = true;
+            y = p.last * 0.2609148f + 0.7058208f;
+        }
+        if (p.wasNegative)
+            p.last = y > p.last ? y * 0.2609148f - 0.7058208f : p.last * 0.7390851f - 0.2491717f;
+        p.wasNegative = false;
+        if (y < -clipThreshold)
+        {
+            p.wasNegative = true;
+            y = p.last * 0.2609148f - 0.7058208f;
+        }
+
+        p.ring[(size_t) p.ringIndex] = y;
+        auto out = p.last;
+        p.ringIndex = (p.ringIndex + 1) & (ringSize - 1);
+        p.last = p.ring[(size_t) ((p.ringIndex - v.spacing) & (ringSize - 1))];
+
+        p.noise ^= p.noise << 13;
+        p.noise ^= p.noise >> 17;
+        p.noise ^= p.noise << 5;
+        x[k] = out + ((float) p.noise - 2147483648.0f) * 5.5e-36f * ditherScale (out);
+    }
 }
 
 void TapeSaturation::process (const juce::dsp::ProcessContextReplacing<float>& context)
@@ -237,15 +287,27 @@ void TapeSaturation::process (const juce::dsp::ProcessContextReplacing<float>& c
         designHeadBump();
 
     auto* left = block.getChannelPointer (0);
-    auto* right = numChannels > 1 ? block.getChannelPointer (1) : left;
+    if (numChannels == 1)
+    {
+        // Both paths would read the one channel and the right path's result would remain,
+        // so only the right path runs.
+        Path* const lanes[] = { &paths[1] };
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            float x[] = { left[i] };
+            processLanes<1> (lanes, x, values);
+            left[i] = x[0];
+        }
+        return;
+    }
+
+    auto* right = block.getChannelPointer (1);
+    Path* const lanes[] = { &paths[0], &paths[1] };
     for (size_t i = 0; i < numSamples; ++i)
     {
-        // With one channel both paths read it and the right path's result remains.
-        const auto inLeft = left[i];
-        const auto inRight = right[i];
-        const auto outLeft = processPath (paths[0], inLeft, values);
-        const auto outRight = processPath (paths[1], inRight, values);
-        left[i] = outLeft;
-        right[i] = outRight;
+        float x[] = { left[i], right[i] };
+        processLanes<2> (lanes, x, values);
+        left[i] = x[0];
+        right[i] = x[1];
     }
 }

@@ -65,7 +65,9 @@ private:
     BlockValues makeBlockValues (float biasSetting) const;
     const BlockValues& currentBlockValues();
     void designHeadBump();
-    float processPath (Path& path, float x, const BlockValues& values) const;
+    // One sample of numLanes paths, in place in x (audio thread).
+    template <int numLanes>
+    void processLanes (Path* const* lanes, float* x, const BlockValues& values) const;
 
     // Fixed settings of the stage.
     static constexpr float soften = 0.4f;

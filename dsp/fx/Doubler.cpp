@@ -61,6 +61,7 @@ void Doubler::prepare (const juce::dsp::ProcessSpec& spec)
 
     modulatorA.prepare (sampleRate);
     modulatorB.prepare (sampleRate);
+    voicesRunning = true; // freshly prepared, so clean
 }
 
 void Doubler::reset()
@@ -78,6 +79,7 @@ void Doubler::startClean() noexcept
     voiceBufferA.clear();
     voiceBufferB.clear();
     reset();
+    voicesRunning = true;
 }
 
 void Doubler::applyVoices (float value)
@@ -107,6 +109,16 @@ void Doubler::process (const juce::dsp::ProcessContextReplacing<float>& context)
     auto& block = context.getOutputBlock();
     if (! FxBlock::takeInput (block))
         return;
+
+    // At level 0 the voices add nothing, so they are not made; they start clean when the
+    // level rises again.
+    if (level.load() <= 0.0f)
+    {
+        voicesRunning = false;
+        return;
+    }
+    if (! voicesRunning)
+        startClean();
 
     if (block.getNumChannels() == 1)
         processMono (block);

@@ -11,6 +11,8 @@
 // unchanged input. Voice A is the input delayed by 23 ms, voice B by 37 ms; each then runs
 // through a slow wet-only chorus and a random level wander. Stereo blocks take voice A
 // from the left and voice B from the right and pan them apart by the width. No latency.
+// At level 0 the block passes unchanged and the voices do not run; when the level leaves 0
+// they start clean.
 //
 // Threads: prepare and reset while no block is processed; process and startClean on the
 // audio thread; setLevel, setWidth and setVoices from any thread: they store single values,
@@ -54,6 +56,7 @@ private:
     float delayA = 0.0f, delayB = 0.0f; // samples before each voice's chorus
     std::atomic<float> level { 1.0f }, width { 1.0f }, voices { 0.0f };
     ChangeFlag voicesChanged;
+    bool voicesRunning = false; // audio thread: the voices ran in the last block
 
     VoiceDelay delayLineA, delayLineB;
     juce::dsp::Chorus<float> chorusA, chorusB;

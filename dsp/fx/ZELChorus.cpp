@@ -2,6 +2,8 @@
 
 #include "dsp/fx/FxBlock.h"
 
+#include <cmath>
+
 ZELChorus::ZELChorus()
 {
     mixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
@@ -30,6 +32,8 @@ void ZELChorus::prepare (const juce::dsp::ProcessSpec& spec)
     chorusA.setFeedback (0.2f);
     chorusB.setFeedback (-0.2f);
     outputGain.prepare (spec);
+    // The mixer's proportion moves over 50 ms.
+    idleGate.prepare ((int) std::ceil (0.05 * spec.sampleRate) + 1, level.load() <= 0.0f);
 }
 
 void ZELChorus::reset()
@@ -58,11 +62,18 @@ void ZELChorus::applySettings()
 
 void ZELChorus::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
+    auto& block = context.getOutputBlock();
+
+    // At level 0, once the mixer rests there, the output is the dry input: nothing runs.
+    // Leaving 0 after skipped blocks starts clean at the old settings, so the new level
+    // ramps in.
+    const auto action = idleGate.next (level.load() <= 0.0f, (int) block.getNumSamples());
+    if (action == IdleGate::Action::startCleanAndRun)
+        reset();
     if (settingsChanged.take())
         applySettings();
 
-    auto& block = context.getOutputBlock();
-    if (! FxBlock::takeInput (block))
+    if (! FxBlock::takeInput (block) || action == IdleGate::Action::skip)
         return;
 
     mixer.pushDrySamples (block);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/fx/ChangeFlag.h"
+#include "dsp/fx/IdleGate.h"
 #include "dsp/fx/ChorusUnit.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -9,7 +10,8 @@
 
 // The "Chorus" FX model: two choruses whose modulations run in opposite directions, A on
 // the left and B on the right (both on a mono voice, averaged), blended with the dry voice
-// by the level and lifted by up to 2 dB as the level rises. No latency.
+// by the level and lifted by up to 2 dB as the level rises. No latency. At level 0 (once
+// the mixer has arrived there) the choruses do not run; they start clean when it rises.
 //
 // Chorus A is the framework's chorus; chorus B runs the negated depth, which the framework's
 // chorus does not accept in debug builds, so it is a ChorusUnit.
@@ -28,7 +30,11 @@ public:
     // Resets both choruses; the mixer and the output gain keep their state.
     void reset() override;
     // The same, for a model that becomes active again (audio thread, no allocation).
-    void startClean() noexcept { reset(); }
+    void startClean() noexcept
+    {
+        reset();
+        idleGate.cleaned();
+    }
 
     // "Chorus Level" 0..100: the wet proportion, and 0 .. 2 dB on the chorused signal.
     void setLevel (float percent) noexcept { settingsChanged.store (level, percent / 100.0f); }
@@ -52,6 +58,7 @@ private:
     // What the choruses take, starting from the framework's defaults.
     std::atomic<float> rateHz { 1.0f }, depthA { 0.25f }, centreDelayMs { 7.0f };
     ChangeFlag settingsChanged;
+    IdleGate idleGate;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZELChorus)
 };

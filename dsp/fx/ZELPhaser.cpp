@@ -2,6 +2,8 @@
 
 #include "dsp/fx/FxBlock.h"
 
+#include <cmath>
+
 ZELPhaser::ZELPhaser() = default;
 ZELPhaser::~ZELPhaser() = default;
 
@@ -25,12 +27,15 @@ void ZELPhaser::prepare (const juce::dsp::ProcessSpec& spec)
     const auto maximumBlock = juce::jmax (1, (int) spec.maximumBlockSize);
     if (workBuffer.getNumChannels() != 2 || workBuffer.getNumSamples() != maximumBlock)
         workBuffer.setSize (2, maximumBlock);
+    // The phasers' own mixers move over 50 ms.
+    idleGate.prepare ((int) std::ceil (0.05 * spec.sampleRate) + 1, mix.load() <= 0.0f);
 }
 
 void ZELPhaser::startClean() noexcept
 {
     phaserA.reset();
     phaserB.reset();
+    idleGate.cleaned();
 }
 
 void ZELPhaser::applySettings()
@@ -55,11 +60,18 @@ void ZELPhaser::applySettings()
 
 void ZELPhaser::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
+    auto& block = context.getOutputBlock();
+
+    // At level 0, once the phasers' mixes rest there, the output is the input: nothing
+    // runs. Leaving 0 after skipped blocks starts clean at the old settings, so the new
+    // level ramps in.
+    const auto action = idleGate.next (mix.load() <= 0.0f, (int) block.getNumSamples());
+    if (action == IdleGate::Action::startCleanAndRun)
+        startClean();
     if (settingsChanged.take())
         applySettings();
 
-    auto& block = context.getOutputBlock();
-    if (! FxBlock::takeInput (block))
+    if (! FxBlock::takeInput (block) || action == IdleGate::Action::skip)
         return;
 
     if (block.getNumChannels() == 1)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/fx/ChangeFlag.h"
+#include "dsp/fx/IdleGate.h"
 #include "dsp/fx/PhaserUnit.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -10,6 +11,8 @@
 // The "Phaser" FX model: two phasers centred at 2000 Hz whose sweeps run in opposite
 // directions, A on the left and B on the right (both on a mono voice, averaged). The level
 // sets each phaser's own mix, up to half swept; there is no mixer of its own. No latency.
+// At level 0 (once the mixes have arrived there) the phasers do not run; they start clean
+// when it rises.
 //
 // Phaser A is the framework's phaser; phaser B runs the negated depth, which the framework's
 // phaser does not accept in debug builds, so it is a PhaserUnit.
@@ -51,6 +54,7 @@ private:
     // What the phasers take, starting from the framework's defaults.
     std::atomic<float> mix { 0.5f }, rateHz { 1.0f }, depthA { 0.5f }, feedback { 0.0f };
     ChangeFlag settingsChanged;
+    IdleGate idleGate;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZELPhaser)
 };

@@ -42,6 +42,37 @@ void DiffuserStage::clear() noexcept
         line.clear();
 }
 
+namespace
+{
+// The Hadamard matrix in natural order, out_r = sum over c of (-1)^popcount(r & c) in_c,
+// then output r times sign r; the channels are distinct, so the loop runs across samples.
+void mixHadamard (float* __restrict w0, float* __restrict w1, float* __restrict w2, float* __restrict w3,
+                  float* __restrict w4, float* __restrict w5, float* __restrict w6, float* __restrict w7,
+                  const std::array<float, DiffuserStage::numChannels>& s, int numSamples) noexcept
+{
+    const auto s0 = s[0], s1 = s[1], s2 = s[2], s3 = s[3], s4 = s[4], s5 = s[5], s6 = s[6], s7 = s[7];
+    for (int j = 0; j < numSamples; ++j)
+    {
+        const auto a0 = w0[j] + w1[j], a1 = w0[j] - w1[j];
+        const auto a2 = w2[j] + w3[j], a3 = w2[j] - w3[j];
+        const auto a4 = w4[j] + w5[j], a5 = w4[j] - w5[j];
+        const auto a6 = w6[j] + w7[j], a7 = w6[j] - w7[j];
+
+        const auto b0 = a0 + a2, b1 = a1 + a3, b2 = a0 - a2, b3 = a1 - a3;
+        const auto b4 = a4 + a6, b5 = a5 + a7, b6 = a4 - a6, b7 = a5 - a7;
+
+        w0[j] = (b0 + b4) * s0;
+        w1[j] = (b1 + b5) * s1;
+        w2[j] = (b2 + b6) * s2;
+        w3[j] = (b3 + b7) * s3;
+        w4[j] = (b0 - b4) * s4;
+        w5[j] = (b1 - b5) * s5;
+        w6[j] = (b2 - b6) * s6;
+        w7[j] = (b3 - b7) * s7;
+    }
+}
+} // namespace
+
 void DiffuserStage::process (float* const* work, int numSamples, const float* fadeWeights) noexcept
 {
     for (int c = 0; c < numChannels; ++c)
@@ -52,10 +83,11 @@ void DiffuserStage::process (float* const* work, int numSamples, const float* fa
         const auto target = fadeWeights != nullptr ? targetDelays[(size_t)c] : delay;
 
         // Each sample is written, then the line is read delay samples behind the advanced
-        // write position (a lag of delay - 1). Within a run of at most that lag every read
-        // lies before the run's writes, so a run is read out first and written after.
-        const auto lag = std::min (delay, target) - 1;
-        if (lag < 1)
+        // write position (a lag of delay - 1). A chunk is written whole first and then read
+        // out; it is short enough that its writes overwrite nothing its reads still need.
+        const auto longest = std::max (delay, target);
+        const auto chunkLimit = line.mask + 1 - longest;
+        if (chunkLimit < 1)
         {
             auto* data = line.samples.data();
             const auto mask = line.mask;
@@ -73,45 +105,25 @@ void DiffuserStage::process (float* const* work, int numSamples, const float* fa
             continue;
         }
 
-        std::array<float, maxRun> input, next;
+        std::array<float, maxRun> next;
         for (int start = 0; start < numSamples;)
         {
-            const auto run = std::min ({ lag, numSamples - start, maxRun });
+            const auto run = std::min ({ chunkLimit, numSamples - start, maxRun });
             auto* out = samples + start;
-            std::copy (out, out + run, input.data());
-            line.read (line.writeIndex + 1 - delay, out, run);
+            const auto readIndex = line.writeIndex + 1 - delay;
+            const auto targetIndex = line.writeIndex + 1 - target;
+            line.write (out, run);
+            line.read (readIndex, out, run);
             if (fadeWeights != nullptr)
             {
-                line.read (line.writeIndex + 1 - target, next.data(), run);
+                line.read (targetIndex, next.data(), run);
                 for (int j = 0; j < run; ++j)
                     out[j] += (next[(size_t)j] - out[j]) * fadeWeights[start + j];
             }
-            line.write (input.data(), run);
             start += run;
         }
     }
 
-    // Hadamard matrix in natural order: out_r = sum over c of (-1)^popcount(r & c) in_c.
-    float* const w[numChannels] = { work[0], work[1], work[2], work[3], work[4], work[5], work[6], work[7] };
-    const auto s = signs;
-    for (int j = 0; j < numSamples; ++j)
-    {
-        const auto a0 = w[0][j] + w[1][j], a1 = w[0][j] - w[1][j];
-        const auto a2 = w[2][j] + w[3][j], a3 = w[2][j] - w[3][j];
-        const auto a4 = w[4][j] + w[5][j], a5 = w[4][j] - w[5][j];
-        const auto a6 = w[6][j] + w[7][j], a7 = w[6][j] - w[7][j];
-
-        const auto b0 = a0 + a2, b1 = a1 + a3, b2 = a0 - a2, b3 = a1 - a3;
-        const auto b4 = a4 + a6, b5 = a5 + a7, b6 = a4 - a6, b7 = a5 - a7;
-
-        w[0][j] = (b0 + b4) * s[0];
-        w[1][j] = (b1 + b5) * s[1];
-        w[2][j] = (b2 + b6) * s[2];
-        w[3][j] = (b3 + b7) * s[3];
-        w[4][j] = (b0 - b4) * s[4];
-        w[5][j] = (b1 - b5) * s[5];
-        w[6][j] = (b2 - b6) * s[6];
-        w[7][j] = (b3 - b7) * s[7];
-    }
+    mixHadamard (work[0], work[1], work[2], work[3], work[4], work[5], work[6], work[7], signs, numSamples);
 }
 } // namespace ZELaudio

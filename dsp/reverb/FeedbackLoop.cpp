@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace ZELaudio
 {
 namespace
@@ -36,8 +40,8 @@ void FeedbackLoop::resetPhases() noexcept
 {
     for (int i = 0; i < numLines; ++i)
     {
-        oscillators[(size_t)i].sine = (float)std::sin (startPhases[i]);
-        oscillators[(size_t)i].cosine = (float)std::cos (startPhases[i]);
+        oscillators.sine[(size_t)i] = (float)std::sin (startPhases[i]);
+        oscillators.cosine[(size_t)i] = (float)std::cos (startPhases[i]);
     }
 }
 
@@ -47,8 +51,8 @@ void FeedbackLoop::setOscillatorSteps (float rateHz, double sampleRate) noexcept
     {
         const auto frequency = std::max (0.0f, rateHz * rateFactors[i]);
         const auto angle = 2.0 * 3.141592653589793 * frequency / sampleRate;
-        oscillators[(size_t)i].sineStep = (float)std::sin (angle);
-        oscillators[(size_t)i].cosineStep = (float)std::cos (angle);
+        oscillators.sineStep[(size_t)i] = (float)std::sin (angle);
+        oscillators.cosineStep[(size_t)i] = (float)std::cos (angle);
     }
 }
 
@@ -102,37 +106,112 @@ void FeedbackLoop::readLines (int numSamples, const float* fadeWeights) noexcept
         return;
     }
 
-    // A fractional read: a at the whole delay, b one sample further back.
-    const auto tap = [] (const float* data, int mask, int index, float delay)
-    {
-        const auto whole = (int)delay;
-        const auto a = data[(index - whole) & mask];
-        const auto b = data[(index - whole - 1) & mask];
-        return a + (b - a) * (delay - (float)whole);
-    };
-
-    // The eight lines advance together sample by sample, so their oscillators, each a
-    // chain of its own, run side by side.
+    // The oscillators, eight chains side by side, give every line's offset for each sample
+    // first; then each line is read on its own.
     const auto depth = modulationDepthSamples;
+#if defined(__SSE2__)
+    // Four lines per register, both registers in one pass; the same operations as
+    // OscillatorBank::rotate, lane by lane.
+    auto& bank = oscillators;
+    __m128 sine[2], cosine[2], sineStep[2], cosineStep[2];
+    for (int h = 0; h < 2; ++h)
+    {
+        sine[h] = _mm_loadu_ps (bank.sine.data() + 4 * h);
+        cosine[h] = _mm_loadu_ps (bank.cosine.data() + 4 * h);
+        sineStep[h] = _mm_loadu_ps (bank.sineStep.data() + 4 * h);
+        cosineStep[h] = _mm_loadu_ps (bank.cosineStep.data() + 4 * h);
+    }
+    const auto depths = _mm_set1_ps (depth);
+    const auto oneAndHalf = _mm_set1_ps (1.5f);
+    const auto oneHalf = _mm_set1_ps (0.5f);
+    alignas (16) float lanes[numLines];
+    for (int j = 0; j < numSamples; ++j)
+    {
+        for (int h = 0; h < 2; ++h)
+        {
+            _mm_store_ps (lanes + 4 * h, _mm_mul_ps (sine[h], depths));
+            const auto s = _mm_add_ps (_mm_mul_ps (cosine[h], sineStep[h]), _mm_mul_ps (cosineStep[h], sine[h]));
+            const auto c = _mm_sub_ps (_mm_mul_ps (cosineStep[h], cosine[h]), _mm_mul_ps (sineStep[h], sine[h]));
+            const auto correction =
+                _mm_sub_ps (oneAndHalf, _mm_mul_ps (oneHalf, _mm_add_ps (_mm_mul_ps (s, s), _mm_mul_ps (c, c))));
+            sine[h] = _mm_mul_ps (s, correction);
+            cosine[h] = _mm_mul_ps (c, correction);
+        }
+        for (int i = 0; i < numLines; ++i)
+            offsets[(size_t)i][(size_t)j] = lanes[i];
+    }
+    for (int h = 0; h < 2; ++h)
+    {
+        _mm_storeu_ps (bank.sine.data() + 4 * h, sine[h]);
+        _mm_storeu_ps (bank.cosine.data() + 4 * h, cosine[h]);
+    }
+#else
     for (int j = 0; j < numSamples; ++j)
     {
         for (int i = 0; i < numLines; ++i)
+            offsets[(size_t)i][(size_t)j] = oscillators.sine[(size_t)i] * depth;
+        oscillators.rotate();
+    }
+#endif
+
+    for (int i = 0; i < numLines; ++i)
+    {
+        auto* out = reads[(size_t)i].data();
+        readFractional (i, currentLengths[(size_t)i], numSamples, out);
+        if (fadeWeights != nullptr)
         {
-            const auto& line = lines[(size_t)i];
-            const auto index = line.writeIndex + j;
-            const auto offset = oscillators[(size_t)i].sine * depth;
-            auto x =
-                tap (line.samples.data(), line.mask, index, std::max (1.0f, offset + (float)currentLengths[(size_t)i]));
-            if (fadeWeights != nullptr)
-            {
-                const auto next = tap (line.samples.data(), line.mask, index,
-                                       std::max (1.0f, offset + (float)targetLengths[(size_t)i]));
-                x += (next - x) * fadeWeights[j];
-            }
-            reads[(size_t)i][(size_t)j] = x;
+            auto* next = scratch.data();
+            readFractional (i, targetLengths[(size_t)i], numSamples, next);
+            for (int j = 0; j < numSamples; ++j)
+                out[j] += (next[j] - out[j]) * fadeWeights[j];
         }
-        for (auto& oscillator : oscillators)
-            oscillator.rotate();
+    }
+}
+
+void FeedbackLoop::readFractional (int lineIndex, int length, int numSamples, float* out) noexcept
+{
+    const auto& line = lines[(size_t)lineIndex];
+    const auto* data = line.samples.data();
+    const auto mask = line.mask;
+    const auto start = line.writeIndex;
+    const auto* offset = offsets[(size_t)lineIndex].data();
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        delays[(size_t)j] = std::max (1.0f, offset[j] + (float)length);
+        wholes[(size_t)j] = (int)delays[(size_t)j];
+    }
+
+    // Each sample reads a at its whole delay and b one sample further back and moves from a
+    // towards b by the fraction. The whole delay changes slowly, so the samples come in runs
+    // of one whole delay, over which a and b are consecutive samples of the line.
+    for (int j = 0; j < numSamples;)
+    {
+        const auto whole = wholes[(size_t)j];
+        auto end = j + 1;
+        while (end < numSamples && wholes[(size_t)end] == whole)
+            ++end;
+
+        const auto first = (start + j - whole - 1) & mask; // b of sample j
+        if (first + (end - j) + 1 <= mask + 1)
+        {
+            const auto* b = data + first - j;
+            const auto* a = b + 1;
+            const auto wholeDelay = (float)whole;
+            for (int k = j; k < end; ++k)
+                out[k] = a[k] + (b[k] - a[k]) * (delays[(size_t)k] - wholeDelay);
+        }
+        else
+        {
+            for (int k = j; k < end; ++k)
+            {
+                const auto index = start + k - whole;
+                const auto a = data[index & mask];
+                const auto b = data[(index - 1) & mask];
+                out[k] = a + (b - a) * (delays[(size_t)k] - (float)whole);
+            }
+        }
+        j = end;
     }
 }
 
@@ -173,6 +252,19 @@ void FeedbackLoop::process (float* const* work, int numSamples, const float* fad
             const auto* x = reads[(size_t)i].data();
             auto& highCut = highCutFilters[(size_t)i];
             auto& lowCut = lowCutFilters[(size_t)i];
+
+            if (! highCutOn && ! lowCutOn)
+            {
+                // Without the filters each pass runs across the sub-block.
+                auto* written = scratch.data();
+                for (int j = 0; j < n; ++j)
+                {
+                    written[j] = (x[j] - means[(size_t)j]) * gains[(size_t)j] + io[j];
+                    io[j] = x[j];
+                }
+                line.write (written, n);
+                continue;
+            }
 
             for (int j = 0; j < n; ++j)
             {

@@ -23,19 +23,22 @@ struct FeedbackLoop
         float state = 0.0f;
     };
 
-    // Rotating phasor: sine and cosine advance by the step angle every sample.
-    struct Oscillator
+    // Eight rotating phasors side by side (one per line): every sine and cosine advances by
+    // its line's step angle each sample.
+    struct OscillatorBank
     {
-        float sine = 0.0f, cosine = 1.0f;
-        float sineStep = 0.0f, cosineStep = 1.0f;
+        std::array<float, numLines> sine{}, cosine{}, sineStep{}, cosineStep{};
 
         void rotate() noexcept
         {
-            const auto s = cosine * sineStep + cosineStep * sine;
-            const auto c = cosineStep * cosine - sineStep * sine;
-            const auto correction = 1.5f - 0.5f * (s * s + c * c); // holds the amplitude at 1
-            sine = s * correction;
-            cosine = c * correction;
+            for (int i = 0; i < numLines; ++i)
+            {
+                const auto s = cosine[(size_t)i] * sineStep[(size_t)i] + cosineStep[(size_t)i] * sine[(size_t)i];
+                const auto c = cosineStep[(size_t)i] * cosine[(size_t)i] - sineStep[(size_t)i] * sine[(size_t)i];
+                const auto correction = 1.5f - 0.5f * (s * s + c * c); // holds the amplitude at 1
+                sine[(size_t)i] = s * correction;
+                cosine[(size_t)i] = c * correction;
+            }
         }
     };
 
@@ -44,7 +47,7 @@ struct FeedbackLoop
     std::array<ReverbDelayLine, numLines> lines;
     std::array<OnePole, numLines> highCutFilters;
     std::array<OnePole, numLines> lowCutFilters;
-    std::array<Oscillator, numLines> oscillators;
+    OscillatorBank oscillators;
     float loopGain = 0.0f;
     float targetLoopGain = 0.0f;
     float modulationDepthSamples = 0.0f;
@@ -73,6 +76,12 @@ private:
     void readLines (int numSamples, const float* fadeWeights) noexcept;
 
     std::array<std::array<float, maxSubBlock>, numLines> reads{};
+    // Reads line lineIndex at length plus its modulation offsets, with linear interpolation.
+    void readFractional (int lineIndex, int length, int numSamples, float* out) noexcept;
+
+    std::array<std::array<float, maxSubBlock>, numLines> offsets{}; // modulation, samples
+    std::array<float, maxSubBlock> delays{}, scratch{};
+    std::array<int, maxSubBlock> wholes{};
     std::array<float, maxSubBlock> gains{};
     std::array<float, maxSubBlock> means{};
 };

@@ -21,12 +21,14 @@ void TimeProcessor::prepare (const juce::dsp::ProcessSpec& spec)
 {
     reverb.prepare (spec);
     delay.prepare (spec);
+    reverbIdle = false;
 }
 
 void TimeProcessor::reset()
 {
     reverb.reset();
     delay.reset();
+    reverbIdle = false;
 }
 
 void TimeProcessor::process (const juce::dsp::ProcessContextReplacing<float>& context)
@@ -43,12 +45,19 @@ void TimeProcessor::process (const juce::dsp::ProcessContextReplacing<float>& co
 
     if (reverbRuns)
     {
+        // A reverb that starts again starts clean: no tail held from before the pause.
+        if (reverbIdle)
+        {
+            reverb.reset();
+            reverbIdle = false;
+        }
         TimeBlock::publish (block, reverbInputLevelLeft, reverbInputLevelRight);
         reverb.process (context);
         TimeBlock::publish (block, reverbOutputLevelLeft, reverbOutputLevelRight);
     }
     else
     {
+        reverbIdle = true;
         for (auto* levelDb :
              { &reverbInputLevelLeft, &reverbInputLevelRight, &reverbOutputLevelLeft, &reverbOutputLevelRight })
             levelDb->store (TimeBlock::idleDb);

@@ -9,7 +9,9 @@
 
 // The Time section: the reverb stage, then the tempo-synced delay, in place on the block.
 // One class serves the main slot and the extra slot; parameterChanged compares the id
-// with the main set's ids (isExtra false) or the extra set's.
+// with the main set's ids (isExtra false) or the extra set's. The reverb is skipped while
+// its level is 0 and starts clean when the level rises (the delay does the same with its
+// echoes).
 //
 // Threads: prepare and reset on the message thread while the audio thread is idle;
 // process on the audio thread. parameterChanged, setRoomSize and setDecay may run on any
@@ -45,5 +47,7 @@ public:
     std::atomic<float> reverbOutputLevelLeft{ 0.0f }, reverbOutputLevelRight{ 0.0f };
 
 private:
+    bool reverbIdle = false; // audio thread: the last block skipped the reverb (level 0)
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TimeProcessor)
 };

@@ -49,9 +49,14 @@ void ZELDelay::prepare (const juce::dsp::ProcessSpec& spec)
         buffer->clear();
     }
     ducker.prepare (stereo);
+    echoesIdle = false;
 }
 
-void ZELDelay::reset() { delayLine.reset(); }
+void ZELDelay::reset()
+{
+    delayLine.reset();
+    echoesIdle = false;
+}
 
 //==============================================================================
 void ZELDelay::syncToHostTempo (juce::AudioPlayHead* playHead)
@@ -110,7 +115,14 @@ void ZELDelay::processSegment (juce::dsp::AudioBlock<float> block)
     {
         outputLevelLeft.store (TimeBlock::idleDb);
         outputLevelRight.store (TimeBlock::idleDb);
+        echoesIdle = true;
         return;
+    }
+    // Echoes that start again start clean: nothing of the voice from before the pause.
+    if (echoesIdle)
+    {
+        delayLine.reset();
+        echoesIdle = false;
     }
 
     for (int c = 0; c < 2; ++c)

@@ -73,6 +73,7 @@ private:
     float syncedDelaySamples = (float)(0.4 * constructionRate);
     float delaySamples = (float)(0.4 * constructionRate);
     std::atomic<bool> pingPong{ false };
+    bool echoesIdle = false; // audio thread: the last block ran no echoes (level 0)
     juce::AudioBuffer<float> dryCopy; // 2 x maximum block: the block as it enters
     juce::AudioBuffer<float> wet;     // 2 x maximum block: the echoes
     std::array<float, maxChoices> beatsPerChoice{};

@@ -78,7 +78,9 @@ TEST (ImpulseResponseLoader, LimitsFadesAndResamples)
         EXPECT_EQ (slot.impulse.getLength(), c.expectedLength);
         EXPECT_EQ (slot.impulse.sampleRate, c.rate);
 
-        // Full level up to the last 25 ms (1102 file samples), then a straight line to zero.
+        // Full level up to the last 25 ms (1102 file samples), then a straight line to zero;
+        // resampled, every sample is scaled by the rates' ratio, so the response convolves
+        // at the file's level.
         const auto stretch = c.rate / 44100.0;
         for (int channel = 0; channel < 2; ++channel)
         {
@@ -88,7 +90,7 @@ TEST (ImpulseResponseLoader, LimitsFadesAndResamples)
             {
                 const auto fileTime = i / stretch;
                 const auto gain = std::clamp (1.0 - (fileTime - (4410 - 1102)) / 1102.0, 0.0, 1.0);
-                ASSERT_NEAR (samples[i], level * gain, 2.0e-3) << "sample " << i;
+                ASSERT_NEAR (samples[i], level * gain / stretch, 2.0e-3) << "sample " << i;
             }
             // The ramp ends one step above zero; resampling moves the end by a few samples.
             EXPECT_LT (std::abs (samples[c.expectedLength - 1]), level * 4.0 / 1102.0);

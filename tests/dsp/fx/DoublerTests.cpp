@@ -1,6 +1,7 @@
 #include "dsp/fx/Doubler.h"
 #include "dsp/fx/DoublerModulator.h"
 #include "tests/dsp/fx/FxTestSupport.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/SectionHarness.h"
 #include "tests/support/TestSignals.h"
 
@@ -326,4 +327,59 @@ TEST (DoublerModulator, TheSameSeedGivesTheSameWander)
     }
     EXPECT_EQ (largestSame, 0.0f);
     EXPECT_GT (largestOther, 1.0e-3f);
+}
+
+// At level 0 the voices do not run. When the level rises they start clean: the output is
+// the same, bit for bit, as that of a doubler cleaned at that moment and run from there,
+// and restarting allocates nothing.
+TEST (Doubler, VoicesSkippedAtLevelZeroStartCleanWhenTheLevelRises)
+{
+    for (const int numChannels : { 1, 2 })
+    {
+        SCOPED_TRACE (numChannels);
+        const DoublerSettings settings { 0.0f, 0.6f, 40.0f };
+        const auto idle = TestSignals::whiteNoise (blockSize * 12, 0.5f, numChannels, 21);
+        const auto playing = TestSignals::whiteNoise (blockSize * 12, 0.5f, numChannels, 22);
+
+        Doubler skipping;
+        prepare (skipping, settings, numChannels);
+        const auto idleOutput = SectionHarness::processInBlocks (skipping, idle, blockSize);
+        for (int channel = 0; channel < numChannels; ++channel)
+            EXPECT_EQ (FxTest::maxDifference (idleOutput, idle, channel), 0.0f);
+
+        skipping.setLevel (0.8f);
+        juce::AudioBuffer<float> output (playing);
+        {
+            AllocationScope scope;
+            juce::dsp::AudioBlock<float> first (output);
+            first = first.getSubBlock (0, blockSize);
+            skipping.process (juce::dsp::ProcessContextReplacing<float> (first));
+            EXPECT_EQ (scope.allocations(), 0);
+        }
+        juce::AudioBuffer<float> rest (output.getArrayOfWritePointers(), numChannels, blockSize,
+                                       output.getNumSamples() - blockSize);
+        const auto restOutput = SectionHarness::processInBlocks (skipping, rest, blockSize);
+
+        Doubler reference;
+        prepare (reference, { 0.8f, settings.width, settings.voices }, numChannels);
+        reference.startClean();
+        const auto expected = SectionHarness::processInBlocks (reference, playing, blockSize);
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            EXPECT_EQ (FxTest::maxDifference (output, expected, channel, 0, blockSize), 0.0f);
+            for (int i = 0; i < restOutput.getNumSamples(); ++i)
+                ASSERT_EQ (restOutput.getSample (channel, i), expected.getSample (channel, blockSize + i));
+        }
+        EXPECT_GT (FxTest::maxDifference (expected, playing, 0), 0.01f); // the voices are heard
+
+        // Back to 0 and up again: nothing of the voices before comes out of silence.
+        skipping.setLevel (0.0f);
+        SectionHarness::processInBlocks (skipping, playing, blockSize);
+        skipping.setLevel (0.8f);
+        juce::AudioBuffer<float> silence (numChannels, (int) rate / 10);
+        silence.clear();
+        const auto after = SectionHarness::processInBlocks (skipping, silence, blockSize);
+        for (int channel = 0; channel < numChannels; ++channel)
+            EXPECT_EQ (after.getMagnitude (channel, 0, after.getNumSamples()), 0.0f);
+    }
 }

@@ -167,3 +167,31 @@ TEST (ReverbCutFilters, ADampingChangeMovesOverFiftyMilliseconds)
     EXPECT_GT (levelDb (20.0), -3.0f) << "40 % into the ramp";
     EXPECT_LT (levelDb (55.0), -60.0f) << "after the ramp";
 }
+
+// The impulse responses keep their level when they are resampled, so the reverb is as
+// loud at every rate: the Room tail at "Reverb Level" 50 after a sung tone.
+TEST (ReverbStage, TheTailIsAsLoudAtEverySampleRate)
+{
+    const auto tailLevelDb = [] (double sampleRate)
+    {
+        ZELaudio::Reverb reverb;
+        reverb.setMix (50.0f * 0.5f / 100.0f);
+        reverb.setDecayPercent (40.0f);
+        reverb.hybridReverb.requestReverbType (0);
+        reverb.updateParameters();
+        reverb.prepare (SectionHarness::spec (sampleRate, 512, 2));
+        const auto samplesAt = [sampleRate] (double seconds) { return (int) (seconds * sampleRate); };
+        auto input = voiceLikeSteady (220.0, sampleRate, samplesAt (1.2), 0.5f, 2);
+        TimeTest::setSamples (input, samplesAt (0.6), input.getNumSamples(), 0.0f);
+        const auto output = SectionHarness::processInBlocks (reverb, input, 512);
+        return TimeTest::rmsDbAll (output, samplesAt (0.65), samplesAt (0.5));
+    };
+
+    const auto reference = tailLevelDb (44100.0);
+    ASSERT_GT (reference, -60.0f);
+    for (const double sampleRate : { 48000.0, 96000.0, 192000.0 })
+    {
+        SCOPED_TRACE (sampleRate);
+        EXPECT_NEAR (tailLevelDb (sampleRate), reference, 0.5f);
+    }
+}

@@ -218,3 +218,50 @@ TEST (TimeSection, ProcessesWithoutAllocatingAcrossParameterChanges)
     EXPECT_EQ (scope.allocations(), 0);
     EXPECT_EQ (scope.frees(), 0);
 }
+
+// The reverb and the delay skip their work at level 0; when the level rises they start
+// clean: what they held of the voice before the pause (the reverb's tail, the delay's
+// echoes) does not come back. The voice ends 150 ms before the pause, so that only the
+// paths' own memories still hold it.
+TEST (TimeSection, PathsThatStartAgainStartClean)
+{
+    struct Case
+    {
+        const char* name;
+        float reverbLevel, delayLevel;
+    };
+    const Case cases[] = { { "reverb", 60.0f, 0.0f }, { "delay", 0.0f, 60.0f } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TimeRig rig (c.reverbLevel, c.delayLevel);
+        const auto& ids = mainTimeIds;
+        auto voice = voiceLikeSteady (220.0, rate, (int) (0.65 * rate), 0.5f, 2);
+        TimeTest::setSamples (voice, (int) (0.5 * rate), voice.getNumSamples(), 0.0f);
+        const auto heard = rig.run (voice);
+        ASSERT_GT (rmsDb (heard, 0, (int) (0.5 * rate)), -50.0f); // still ringing at the pause
+
+        juce::AudioBuffer<float> silence (2, (int) rate);
+        silence.clear();
+        rig.set (ids.reverbMix, 0.0f);
+        rig.set (ids.delayLevel, 0.0f);
+        const auto paused = rig.run (juce::AudioBuffer<float> (silence.getArrayOfWritePointers(), 2, 0, 1024));
+        EXPECT_EQ (paused.getMagnitude (0, 1024), 0.0f);
+
+        rig.set (ids.reverbMix, c.reverbLevel);
+        rig.set (ids.delayLevel, c.delayLevel);
+        juce::AudioBuffer<float> after (silence);
+        {
+            AllocationScope scope;
+            juce::dsp::AudioBlock<float> all (after);
+            for (int start = 0; start < after.getNumSamples(); start += 512)
+            {
+                rig.time.delay.syncToHostTempo (&rig.head);
+                auto block = all.getSubBlock ((size_t) start, (size_t) std::min (512, after.getNumSamples() - start));
+                rig.time.process (juce::dsp::ProcessContextReplacing<float> (block));
+            }
+            EXPECT_EQ (scope.allocations(), 0);
+        }
+        EXPECT_LT (peakDb (after, 0), -90.0f);
+    }
+}
