@@ -17,6 +17,8 @@ namespace
 using ArrayCoefficients = juce::dsp::IIR::ArrayCoefficients<float>;
 
 constexpr int maximumWetLatencySamples = 5000;
+// The ramp of juce::dsp::DryWetMixer's volumes.
+constexpr double mixerRampSeconds = 0.05;
 constexpr double makeupRampSeconds = 0.01;
 constexpr float toneLowShelfHz = 200.0f;
 constexpr float toneHighShelfHz = 2000.0f;
@@ -74,8 +76,12 @@ void ZELCompressor::prepare (const juce::dsp::ProcessSpec& spec)
 
     // Requests made before the first block take effect at once.
     applyRequests();
-    mixer->setWetMixProportion (juce::jlimit (0.0f, 1.0f, mix.load()));
+    appliedWetProportion = juce::jlimit (0.0f, 1.0f, mix.load());
+    mixer->setWetMixProportion (appliedWetProportion);
     mixer->prepare ({ rate, (juce::uint32) block, (juce::uint32) preparedChannels });
+    mixerSettleSamples = (int) std::ceil (mixerRampSeconds * rate) + 1;
+    wetSettleRemaining = 0;
+    dryPathIdle = false;
 
     makeupGain.setGainLinear (juce::Decibels::decibelsToGain (computeMakeupDb(), -100.0f));
     makeupGain.prepare (spec);
@@ -200,7 +206,16 @@ void ZELCompressor::applyRequests()
     if ((pending & pendingTimeMode) != 0)
         applyTimeConstantMode (requestedTimeMode.load());
     if ((pending & pendingMix) != 0)
-        mixer->setWetMixProportion (juce::jlimit (0.0f, 1.0f, mix.load()));
+        setWetProportion (juce::jlimit (0.0f, 1.0f, mix.load()));
+}
+
+void ZELCompressor::setWetProportion (float proportion)
+{
+    if (proportion == appliedWetProportion)
+        return;
+    mixer->setWetMixProportion (proportion);
+    appliedWetProportion = proportion;
+    wetSettleRemaining = mixerSettleSamples;
 }
 
 void ZELCompressor::applyStyle (int styleIndex)
@@ -285,10 +300,28 @@ void ZELCompressor::processChunk (juce::dsp::AudioBlock<float> block, int sideCh
     NonFiniteGuard::zeroNonFinite (block);
     inputLevelDb.store (DynamicsBlock::peakLevelDb (block));
 
-    // The dry path waits for the look-ahead, so the mix stays phase-aligned.
-    const auto wetLatency = lookAheadEnabled ? juce::jmin (delay.getDelaySamples(), maximumWetLatencySamples) : 0;
-    mixer->setWetLatency ((float) wetLatency);
-    mixer->pushDrySamples (block);
+    // Fully wet and settled, the mixer would return the processed block unchanged: the dry
+    // path rests, and starts clean when the mix moves again.
+    const bool mixes = appliedWetProportion != 1.0f || wetSettleRemaining > 0;
+    wetSettleRemaining = juce::jmax (0, wetSettleRemaining - n);
+    if (mixes)
+    {
+        if (dryPathIdle)
+        {
+            mixer->setWetMixProportion (1.0f);
+            mixer->reset();
+            mixer->setWetMixProportion (appliedWetProportion);
+            dryPathIdle = false;
+        }
+        // The dry path waits for the look-ahead, so the mix stays phase-aligned.
+        const auto wetLatency = lookAheadEnabled ? juce::jmin (delay.getDelaySamples(), maximumWetLatencySamples) : 0;
+        mixer->setWetLatency ((float) wetLatency);
+        mixer->pushDrySamples (block);
+    }
+    else
+    {
+        dryPathIdle = true;
+    }
 
     buildDetectorSignal (block, n, sideChainOffset);
     crestFactor.analyze (detectorBuffer.getReadPointer (0), n);
@@ -312,7 +345,8 @@ void ZELCompressor::processChunk (juce::dsp::AudioBlock<float> block, int sideCh
     makeupGain.setGainLinear (juce::Decibels::decibelsToGain (computeMakeupDb(), -100.0f));
     makeupGain.process (juce::dsp::ProcessContextReplacing<float> (block));
 
-    mixer->mixWetSamples (block);
+    if (mixes)
+        mixer->mixWetSamples (block);
 }
 
 void ZELCompressor::buildDetectorSignal (const juce::dsp::AudioBlock<float>& block, int n, int sideChainOffset)

@@ -94,6 +94,7 @@ private:
     void request (PendingRequest what) { pendingRequests.fetch_or (what); }
     void applyRequests();
     void applyStyle (int styleIndex);
+    void setWetProportion (float proportion);
     void applyTimeConstantMode (int mode);
     void setTimeConstants (float attackSeconds, float releaseSeconds);
     void processChunk (juce::dsp::AudioBlock<float> block, int sideChainOffset);
@@ -109,6 +110,11 @@ private:
     LookAheadSmoother smoother;
     Delay delay;
     std::unique_ptr<juce::dsp::DryWetMixer<float>> mixer;
+    // The wet proportion last given to the mixer, the samples its volumes still glide, and
+    // whether the dry path rested (see processChunk).
+    float appliedWetProportion = 1.0f;
+    int mixerSettleSamples = 0, wetSettleRemaining = 0;
+    bool dryPathIdle = false;
     juce::dsp::Gain<float> makeupGain;
 
     juce::dsp::IIR::Coefficients<float>::Ptr lowShelfCoefficients, highShelfCoefficients, styleShelfCoefficients;
