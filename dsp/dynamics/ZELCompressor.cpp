@@ -17,6 +17,17 @@ namespace
 using ArrayCoefficients = juce::dsp::IIR::ArrayCoefficients<float>;
 
 constexpr int maximumWetLatencySamples = 5000;
+// Tone changes glide over this time.
+constexpr double toneGlideSeconds = 0.01;
+// The state threshold of juce::dsp::IIR::Filter, which the tone shelves used to run.
+constexpr float toneFlushLimit = 1.0e-8f;
+
+SmoothedBiquad::Coefficients toneDesign (const juce::dsp::IIR::Coefficients<float>& coefficients)
+{
+    const auto* c = coefficients.getRawCoefficients();
+    return { c[0], c[1], c[2], c[3], c[4] };
+}
+
 // The ramp of juce::dsp::DryWetMixer's volumes.
 constexpr double mixerRampSeconds = 0.05;
 constexpr double makeupRampSeconds = 0.01;
@@ -50,12 +61,6 @@ ZELCompressor::ZELCompressor()
     delay.setDelayTime (LookAheadTime::seconds);
     makeupGain.setRampDurationSeconds (makeupRampSeconds);
 
-    for (auto* pair : { &detectorLowShelf, &outputLowShelf })
-        for (auto& filter : *pair)
-            filter.coefficients = lowShelfCoefficients;
-    for (auto* pair : { &detectorHighShelf, &outputHighShelf })
-        for (auto& filter : *pair)
-            filter.coefficients = highShelfCoefficients;
     for (auto& filter : styleShelf)
         filter.coefficients = styleShelfCoefficients;
 }
@@ -101,9 +106,15 @@ void ZELCompressor::prepare (const juce::dsp::ProcessSpec& spec)
         designRate, DesignUnits::clampDesignFrequency (shelf.shelfHz, designRate, 0.0f), shelfQ,
         shelfFactor (CompressorStyle::hasShelf (style) ? shelf.shelfGainDb : 0.0f));
 
-    for (auto* pair : { &detectorLowShelf, &detectorHighShelf, &outputLowShelf, &outputHighShelf, &styleShelf })
+    for (auto& filter : styleShelf)
+        filter.reset();
+    toneGlideSamples = juce::jmax (1, juce::roundToInt (toneGlideSeconds * rate));
+    for (auto* pair : { &detectorLowShelf, &outputLowShelf })
         for (auto& filter : *pair)
-            filter.reset();
+            filter.reset (toneDesign (*lowShelfCoefficients));
+    for (auto* pair : { &detectorHighShelf, &outputHighShelf })
+        for (auto& filter : *pair)
+            filter.reset (toneDesign (*highShelfCoefficients));
 
     maximumBlock = block;
 }
@@ -365,12 +376,12 @@ void ZELCompressor::buildDetectorSignal (const juce::dsp::AudioBlock<float>& blo
     {
         const float* source = external ? sideChainBuffer.getReadPointer (channel, sideChainOffset)
                                        : block.getChannelPointer ((size_t) channel);
-        if (appliedTone != 0.0f)
+        if (toneFiltersRun())
         {
             auto* copy = toneFilteredKey.getWritePointer (channel);
             juce::FloatVectorOperations::copy (copy, source, n);
-            DynamicsBlock::filterInPlace (detectorLowShelf[(size_t) channel], copy, n);
-            DynamicsBlock::filterInPlace (detectorHighShelf[(size_t) channel], copy, n);
+            detectorLowShelf[(size_t) channel].process (copy, (size_t) n, toneFlushLimit);
+            detectorHighShelf[(size_t) channel].process (copy, (size_t) n, toneFlushLimit);
             source = copy;
         }
 
@@ -404,14 +415,25 @@ void ZELCompressor::updateTone()
     if (requested == appliedTone)
         return;
 
-    // Filters that were idle start from a cleared state.
-    if (appliedTone == 0.0f)
-        for (auto* pair : { &detectorLowShelf, &detectorHighShelf, &outputLowShelf, &outputHighShelf })
-            for (auto& filter : *pair)
-                filter.reset();
-
+    // The shelves glide to the new tone. At 0 dB they are the identity and rest with a clear
+    // state, so a tone that leaves 0 starts them clean.
     appliedTone = requested;
     designTone();
+    for (auto* pair : { &detectorLowShelf, &outputLowShelf })
+        for (auto& filter : *pair)
+            filter.moveTo (toneDesign (*lowShelfCoefficients), toneGlideSamples);
+    for (auto* pair : { &detectorHighShelf, &outputHighShelf })
+        for (auto& filter : *pair)
+            filter.moveTo (toneDesign (*highShelfCoefficients), toneGlideSamples);
+}
+
+bool ZELCompressor::toneFiltersRun() const noexcept
+{
+    for (const auto* pair : { &detectorLowShelf, &detectorHighShelf, &outputLowShelf, &outputHighShelf })
+        for (const auto& filter : *pair)
+            if (! filter.isIdle())
+                return true;
+    return false;
 }
 
 void ZELCompressor::designTone()
@@ -426,13 +448,13 @@ void ZELCompressor::designTone()
 
 void ZELCompressor::applyOutputTone (juce::dsp::AudioBlock<float>& block, int n)
 {
-    if (appliedTone == 0.0f)
+    if (! toneFiltersRun())
         return;
     const auto channels = juce::jmin ((size_t) 2, block.getNumChannels());
     for (size_t channel = 0; channel < channels; ++channel)
     {
-        DynamicsBlock::filterInPlace (outputLowShelf[channel], block.getChannelPointer (channel), n);
-        DynamicsBlock::filterInPlace (outputHighShelf[channel], block.getChannelPointer (channel), n);
+        outputLowShelf[channel].process (block.getChannelPointer (channel), (size_t) n, toneFlushLimit);
+        outputHighShelf[channel].process (block.getChannelPointer (channel), (size_t) n, toneFlushLimit);
     }
 }
 

@@ -6,6 +6,8 @@
 #include "dsp/dynamics/LookAheadSmoother.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include "dsp/common/SmoothedBiquad.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -102,6 +104,7 @@ private:
     void computeGainCurve (juce::dsp::AudioBlock<float>& block, int numSamples);
     void updateTone();
     void designTone();
+    bool toneFiltersRun() const noexcept;
     void applyOutputTone (juce::dsp::AudioBlock<float>& block, int numSamples);
     void applyStyleShelf (juce::dsp::AudioBlock<float>& block, int numSamples);
     void applySaturation (juce::dsp::AudioBlock<float>& block, int numSamples);
@@ -118,7 +121,11 @@ private:
     juce::dsp::Gain<float> makeupGain;
 
     juce::dsp::IIR::Coefficients<float>::Ptr lowShelfCoefficients, highShelfCoefficients, styleShelfCoefficients;
-    FilterPair detectorLowShelf, detectorHighShelf, outputLowShelf, outputHighShelf, styleShelf;
+    FilterPair styleShelf;
+    // The tone shelves, one per channel; they glide to a new tone (see updateTone).
+    using SmoothedPair = std::array<SmoothedBiquad, 2>;
+    SmoothedPair detectorLowShelf, detectorHighShelf, outputLowShelf, outputHighShelf;
+    int toneGlideSamples = 1;
 
     CrestFactorAnalyzer crestFactor;
 
