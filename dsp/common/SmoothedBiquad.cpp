@@ -177,8 +177,21 @@ void SmoothedBiquad::process (float* samples, size_t numSamples, float flushLimi
     for (; i < numSamples && remaining > 0; ++i)
         samples[i] = rampSample (samples[i]);
     if (i < numSamples && ! isIdle())
+    {
+        // Locals keep the recursion out of memory the samples might alias.
+        const auto b0 = designed[0], b1 = designed[1], b2 = designed[2], a1 = designed[3], a2 = designed[4];
+        auto z1 = s1, z2 = s2;
         for (; i < numSamples; ++i)
-            samples[i] = restSample (samples[i]);
+        {
+            const auto x = samples[i];
+            const auto y = (x * b0) + z1;
+            z1 = (x * b1) - (y * a1) + z2;
+            z2 = (x * b2) - (y * a2);
+            samples[i] = y;
+        }
+        s1 = z1;
+        s2 = z2;
+    }
     flushDenormals (flushLimit);
 }
 
