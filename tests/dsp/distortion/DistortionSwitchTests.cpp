@@ -46,7 +46,7 @@ TEST (DistortionSwitches, BypassFadesAndTheSectionComesBackClean)
     settings.model = Distortion::fuzzModel;
     settings.driveDb = 24.0f;
     settings.link = false;
-    const auto input = TestSignals::sine (220.0, rate, 48000, 0.1f, 2);
+    const auto input = TestSignals::sine (220.0, rate, 180 * 256, 0.1f, 2);
 
     Distortion switched, steady;
     DistortionTest::prepare (switched, settings, rate, 256);
