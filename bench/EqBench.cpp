@@ -19,13 +19,27 @@ void setUpBusyEq (EQ& eq)
     eq.highShelf.gain = 5.0f;
 }
 
-void timeEq (const juce::String& label, int numChannels)
+// The "Classic" style with two bands moved: its hidden bands and the untouched bands sit
+// at 0 dB and stay out of the chain.
+void setUpClassicEq (EQ& eq)
+{
+    eq.style = 0;
+    eq.applyStyleShape (0);
+    eq.lowCutFrequency = 80.0f;
+    eq.lowPeak.frequency = 210.0f;
+    eq.lowPeak.gain = 3.0f;
+    eq.midHigh.frequency = 4000.0f;
+    eq.midHigh.gain = 2.0f;
+}
+
+template <typename SetUp>
+void timeEq (const juce::String& label, int numChannels, SetUp&& setUp)
 {
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
 
     EQ eq;
-    setUpBusyEq (eq);
+    setUp (eq);
     eq.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) numChannels });
 
     const auto noise = BenchSignals::noise (numChannels, blockSize * 16, 7);
@@ -41,6 +55,8 @@ void timeEq (const juce::String& label, int numChannels)
 
 ZEL_BENCH ("eq")
 {
-    timeEq ("EQ, Pop style, all bands active, mono", 1);
-    timeEq ("EQ, Pop style, all bands active, stereo", 2);
+    timeEq ("EQ, Pop style, all bands active, mono", 1, setUpBusyEq);
+    timeEq ("EQ, Pop style, all bands active, stereo", 2, setUpBusyEq);
+    timeEq ("EQ, Classic style, two bands moved, mono", 1, setUpClassicEq);
+    timeEq ("EQ, Classic style, two bands moved, stereo", 2, setUpClassicEq);
 }

@@ -117,6 +117,9 @@ void Distortion::prepare (const juce::dsp::ProcessSpec& spec)
     driveGain.setRampDurationSeconds (rampSeconds);
     outputGain.setRampDurationSeconds (rampSeconds);
 
+    bypassFade.prepare (spec.sampleRate, (int) spec.maximumBlockSize, (int) spec.numChannels, bypass.load(),
+                        rampSeconds);
+
     mixer.prepare (spec);
 
     oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
@@ -162,9 +165,18 @@ void Distortion::process (const juce::dsp::ProcessContextReplacing<float>& conte
     mixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, wet));
     updateGainTargets (currentModel, driveDb, output);
 
-    if (bypass.load())
+    const auto phase = bypassFade.begin (bypass.load(), block);
+    if (phase == BypassCrossfade::Phase::bypassed)
         return;
+    if (bypassFade.startsAgain())
+        startClean();
+    processActive (context, currentModel);
+    bypassFade.end (block);
+}
 
+void Distortion::processActive (const juce::dsp::ProcessContextReplacing<float>& context, int currentModel)
+{
+    auto& block = context.getOutputBlock();
     NonFiniteGuard::zeroNonFinite (block);
     mixer.pushDrySamples (block);
     driveGain.process (context);
@@ -177,6 +189,15 @@ void Distortion::process (const juce::dsp::ProcessContextReplacing<float>& conte
     tone.process (context);
     outputGain.process (context);
     mixer.mixWetSamples (block);
+}
+
+void Distortion::startClean()
+{
+    oversampler->reset();
+    mixer.reset();
+    tone.clearState();
+    driveGain.reset();
+    outputGain.reset();
 }
 
 void Distortion::processCurve (juce::dsp::AudioBlock<float>& block, int currentModel)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/common/BypassCrossfade.h"
 #include "dsp/distortion/TapeSaturation.h"
 #include "dsp/distortion/ToneControl.h"
 
@@ -67,6 +68,9 @@ private:
 
     void updateGainTargets (int currentModel, float driveDb, float output);
     void processCurve (juce::dsp::AudioBlock<float>& block, int currentModel);
+    void processActive (const juce::dsp::ProcessContextReplacing<float>& context, int currentModel);
+    // Clears the paths that were idle while bypassed, before the section is heard again.
+    void startClean();
 
     std::atomic<bool> bypass { false };
     TapeSaturation tape;
@@ -75,6 +79,8 @@ private:
     juce::dsp::DryWetMixer<float> mixer;
 
     Ramp driveRamp, mixRamp, outputRamp, biasRamp;
+    // A switch of the bypass fades over 20 ms.
+    BypassCrossfade bypassFade;
     std::atomic<float> driveTarget { 0.0f }, mixTarget { 0.0f }, outputTarget { 0.0f }, biasTarget { 0.0f };
 
     float sampleRate = 48000.0f;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/common/SmoothedBiquad.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -10,7 +12,8 @@
 //
 // Threads: prepare on the message thread; process on the audio thread; setToneDb from
 // any thread (a single atomic, read at the start of the next block, which redesigns the
-// filters only when it changed).
+// filters only when it changed; they glide to a new design over 10 ms). At 0 dB both
+// shelves are the identity and, once at rest, do not run.
 class ToneControl : public juce::dsp::ProcessorBase
 {
 public:
@@ -20,18 +23,20 @@ public:
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
     void reset() override {}
 
+    // Clears the filter states, keeping the design (audio thread, no allocation).
+    void clearState();
+
     // Tone in dB, -2 to +2.
     void setToneDb (float toneDb) { tone.store (toneDb); }
 
 private:
-    using Filter = juce::dsp::IIR::Filter<float>;
-    // Low shelf, then high shelf.
-    using ChannelChain = juce::dsp::ProcessorChain<Filter, Filter>;
-
     void designFilters (float toneDb);
 
-    std::array<ChannelChain, 2> chains;
+    // Per channel: low shelf, then high shelf.
+    std::array<std::array<SmoothedBiquad, 2>, 2> filters;
+    std::array<SmoothedBiquad::Coefficients, 2> designs {};
     double sampleRate = 48000.0;
+    int rampSamples = 480;
     std::atomic<float> tone { 0.0f };
     // What the filters were last designed for.
     float designedTone = 0.0f;

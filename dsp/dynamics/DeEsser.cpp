@@ -26,10 +26,7 @@ DeEsser::DeEsser()
     gainComputer.setMakeup (0.0f);
     gainComputer.setRange (range.load());
 
-    keyHighPass.setType (BandFilter::Type::highpass);
-    audioLowPass.setType (BandFilter::Type::lowpass);
-    audioHighPass.setType (BandFilter::Type::highpass);
-    for (auto* filter : { &keyHighPass, &audioLowPass, &audioHighPass })
+    for (auto* filter : { &keyFilter, &audioSplit })
         filter->setCutoffFrequency (initialCrossoverHz);
 }
 
@@ -47,9 +44,10 @@ void DeEsser::prepare (const juce::dsp::ProcessSpec& spec)
         band->clear();
     }
 
-    for (auto* filter : { &keyHighPass, &audioLowPass, &audioHighPass })
-        filter->prepare ({ sampleRate, (juce::uint32) maximumBlock, (juce::uint32) bandChannels });
+    for (auto* filter : { &keyFilter, &audioSplit })
+        filter->prepare (sampleRate, bandChannels);
     keyFilterFollowsAudio = true;
+    wasBypassed = false;
 }
 
 void DeEsser::parameterChanged (const juce::String& parameterID, float newValue, bool isExtra)
@@ -69,13 +67,28 @@ void DeEsser::parameterChanged (const juce::String& parameterID, float newValue,
 //==============================================================================
 void DeEsser::process (juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& key)
 {
-    if (bypass.load() || maximumBlock <= 0)
+    if (maximumBlock <= 0)
         return;
 
     juce::ScopedNoDenormals noDenormals;
     const auto total = buffer.getNumSamples();
     for (int start = 0; start < total; start += maximumBlock)
-        processChunk (buffer, key, start, juce::jmin (maximumBlock, total - start));
+    {
+        const auto n = juce::jmin (maximumBlock, total - start);
+        if (bypass.load())
+        {
+            wasBypassed = true;
+            continue;
+        }
+        if (wasBypassed)
+        {
+            keyFilter.reset();
+            audioSplit.reset();
+            keyFilterFollowsAudio = true;
+            wasBypassed = false;
+        }
+        processChunk (buffer, key, start, n);
+    }
 }
 
 void DeEsser::processChunk (juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& key, int start, int n)
@@ -105,7 +118,7 @@ void DeEsser::processChunk (juce::AudioBuffer<float>& buffer, const juce::AudioB
 void DeEsser::updateCrossover()
 {
     const auto frequency = DesignUnits::clampDesignFrequency (crossoverFrequency.load(), sampleRate, 1.0f);
-    for (auto* filter : { &keyHighPass, &audioLowPass, &audioHighPass })
+    for (auto* filter : { &keyFilter, &audioSplit })
         filter->setCutoffFrequency (frequency);
 }
 
@@ -115,13 +128,11 @@ void DeEsser::splitBands (const juce::AudioBuffer<float>& buffer, const juce::Au
     const auto channels = juce::jmin (buffer.getNumChannels(), bandChannels);
     activeChannels = channels;
 
-    // Both bands start as the same sanitised copy of the block.
+    // The bands are split from a sanitised copy of the block.
     for (int channel = 0; channel < channels; ++channel)
         highBand.copyFrom (channel, 0, buffer, channel, start, n);
     auto high = bandBlock (highBand, channels, n);
     NonFiniteGuard::zeroNonFinite (high);
-    for (int channel = 0; channel < channels; ++channel)
-        lowBand.copyFrom (channel, 0, highBand, channel, 0, n);
 
     const bool keyIsBlock = &key == &buffer;
     if (keyIsBlock && keyFilterFollowsAudio)
@@ -137,7 +148,7 @@ void DeEsser::splitBands (const juce::AudioBuffer<float>& buffer, const juce::Au
         {
             // Brings the skipped key filter to the state it would have; the states have the
             // prepared size, so the copy does not allocate.
-            keyHighPass = audioHighPass;
+            keyFilter.copyHighPassStateFrom (audioSplit);
             keyFilterFollowsAudio = false;
         }
         // A key that cannot cover the block gives way to the block itself.
@@ -146,9 +157,9 @@ void DeEsser::splitBands (const juce::AudioBuffer<float>& buffer, const juce::Au
         detectorBand = &keyBand;
     }
 
-    auto low = bandBlock (lowBand, channels, n);
-    audioLowPass.process (juce::dsp::ProcessContextReplacing<float> (low));
-    audioHighPass.process (juce::dsp::ProcessContextReplacing<float> (high));
+    for (int channel = 0; channel < channels; ++channel)
+        audioSplit.split (channel, highBand.getReadPointer (channel), lowBand.getWritePointer (channel),
+                          highBand.getWritePointer (channel), n);
 }
 
 void DeEsser::filterKeyBand (const juce::AudioBuffer<float>& source, int start, int n)
@@ -158,7 +169,8 @@ void DeEsser::filterKeyBand (const juce::AudioBuffer<float>& source, int start, 
         keyBand.copyFrom (channel, 0, source, channel, start, n);
     auto keyBlock = bandBlock (keyBand, keyChannels, n);
     NonFiniteGuard::zeroNonFinite (keyBlock);
-    keyHighPass.process (juce::dsp::ProcessContextReplacing<float> (keyBlock));
+    for (int channel = 0; channel < keyChannels; ++channel)
+        keyFilter.highPass (channel, keyBand.getWritePointer (channel), n);
 }
 
 void DeEsser::applyGainReduction (int n)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/dynamics/BandSplitFilter.h"
 #include "dsp/dynamics/CompressorGainComputer.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -44,8 +45,6 @@ public:
     std::atomic<float> outputLevelDb { -60.0f };
 
 private:
-    using BandFilter = juce::dsp::LinkwitzRileyFilter<float>;
-
     void processChunk (juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& key, int start, int n);
     void updateCrossover();
     void splitBands (const juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& key, int start, int n);
@@ -57,7 +56,10 @@ private:
     std::atomic<float> range { -60.0f };
     std::atomic<float> crossoverFrequency { 4000.0f };
 
-    BandFilter keyHighPass, audioLowPass, audioHighPass;
+    // The key's high-pass, and the audio's low-pass and high-pass pair.
+    BandSplitFilter keyFilter, audioSplit;
+    // Set while bypassed: the filters start clean when the bypass ends.
+    bool wasBypassed = false;
     juce::AudioBuffer<float> keyBand, lowBand, highBand;
     juce::AudioBuffer<float> detectorBuffer; // channel 0 detector signal, channel 1 gain curve
     double sampleRate = 0.0;

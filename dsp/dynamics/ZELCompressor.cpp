@@ -17,6 +17,19 @@ namespace
 using ArrayCoefficients = juce::dsp::IIR::ArrayCoefficients<float>;
 
 constexpr int maximumWetLatencySamples = 5000;
+// Tone changes glide over this time.
+constexpr double toneGlideSeconds = 0.01;
+// The state threshold of juce::dsp::IIR::Filter, which the tone shelves used to run.
+constexpr float toneFlushLimit = 1.0e-8f;
+
+SmoothedBiquad::Coefficients toneDesign (const juce::dsp::IIR::Coefficients<float>& coefficients)
+{
+    const auto* c = coefficients.getRawCoefficients();
+    return { c[0], c[1], c[2], c[3], c[4] };
+}
+
+// The ramp of juce::dsp::DryWetMixer's volumes.
+constexpr double mixerRampSeconds = 0.05;
 constexpr double makeupRampSeconds = 0.01;
 constexpr float toneLowShelfHz = 200.0f;
 constexpr float toneHighShelfHz = 2000.0f;
@@ -48,12 +61,6 @@ ZELCompressor::ZELCompressor()
     delay.setDelayTime (LookAheadTime::seconds);
     makeupGain.setRampDurationSeconds (makeupRampSeconds);
 
-    for (auto* pair : { &detectorLowShelf, &outputLowShelf })
-        for (auto& filter : *pair)
-            filter.coefficients = lowShelfCoefficients;
-    for (auto* pair : { &detectorHighShelf, &outputHighShelf })
-        for (auto& filter : *pair)
-            filter.coefficients = highShelfCoefficients;
     for (auto& filter : styleShelf)
         filter.coefficients = styleShelfCoefficients;
 }
@@ -74,8 +81,12 @@ void ZELCompressor::prepare (const juce::dsp::ProcessSpec& spec)
 
     // Requests made before the first block take effect at once.
     applyRequests();
-    mixer->setWetMixProportion (juce::jlimit (0.0f, 1.0f, mix.load()));
+    appliedWetProportion = juce::jlimit (0.0f, 1.0f, mix.load());
+    mixer->setWetMixProportion (appliedWetProportion);
     mixer->prepare ({ rate, (juce::uint32) block, (juce::uint32) preparedChannels });
+    mixerSettleSamples = (int) std::ceil (mixerRampSeconds * rate) + 1;
+    wetSettleRemaining = 0;
+    dryPathIdle = false;
 
     makeupGain.setGainLinear (juce::Decibels::decibelsToGain (computeMakeupDb(), -100.0f));
     makeupGain.prepare (spec);
@@ -95,9 +106,15 @@ void ZELCompressor::prepare (const juce::dsp::ProcessSpec& spec)
         designRate, DesignUnits::clampDesignFrequency (shelf.shelfHz, designRate, 0.0f), shelfQ,
         shelfFactor (CompressorStyle::hasShelf (style) ? shelf.shelfGainDb : 0.0f));
 
-    for (auto* pair : { &detectorLowShelf, &detectorHighShelf, &outputLowShelf, &outputHighShelf, &styleShelf })
+    for (auto& filter : styleShelf)
+        filter.reset();
+    toneGlideSamples = juce::jmax (1, juce::roundToInt (toneGlideSeconds * rate));
+    for (auto* pair : { &detectorLowShelf, &outputLowShelf })
         for (auto& filter : *pair)
-            filter.reset();
+            filter.reset (toneDesign (*lowShelfCoefficients));
+    for (auto* pair : { &detectorHighShelf, &outputHighShelf })
+        for (auto& filter : *pair)
+            filter.reset (toneDesign (*highShelfCoefficients));
 
     maximumBlock = block;
 }
@@ -200,7 +217,16 @@ void ZELCompressor::applyRequests()
     if ((pending & pendingTimeMode) != 0)
         applyTimeConstantMode (requestedTimeMode.load());
     if ((pending & pendingMix) != 0)
-        mixer->setWetMixProportion (juce::jlimit (0.0f, 1.0f, mix.load()));
+        setWetProportion (juce::jlimit (0.0f, 1.0f, mix.load()));
+}
+
+void ZELCompressor::setWetProportion (float proportion)
+{
+    if (proportion == appliedWetProportion)
+        return;
+    mixer->setWetMixProportion (proportion);
+    appliedWetProportion = proportion;
+    wetSettleRemaining = mixerSettleSamples;
 }
 
 void ZELCompressor::applyStyle (int styleIndex)
@@ -285,10 +311,28 @@ void ZELCompressor::processChunk (juce::dsp::AudioBlock<float> block, int sideCh
     NonFiniteGuard::zeroNonFinite (block);
     inputLevelDb.store (DynamicsBlock::peakLevelDb (block));
 
-    // The dry path waits for the look-ahead, so the mix stays phase-aligned.
-    const auto wetLatency = lookAheadEnabled ? juce::jmin (delay.getDelaySamples(), maximumWetLatencySamples) : 0;
-    mixer->setWetLatency ((float) wetLatency);
-    mixer->pushDrySamples (block);
+    // Fully wet and settled, the mixer would return the processed block unchanged: the dry
+    // path rests, and starts clean when the mix moves again.
+    const bool mixes = appliedWetProportion != 1.0f || wetSettleRemaining > 0;
+    wetSettleRemaining = juce::jmax (0, wetSettleRemaining - n);
+    if (mixes)
+    {
+        if (dryPathIdle)
+        {
+            mixer->setWetMixProportion (1.0f);
+            mixer->reset();
+            mixer->setWetMixProportion (appliedWetProportion);
+            dryPathIdle = false;
+        }
+        // The dry path waits for the look-ahead, so the mix stays phase-aligned.
+        const auto wetLatency = lookAheadEnabled ? juce::jmin (delay.getDelaySamples(), maximumWetLatencySamples) : 0;
+        mixer->setWetLatency ((float) wetLatency);
+        mixer->pushDrySamples (block);
+    }
+    else
+    {
+        dryPathIdle = true;
+    }
 
     buildDetectorSignal (block, n, sideChainOffset);
     crestFactor.analyze (detectorBuffer.getReadPointer (0), n);
@@ -312,7 +356,8 @@ void ZELCompressor::processChunk (juce::dsp::AudioBlock<float> block, int sideCh
     makeupGain.setGainLinear (juce::Decibels::decibelsToGain (computeMakeupDb(), -100.0f));
     makeupGain.process (juce::dsp::ProcessContextReplacing<float> (block));
 
-    mixer->mixWetSamples (block);
+    if (mixes)
+        mixer->mixWetSamples (block);
 }
 
 void ZELCompressor::buildDetectorSignal (const juce::dsp::AudioBlock<float>& block, int n, int sideChainOffset)
@@ -331,12 +376,12 @@ void ZELCompressor::buildDetectorSignal (const juce::dsp::AudioBlock<float>& blo
     {
         const float* source = external ? sideChainBuffer.getReadPointer (channel, sideChainOffset)
                                        : block.getChannelPointer ((size_t) channel);
-        if (appliedTone != 0.0f)
+        if (toneFiltersRun())
         {
             auto* copy = toneFilteredKey.getWritePointer (channel);
             juce::FloatVectorOperations::copy (copy, source, n);
-            DynamicsBlock::filterInPlace (detectorLowShelf[(size_t) channel], copy, n);
-            DynamicsBlock::filterInPlace (detectorHighShelf[(size_t) channel], copy, n);
+            detectorLowShelf[(size_t) channel].process (copy, (size_t) n, toneFlushLimit);
+            detectorHighShelf[(size_t) channel].process (copy, (size_t) n, toneFlushLimit);
             source = copy;
         }
 
@@ -370,14 +415,25 @@ void ZELCompressor::updateTone()
     if (requested == appliedTone)
         return;
 
-    // Filters that were idle start from a cleared state.
-    if (appliedTone == 0.0f)
-        for (auto* pair : { &detectorLowShelf, &detectorHighShelf, &outputLowShelf, &outputHighShelf })
-            for (auto& filter : *pair)
-                filter.reset();
-
+    // The shelves glide to the new tone. At 0 dB they are the identity and rest with a clear
+    // state, so a tone that leaves 0 starts them clean.
     appliedTone = requested;
     designTone();
+    for (auto* pair : { &detectorLowShelf, &outputLowShelf })
+        for (auto& filter : *pair)
+            filter.moveTo (toneDesign (*lowShelfCoefficients), toneGlideSamples);
+    for (auto* pair : { &detectorHighShelf, &outputHighShelf })
+        for (auto& filter : *pair)
+            filter.moveTo (toneDesign (*highShelfCoefficients), toneGlideSamples);
+}
+
+bool ZELCompressor::toneFiltersRun() const noexcept
+{
+    for (const auto* pair : { &detectorLowShelf, &detectorHighShelf, &outputLowShelf, &outputHighShelf })
+        for (const auto& filter : *pair)
+            if (! filter.isIdle())
+                return true;
+    return false;
 }
 
 void ZELCompressor::designTone()
@@ -392,13 +448,13 @@ void ZELCompressor::designTone()
 
 void ZELCompressor::applyOutputTone (juce::dsp::AudioBlock<float>& block, int n)
 {
-    if (appliedTone == 0.0f)
+    if (! toneFiltersRun())
         return;
     const auto channels = juce::jmin ((size_t) 2, block.getNumChannels());
     for (size_t channel = 0; channel < channels; ++channel)
     {
-        DynamicsBlock::filterInPlace (outputLowShelf[channel], block.getChannelPointer (channel), n);
-        DynamicsBlock::filterInPlace (outputHighShelf[channel], block.getChannelPointer (channel), n);
+        outputLowShelf[channel].process (block.getChannelPointer (channel), (size_t) n, toneFlushLimit);
+        outputHighShelf[channel].process (block.getChannelPointer (channel), (size_t) n, toneFlushLimit);
     }
 }
 

@@ -6,6 +6,8 @@
 #include "dsp/dynamics/LookAheadSmoother.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include "dsp/common/SmoothedBiquad.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -94,6 +96,7 @@ private:
     void request (PendingRequest what) { pendingRequests.fetch_or (what); }
     void applyRequests();
     void applyStyle (int styleIndex);
+    void setWetProportion (float proportion);
     void applyTimeConstantMode (int mode);
     void setTimeConstants (float attackSeconds, float releaseSeconds);
     void processChunk (juce::dsp::AudioBlock<float> block, int sideChainOffset);
@@ -101,6 +104,7 @@ private:
     void computeGainCurve (juce::dsp::AudioBlock<float>& block, int numSamples);
     void updateTone();
     void designTone();
+    bool toneFiltersRun() const noexcept;
     void applyOutputTone (juce::dsp::AudioBlock<float>& block, int numSamples);
     void applyStyleShelf (juce::dsp::AudioBlock<float>& block, int numSamples);
     void applySaturation (juce::dsp::AudioBlock<float>& block, int numSamples);
@@ -109,10 +113,19 @@ private:
     LookAheadSmoother smoother;
     Delay delay;
     std::unique_ptr<juce::dsp::DryWetMixer<float>> mixer;
+    // The wet proportion last given to the mixer, the samples its volumes still glide, and
+    // whether the dry path rested (see processChunk).
+    float appliedWetProportion = 1.0f;
+    int mixerSettleSamples = 0, wetSettleRemaining = 0;
+    bool dryPathIdle = false;
     juce::dsp::Gain<float> makeupGain;
 
     juce::dsp::IIR::Coefficients<float>::Ptr lowShelfCoefficients, highShelfCoefficients, styleShelfCoefficients;
-    FilterPair detectorLowShelf, detectorHighShelf, outputLowShelf, outputHighShelf, styleShelf;
+    FilterPair styleShelf;
+    // The tone shelves, one per channel; they glide to a new tone (see updateTone).
+    using SmoothedPair = std::array<SmoothedBiquad, 2>;
+    SmoothedPair detectorLowShelf, detectorHighShelf, outputLowShelf, outputHighShelf;
+    int toneGlideSamples = 1;
 
     CrestFactorAnalyzer crestFactor;
 

@@ -13,6 +13,8 @@ namespace
 using Biquad = EQFilterDesign::Biquad;
 
 constexpr float butterworthQ = 0.70710678f;
+// A changed design is reached over this time, so automation cannot blow a band up.
+constexpr double designGlideSeconds = 0.01;
 
 EQStageSettings bandSettings (const EQBand& band, bool bypassed)
 {
@@ -113,7 +115,10 @@ void EQ::prepare (const juce::dsp::ProcessSpec& spec)
     for (auto& chain : channelChains)
         chain.reset();
     for (auto& state : channelStates)
+    {
         state.clear();
+        state.rampSamples = juce::jmax (1, juce::roundToInt (designGlideSeconds * sampleRate));
+    }
 
     secondChannelFifo.prepare (maximumBlock);
     firstChannelFifo.prepare (maximumBlock);
@@ -121,6 +126,7 @@ void EQ::prepare (const juce::dsp::ProcessSpec& spec)
     silentBuffer.clear();
     monoBuffer.setSize (1, maximumBlock, false, true, false);
     monoBuffer.clear();
+    bypassFade.prepare (sampleRate, maximumBlock, juce::jmax (2, numChannels), settings.bypassed);
 
     publishedSettings.publish (settings);
 }
@@ -130,16 +136,18 @@ void EQ::process (const juce::dsp::ProcessContextReplacing<float>& context)
     const auto settings = gatherSettings();
     publishedSettings.publish (settings);
 
-    if (settings.bypassed)
+    const auto& block = context.getOutputBlock();
+    if (bypassFade.begin (settings.bypassed, block) == BypassCrossfade::Phase::bypassed)
     {
         firstChannelFifo.update (silentBuffer);
         return;
     }
+    if (bypassFade.startsAgain())
+        clearFilterStates();
 
     if (! designedSettingsValid || settings != designedSettings)
         design (settings);
 
-    const auto& block = context.getOutputBlock();
     const auto channels = juce::jmin ((size_t) juce::jlimit (0, 2, numChannels), block.getNumChannels());
     for (size_t channel = 0; channel < channels; ++channel)
     {
@@ -147,6 +155,7 @@ void EQ::process (const juce::dsp::ProcessContextReplacing<float>& context)
         NonFiniteGuard::zeroNonFinite (samples, block.getNumSamples());
         FilterChainOps::process (channelChains[channel], channelStates[channel], samples, block.getNumSamples());
     }
+    bypassFade.end (block);
 
     feedAnalyser (block);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/common/BypassCrossfade.h"
 #include "dsp/eq/AnalyzerSampleFifo.h"
 #include "dsp/eq/EQBand.h"
 #include "dsp/eq/EQFilterDesign.h"
@@ -108,6 +109,8 @@ private:
     double sampleRate = 48000.0;
     int numChannels = 2;
     EQSettingsSnapshot publishedSettings;
+    // The bypass switch fades over 20 ms; the chains start clean when it ends.
+    BypassCrossfade bypassFade;
     // What the chains were last designed from.
     EQSettings designedSettings;
     bool designedSettingsValid = false;

@@ -57,16 +57,16 @@ void collectChain (const FilterChain& chain, ActiveBiquads& active, std::array<b
     (collectStage (chain.get<(int) Index>(), ! chain.isBypassed<(int) Index>(), slot, active, nowActive), ...);
 }
 
-float flushDenormal (float value)
+SmoothedBiquad::Coefficients designOf (const float* raw) noexcept
 {
-    return std::abs (value) < 1.0e-15f ? 0.0f : value;
+    return { raw[0], raw[1], raw[2], raw[3], raw[4] };
 }
 } // namespace
 
 void ChannelState::clear() noexcept
 {
-    s1.fill (0.0f);
-    s2.fill (0.0f);
+    for (auto& biquad : biquads)
+        biquad = SmoothedBiquad();
     active.fill (false);
 }
 
@@ -76,30 +76,56 @@ void process (const FilterChain& chain, ChannelState& state, float* samples, siz
     std::array<bool, numBiquads> nowActive {};
     collectChain (chain, active, nowActive, std::make_index_sequence<numEQStages>());
 
-    for (size_t slot = 0; slot < (size_t) numBiquads; ++slot)
+    // Takes up the designs and leaves idle biquads out of the pass.
+    std::array<SmoothedBiquad*, numBiquads> running {};
+    int count = 0;
+    bool anyRamping = false;
+    for (int k = 0; k < active.count; ++k)
     {
-        if (nowActive[slot] && ! state.active[slot])
-            state.s1[slot] = state.s2[slot] = 0.0f;
-        state.active[slot] = nowActive[slot];
+        const auto slot = (size_t) active.slot[(size_t) k];
+        auto& biquad = state.biquads[slot];
+        const auto design = designOf (active.coefficients[(size_t) k]);
+        if (state.active[slot])
+            biquad.moveTo (design, state.rampSamples);
+        else
+            biquad.reset (design);
+        if (biquad.isIdle())
+            continue;
+        anyRamping = anyRamping || biquad.isRamping();
+        running[(size_t) count++] = &biquad;
     }
+    state.active = nowActive;
 
-    const auto count = active.count;
     if (count == 0)
         return;
+
+    if (anyRamping)
+    {
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            auto x = samples[i];
+            for (int k = 0; k < count; ++k)
+                x = running[(size_t) k]->processSample (x);
+            samples[i] = x;
+        }
+        for (int k = 0; k < count; ++k)
+            running[(size_t) k]->flushDenormals();
+        return;
+    }
 
     // Local copies keep the recursion out of memory the samples might alias.
     float b0[numBiquads], b1[numBiquads], b2[numBiquads], a1[numBiquads], a2[numBiquads];
     float s1[numBiquads], s2[numBiquads];
     for (int k = 0; k < count; ++k)
     {
-        const auto* c = active.coefficients[(size_t) k];
+        const auto& c = running[(size_t) k]->getDesign();
         b0[k] = c[0];
         b1[k] = c[1];
         b2[k] = c[2];
         a1[k] = c[3];
         a2[k] = c[4];
-        s1[k] = state.s1[(size_t) active.slot[(size_t) k]];
-        s2[k] = state.s2[(size_t) active.slot[(size_t) k]];
+        s1[k] = running[(size_t) k]->s1;
+        s2[k] = running[(size_t) k]->s2;
     }
 
     for (size_t i = 0; i < numSamples; ++i)
@@ -117,9 +143,10 @@ void process (const FilterChain& chain, ChannelState& state, float* samples, siz
 
     for (int k = 0; k < count; ++k)
     {
-        const auto slot = (size_t) active.slot[(size_t) k];
-        state.s1[slot] = flushDenormal (s1[k]);
-        state.s2[slot] = flushDenormal (s2[k]);
+        auto& biquad = *running[(size_t) k];
+        biquad.s1 = s1[k];
+        biquad.s2 = s2[k];
+        biquad.flushDenormals();
     }
 }
 

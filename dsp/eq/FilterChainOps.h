@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/common/SmoothedBiquad.h"
 #include "dsp/eq/FilterChain.h"
 
 #include <array>
@@ -10,23 +11,29 @@
 // through all active biquads of a channel in one pass per sample, with the filter state
 // kept in a ChannelState. That is several times faster than running the stages one after
 // another, as the biquads' recursions overlap instead of waiting for each other.
+// A biquad whose design changed glides to it (see SmoothedBiquad); one whose design is the
+// identity and whose state is clear is left out of the pass.
 namespace FilterChainOps
 {
 // Two cut stages of four biquads and seven single biquads.
 constexpr int numBiquads = 15;
 
-// Filter state of one channel's chain (transposed direct form II, two values a biquad).
+// Filter state of one channel's chain.
 struct ChannelState
 {
-    std::array<float, numBiquads> s1 {}, s2 {};
+    std::array<SmoothedBiquad, numBiquads> biquads {};
     std::array<bool, numBiquads> active {};
+    // Length of the glide to a new design, in samples.
+    int rampSamples = 1;
 
+    // Clears every state; the next pass takes the chain's designs at once.
     void clear() noexcept;
 };
 
 // Filters the samples in place through the stages that are not bypassed; a bypassed stage
 // passes its input unchanged, as in juce::dsp::ProcessorChain. A biquad that was inactive
-// in the previous call starts from a clear state.
+// in the previous call starts from a clear state with its design; an active biquad whose
+// design changed since the previous call glides to it.
 void process (const FilterChain& chain, ChannelState& state, float* samples, size_t numSamples) noexcept;
 
 } // namespace FilterChainOps

@@ -1,0 +1,65 @@
+#include "dsp/dynamics/BandSplitFilter.h"
+#include "tests/support/TestSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_dsp/juce_dsp.h>
+
+// The de-esser's own crossover gives, bit for bit, what juce::dsp::LinkwitzRileyFilter
+// gives: its low-pass, its high-pass and a separate high-pass, with the cut-off moving
+// between blocks and a state handed from one crossover to another.
+TEST (BandSplitFilter, MatchesTheFrameworksLinkwitzRileyFilterBitForBit)
+{
+    constexpr double rate = 48000.0;
+    constexpr int channels = 2, blockSize = 97;
+    const auto input = TestSignals::whiteNoise (blockSize * 200, 0.7f, channels, 3);
+
+    using Reference = juce::dsp::LinkwitzRileyFilter<float>;
+    Reference low, high, key;
+    low.setType (Reference::Type::lowpass);
+    high.setType (Reference::Type::highpass);
+    key.setType (Reference::Type::highpass);
+    BandSplitFilter split, keySplit;
+    for (auto* filter : { &low, &high, &key })
+        filter->prepare ({ rate, (juce::uint32) blockSize, (juce::uint32) channels });
+    split.prepare (rate, channels);
+    keySplit.prepare (rate, channels);
+
+    juce::AudioBuffer<float> lowRef (channels, blockSize), highRef (channels, blockSize), keyRef (channels, blockSize);
+    juce::AudioBuffer<float> lowOut (channels, blockSize), highOut (channels, blockSize), keyOut (channels, blockSize);
+    juce::Random random (4);
+    for (int block = 0; block < 200; ++block)
+    {
+        const auto cutoff = block % 7 == 0 ? 1000.0f + 9000.0f * random.nextFloat() : low.getCutoffFrequency();
+        for (auto* filter : { &low, &high, &key })
+            filter->setCutoffFrequency (cutoff);
+        split.setCutoffFrequency (cutoff);
+        keySplit.setCutoffFrequency (cutoff);
+        if (block == 100)
+        {
+            key = high;
+            keySplit.copyHighPassStateFrom (split);
+        }
+
+        for (auto* buffer : { &lowRef, &highRef, &keyRef, &keyOut })
+            for (int channel = 0; channel < channels; ++channel)
+                buffer->copyFrom (channel, 0, input, channel, block * blockSize, blockSize);
+        juce::dsp::AudioBlock<float> lowBlock (lowRef), highBlock (highRef), keyBlock (keyRef);
+        low.process (juce::dsp::ProcessContextReplacing<float> (lowBlock));
+        high.process (juce::dsp::ProcessContextReplacing<float> (highBlock));
+        if (block >= 100)
+            key.process (juce::dsp::ProcessContextReplacing<float> (keyBlock));
+
+        for (int channel = 0; channel < channels; ++channel)
+        {
+            split.split (channel, input.getReadPointer (channel, block * blockSize), lowOut.getWritePointer (channel),
+                         highOut.getWritePointer (channel), blockSize);
+            if (block >= 100)
+                keySplit.highPass (channel, keyOut.getWritePointer (channel), blockSize);
+        }
+        ASSERT_TRUE (TestSignals::bitIdentical (lowOut, lowRef)) << "block " << block;
+        ASSERT_TRUE (TestSignals::bitIdentical (highOut, highRef)) << "block " << block;
+        if (block >= 100)
+            ASSERT_TRUE (TestSignals::bitIdentical (keyOut, keyRef)) << "block " << block;
+    }
+}
