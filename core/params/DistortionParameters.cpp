@@ -1,6 +1,5 @@
 #include "core/params/DistortionParameters.h"
 
-#include "core/ZELBasePluginAudioProcessor.h"
 #include "core/params/ParameterGroups.h"
 #include "dsp/distortion/Distortion.h"
 
@@ -66,27 +65,4 @@ void addDistortionParameters (ParameterLayout& layout)
 void addExtraDistortionParameters (ParameterLayout& layout)
 {
     DistortionParameters::addGroup (layout, extraDistortionIds, "extraTabDist", "Extra Tab Distortion");
-}
-
-void ZELBasePluginAudioProcessor::updateDistortionFromParameters()
-{
-    DistortionParameters::push (apvts, mainDistortionIds, distortionSlot.dsp, sectionParameters[mainDistortionList]);
-}
-
-void ZELBasePluginAudioProcessor::updateExtraDistortionFromParameters()
-{
-    DistortionParameters::push (apvts, extraDistortionIds, extraDistortionSlot.dsp,
-                                sectionParameters[extraDistortionList]);
-}
-
-void ZELBasePluginAudioProcessor::addDistortionListeners()
-{
-    for (const auto* id : DistortionParameters::listenerIds (mainDistortionIds))
-        listenTo (*id);
-}
-
-void ZELBasePluginAudioProcessor::addExtraDistortionListeners()
-{
-    for (const auto* id : DistortionParameters::listenerIds (extraDistortionIds))
-        listenTo (*id);
 }

@@ -1,7 +1,8 @@
 #include "core/params/DynamicsParameters.h"
 
-#include "core/ZELBasePluginAudioProcessor.h"
 #include "core/params/ParameterGroups.h"
+#include "dsp/dynamics/DeEsser.h"
+#include "dsp/dynamics/ZELCompressor.h"
 
 namespace DynamicsParameters
 {
@@ -118,39 +119,3 @@ void addExtraCompressorParameters (ParameterLayout& layout)
         { "extracomprFastTimeC", "extracomprSlowTimeC", "extracomprAutoTimeC" }));
 }
 
-//==============================================================================
-void ZELBasePluginAudioProcessor::updateCompressorFromParameters()
-{
-    DynamicsParameters::pushCompressor (apvts, mainCompressorIds, compressorSlot.dsp,
-                                        [this] (const juce::String& id) { addToSectionList (mainDynamicsList, id); });
-}
-
-void ZELBasePluginAudioProcessor::updateExtraCompressorFromParameters()
-{
-    DynamicsParameters::pushCompressor (apvts, extraCompressorIds, extraCompressorSlot.dsp,
-                                        [this] (const juce::String& id) { addToSectionList (extraDynamicsList, id); });
-}
-
-void ZELBasePluginAudioProcessor::updateDeEsserFromParameters()
-{
-    DynamicsParameters::pushDeEsser (apvts, mainDeEsserIds, mainDeEsser,
-                                     [this] (const juce::String& id) { addToSectionList (mainDynamicsList, id); });
-}
-
-void ZELBasePluginAudioProcessor::updateExtraDeEsserFromParameters()
-{
-    DynamicsParameters::pushDeEsser (apvts, extraDeEsserIds, extraDeEsser,
-                                     [this] (const juce::String& id) { addToSectionList (extraDynamicsList, id); });
-}
-
-void ZELBasePluginAudioProcessor::addCompressorListeners()
-{
-    for (const auto* id : DynamicsParameters::compressorListenerIds (mainCompressorIds))
-        listenTo (*id);
-}
-
-void ZELBasePluginAudioProcessor::addExtraCompressorListeners()
-{
-    for (const auto* id : DynamicsParameters::compressorListenerIds (extraCompressorIds))
-        listenTo (*id);
-}

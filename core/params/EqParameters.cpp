@@ -1,6 +1,5 @@
 #include "core/params/EqParameters.h"
 
-#include "core/ZELBasePluginAudioProcessor.h"
 #include "core/params/MetaParameter.h"
 #include "core/params/ParameterGroups.h"
 #include "dsp/eq/EQ.h"
@@ -98,30 +97,4 @@ void addEqParameters (ParameterLayout& layout)
 void addExtraEqParameters (ParameterLayout& layout)
 {
     layout.add (EqParameters::makeGroup (extraEqIds, "extraTabEq", "Extra Tab EQ"));
-}
-
-void ZELBasePluginAudioProcessor::updateEqFromParameters()
-{
-    for (const auto* id : EqParameters::listOrder (mainEqIds))
-        addToSectionList (mainEqList, *id);
-    EqParameters::push (eqSlot.dsp, mainEqIds, apvts);
-}
-
-void ZELBasePluginAudioProcessor::updateExtraEqFromParameters()
-{
-    for (const auto* id : EqParameters::listOrder (extraEqIds))
-        addToSectionList (extraEqList, *id);
-    EqParameters::push (extraEqSlot.dsp, extraEqIds, apvts);
-}
-
-void ZELBasePluginAudioProcessor::addEqListeners()
-{
-    for (const auto* id : EqParameters::listenerOrder (mainEqIds))
-        listenTo (*id);
-}
-
-void ZELBasePluginAudioProcessor::addExtraEqListeners()
-{
-    for (const auto* id : EqParameters::listenerOrder (extraEqIds))
-        listenTo (*id);
 }

@@ -1,6 +1,5 @@
 #include "core/params/FxParameters.h"
 
-#include "core/ZELBasePluginAudioProcessor.h"
 #include "core/params/ParameterGroups.h"
 #include "core/ids/TunerIds.h"
 #include "dsp/fx/FXProcessor.h"
@@ -150,26 +149,4 @@ void addFxParameters (ParameterLayout& layout) { FxParameters::addGroup (layout,
 void addExtraFxParameters (ParameterLayout& layout)
 {
     FxParameters::addGroup (layout, extraFxIds, "extraFxParams", "Extra FX");
-}
-
-void ZELBasePluginAudioProcessor::updateFxFromParameters()
-{
-    FxParameters::push (apvts, mainFxIds, FxParameters::Slot::main, fxSlot.dsp, sectionParameters[mainFxList]);
-}
-
-void ZELBasePluginAudioProcessor::updateExtraFxFromParameters()
-{
-    FxParameters::push (apvts, extraFxIds, FxParameters::Slot::extra, extraFxSlot.dsp, sectionParameters[extraFxList]);
-}
-
-void ZELBasePluginAudioProcessor::addFxListeners()
-{
-    for (const auto* id : FxParameters::listenerIds (mainFxIds))
-        listenTo (*id);
-}
-
-void ZELBasePluginAudioProcessor::addExtraFxListeners()
-{
-    for (const auto* id : FxParameters::listenerIds (extraFxIds))
-        listenTo (*id);
 }

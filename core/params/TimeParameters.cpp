@@ -1,6 +1,5 @@
 #include "core/params/TimeParameters.h"
 
-#include "core/ZELBasePluginAudioProcessor.h"
 #include "core/params/ParameterGroups.h"
 #include "dsp/time/TimeProcessor.h"
 
@@ -160,35 +159,4 @@ void addExtraTimeParameters (ParameterLayout& layout)
 {
     TimeParameters::addGroup (layout, extraTimeIds, "extraTabtimeParameters", "Extra Tab Time Parameters",
                               TimeParameters::Design::extra);
-}
-
-void ZELBasePluginAudioProcessor::updateTimeFromParameters()
-{
-    TimeParameters::push (apvts, mainTimeIds, TimeParameters::Design::main, timeSlot.dsp,
-                          sectionParameters[mainTimeList]);
-}
-
-void ZELBasePluginAudioProcessor::updateExtraTimeFromParameters()
-{
-    TimeParameters::push (apvts, extraTimeIds, TimeParameters::Design::extra, extraTimeSlot.dsp,
-                          sectionParameters[extraTimeList]);
-}
-
-void ZELBasePluginAudioProcessor::addTimeListeners()
-{
-    for (const auto* id : TimeParameters::listenerIds (mainTimeIds))
-        listenTo (*id);
-}
-
-void ZELBasePluginAudioProcessor::addExtraTimeListeners()
-{
-    for (const auto* id : TimeParameters::listenerIds (extraTimeIds))
-        listenTo (*id);
-}
-
-void ZELBasePluginAudioProcessor::applyReverbTypeDefaults (int type, bool isExtra)
-{
-    TimeParameters::applyReverbTypeDefaults (apvts, isExtra ? extraTimeIds : mainTimeIds,
-                                             isExtra ? TimeParameters::Design::extra : TimeParameters::Design::main,
-                                             type);
 }
