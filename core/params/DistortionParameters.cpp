@@ -2,16 +2,12 @@
 
 #include "core/params/ParameterGroups.h"
 #include "dsp/distortion/Distortion.h"
+#include "dsp/distortion/DistortionBinding.h"
 
 namespace
 {
 using ParameterFactory::makeBool;
 using ParameterFactory::makeFloat;
-
-std::array<const juce::String*, 8> layoutOrder (const DistortionIds& ids)
-{
-    return { &ids.model, &ids.bypass, &ids.link, &ids.drive, &ids.tone, &ids.output, &ids.mix, &ids.bias };
-}
 } // namespace
 
 namespace DistortionParameters
@@ -33,26 +29,22 @@ void addGroup (ParameterLayout& layout, const DistortionIds& ids, const juce::St
 void push (juce::AudioProcessorValueTreeState& apvts, const DistortionIds& ids, Distortion& distortion,
            juce::Array<juce::RangedAudioParameter*>& sectionList)
 {
-    for (const auto* id : layoutOrder (ids))
-        if (auto* parameter = apvts.getParameter (*id))
-            sectionList.addIfNotAlreadyThere (parameter);
-
-    const auto raw = [&apvts] (const juce::String& id) { return rawValueOrZero (apvts, id); };
+    for (const auto parameter : allDistortionParameters)
+        if (auto* object = apvts.getParameter (ids[parameter]))
+            sectionList.addIfNotAlreadyThere (object);
 
     distortion.modelParameter = dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter (ids.model));
-    distortion.setModel (juce::roundToInt (raw (ids.model)));
-    distortion.setBypassed (raw (ids.bypass) != 0.0f);
-    distortion.linkInOut.store (raw (ids.link) != 0.0f);
-    distortion.setDriveDb (raw (ids.drive));
-    distortion.setToneDb (raw (ids.tone));
-    distortion.setOutput (raw (ids.output));
-    distortion.setMix (raw (ids.mix));
-    distortion.setBias (raw (ids.bias));
+    const DistortionBinding binding (distortion, ids);
+    for (const auto parameter : allDistortionParameters)
+        binding.apply (parameter, rawValueOrZero (apvts, ids[parameter]));
 }
 
-std::array<const juce::String*, 8> listenerIds (const DistortionIds& ids)
+std::array<const juce::String*, numDistortionParameters> listenerIds (const DistortionIds& ids)
 {
-    return { &ids.bypass, &ids.link, &ids.drive, &ids.tone, &ids.output, &ids.mix, &ids.bias, &ids.model };
+    std::array<const juce::String*, numDistortionParameters> list {};
+    for (const auto parameter : allDistortionParameters)
+        list[(size_t) parameter] = &ids[parameter];
+    return list;
 }
 } // namespace DistortionParameters
 
