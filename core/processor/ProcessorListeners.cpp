@@ -37,13 +37,13 @@ void ZELBasePluginAudioProcessor::addExtraCompressorListeners()
 
 void ZELBasePluginAudioProcessor::addEqListeners()
 {
-    for (const auto* id : EqParameters::listenerOrder (mainEqIds))
+    for (const auto* id : EqParameters::listOrder (mainEqIds))
         listenTo (*id);
 }
 
 void ZELBasePluginAudioProcessor::addExtraEqListeners()
 {
-    for (const auto* id : EqParameters::listenerOrder (extraEqIds))
+    for (const auto* id : EqParameters::listOrder (extraEqIds))
         listenTo (*id);
 }
 
