@@ -1,6 +1,7 @@
 #include "dsp/fx/FXProcessor.h"
 
 #include "core/ids/FxIds.h"
+#include "dsp/fx/FxBinding.h"
 
 FXProcessor::FXProcessor() = default;
 FXProcessor::~FXProcessor() = default;
@@ -111,48 +112,5 @@ void FXProcessor::process (const juce::dsp::ProcessContextReplacing<float>& cont
 //==============================================================================
 void FXProcessor::parameterChanged (const juce::String& parameterID, float newValue, bool isExtra)
 {
-    const auto& ids = isExtra ? extraFxIds : mainFxIds;
-
-    if (parameterID == ids.bypass)
-        bypassed.store (newValue != 0.0f);
-
-    if (parameterID == ids.doubleLevel)
-        doubler.setLevel (juce::jlimit (0.0f, 1.0f, newValue / 100.0f));
-    else if (parameterID == ids.doublerWidth)
-        doubler.setWidth (newValue / 100.0f);
-    else if (parameterID == ids.doublerVoices)
-        doubler.setVoices (newValue);
-
-    if (parameterID == ids.phoneLevel)
-    {
-        phone.setLevel (newValue);
-        phone.level.store (newValue);
-    }
-    else if (parameterID == ids.phoneDirt)
-        phone.setDirt (newValue);
-    else if (parameterID == ids.phoneResonance)
-        phone.setResonance (newValue);
-    else if (parameterID == ids.phoneCenterFreq)
-        phone.setCentreFrequency (newValue);
-
-    if (parameterID == ids.chorusLevel)
-        chorus.setLevel (newValue);
-    else if (parameterID == ids.chorusRate)
-        chorus.setRate (newValue);
-    else if (parameterID == ids.chorusDelay)
-        chorus.setDelay (newValue);
-    else if (parameterID == ids.chorusDepth)
-        chorus.setDepth (newValue);
-
-    amplifier.parameterChanged (parameterID, newValue, isExtra);
-    harmonizer.parameterChanged (parameterID, newValue, isExtra);
-
-    if (parameterID == ids.phaserLevel)
-        phaser.setLevel (newValue);
-    else if (parameterID == ids.phaserDepth)
-        phaser.setDepth (newValue);
-    else if (parameterID == ids.phaserRate)
-        phaser.setRate (newValue);
-    else if (parameterID == ids.phaserFeedback)
-        phaser.setFeedback (newValue);
+    FxBinding (*this, isExtra ? extraFxIds : mainFxIds).parameterChanged (parameterID, newValue);
 }
