@@ -39,12 +39,22 @@ FXProcessor::Model FXProcessor::modelForName (const juce::String& name) noexcept
 
 FXProcessor::Model FXProcessor::getSelectedModel() const noexcept
 {
-    if (modelChoice == nullptr)
+    const auto* choice = modelChoice;
+    if (choice == nullptr)
         return Model::none;
-    const auto index = modelChoice->getIndex();
-    if (index < 0 || index >= modelChoice->choices.size())
-        return Model::none;
-    return modelForName (modelChoice->choices.getReference (index));
+
+    // The text is looked up only when the choice or its index changed since the last call.
+    const auto index = choice->getIndex();
+    const auto cached = resolvedModel.load();
+    if (resolvedChoice.load() == choice && (int) (cached >> 8) == index)
+        return (Model) (cached & 0xff);
+
+    auto model = Model::none;
+    if (index >= 0 && index < choice->choices.size())
+        model = modelForName (choice->choices.getReference (index));
+    resolvedChoice.store (choice);
+    resolvedModel.store (((std::int64_t) index << 8) | (std::int64_t) model);
+    return model;
 }
 
 int FXProcessor::getModelLatencySamples() const
