@@ -6,6 +6,7 @@
 #   zel_frame    helpers the processors share: dry-path delay, meters, state reading,
 #                preset paths, platform folders
 #   zel_gui_kit  looks and widgets (gui/kit), nothing of any processor
+#   zel_views    section view bodies on a view context (gui/views), nothing of any processor
 #   zel_cantora  the main plug-in's own code: processor, its state and presets, editor
 function(zel_collect_sources out_var)
     set(files)
@@ -58,9 +59,13 @@ add_library(zel_gui_kit INTERFACE)
 target_include_directories(zel_gui_kit INTERFACE ${CMAKE_SOURCE_DIR})
 target_link_libraries(zel_gui_kit INTERFACE zel_juce)
 
+zel_collect_sources(ZEL_VIEWS_SOURCES gui/views)
+add_library(zel_views INTERFACE ${ZEL_VIEWS_SOURCES})
+target_link_libraries(zel_views INTERFACE zel_gui_kit zel_dsp)
+
 zel_collect_sources(ZEL_CANTORA_SOURCES
     core/ZELBasePluginAudioProcessor core/processor core/state core/preset gui/editor)
 list(REMOVE_ITEM ZEL_CANTORA_SOURCES ${ZEL_FRAME_SOURCES})
 list(APPEND ZEL_CANTORA_SOURCES ${ZEL_MAIN_PITCH_STAGE} ${CMAKE_SOURCE_DIR}/pitch/PSOLA_Tuner.h)
 list(REMOVE_DUPLICATES ZEL_CANTORA_SOURCES)
-zel_add_code_library(zel_cantora SOURCES ${ZEL_CANTORA_SOURCES} LINKS zel_params zel_frame zel_gui_kit)
+zel_add_code_library(zel_cantora SOURCES ${ZEL_CANTORA_SOURCES} LINKS zel_params zel_frame zel_views)

@@ -35,12 +35,13 @@ using P = FxParameter;
 
 // The values the push hands over, in its order, between the installs of the model choice,
 // the amplifier's choice and the tuning sources.
+// The two model choices only publish their values: the section reads their pointers.
 constexpr FxParameter valuesAfterModelChoice[] = {
-    P::bypass,     P::doubleLevel, P::doublerWidth,    P::doublerVoices, P::phoneLevel, P::phoneDirt,
+    P::model,      P::bypass,     P::doubleLevel, P::doublerWidth,    P::doublerVoices, P::phoneLevel, P::phoneDirt,
     P::phoneResonance, P::phoneCenterFreq, P::chorusLevel, P::chorusRate, P::chorusDepth, P::chorusDelay,
 };
 
-constexpr FxParameter valuesAfterAmpChoice[] = { P::ampLevel, P::ampDrive, P::ampLows, P::ampMids, P::ampHighs };
+constexpr FxParameter valuesAfterAmpChoice[] = { P::ampModel, P::ampLevel, P::ampDrive, P::ampLows, P::ampMids, P::ampHighs };
 
 constexpr FxParameter valuesAfterTuningSources[] = {
     P::harmonyLevel, P::dryVoiceLevel, P::voice1Interval, P::voice2Interval, P::key,       P::scale,      P::cents,

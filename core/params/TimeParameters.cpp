@@ -36,14 +36,14 @@ juce::StringArray syncTexts()
     return texts;
 }
 
-// The order in which the push hands the values over; the sync choice is read through its
-// pointer.
+// The order in which the push hands the values over (the sync choice, read through its
+// pointer, only publishes its value).
 constexpr TimeParameter pushOrder[] = {
     TimeParameter::bypass,        TimeParameter::damping,       TimeParameter::roomSize,
     TimeParameter::diffusion,     TimeParameter::decay,         TimeParameter::reverbMix,
     TimeParameter::reverbDuck,    TimeParameter::reverbType,    TimeParameter::delayLevel,
     TimeParameter::delayPingPong, TimeParameter::delayFeedback, TimeParameter::delayWidth,
-    TimeParameter::delayDuck,
+    TimeParameter::delayDuck,     TimeParameter::delaySync,
 };
 
 constexpr TimeParameters::ReverbTypeDefaults typeDefaults[] = {

@@ -4,6 +4,7 @@
 
 void DistortionBinding::apply (DistortionParameter parameter, float value) const
 {
+    distortion.appliedSettings.publish (parameter, value);
     switch (parameter)
     {
         case DistortionParameter::model:

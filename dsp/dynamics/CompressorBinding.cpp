@@ -4,6 +4,7 @@
 
 void CompressorBinding::apply (CompressorParameter parameter, float value) const
 {
+    compressor.appliedSettings.publish (parameter, value);
     switch (parameter)
     {
         case CompressorParameter::bypass:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ids/DynamicsIds.h"
+#include "dsp/common/AppliedSettings.h"
 #include "dsp/dynamics/CompressorGainComputer.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -42,6 +44,9 @@ public:
 
     std::atomic<float> inputLevelDb { -60.0f };
     std::atomic<float> outputLevelDb { -60.0f };
+
+    // What the binding last handed over, per parameter (any thread).
+    AppliedSettings<DeEsserParameter, numDeEsserParameters> appliedSettings;
 
 private:
     using BandFilter = juce::dsp::LinkwitzRileyFilter<float>;

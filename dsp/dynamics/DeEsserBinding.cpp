@@ -4,6 +4,7 @@
 
 void DeEsserBinding::apply (DeEsserParameter parameter, float value) const
 {
+    deEsser.appliedSettings.publish (parameter, value);
     switch (parameter)
     {
         case DeEsserParameter::bypass:

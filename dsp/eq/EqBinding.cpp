@@ -4,6 +4,7 @@
 
 void EqBinding::apply (EqParameter parameter, float value, const Macros* macros) const
 {
+    eq.appliedSettings.publish (parameter, value);
     switch (parameter)
     {
         case EqParameter::master:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ids/FxIds.h"
+#include "dsp/common/AppliedSettings.h"
 #include "dsp/fx/Amplifier.h"
 #include "dsp/fx/Doubler.h"
 #include "dsp/fx/PhoneEffect.h"
@@ -56,6 +58,8 @@ public:
     // resolved again only when the choice's index changes.
     Model getSelectedModel() const noexcept;
 
+    // What the binding last handed over, per parameter (any thread).
+    AppliedSettings<FxParameter, numFxParameters> appliedSettings;
     Doubler doubler;
     PhoneEffect phone;
     ZELChorus chorus;

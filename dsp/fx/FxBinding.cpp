@@ -4,6 +4,7 @@
 
 void FxBinding::apply (FxParameter parameter, float value) const
 {
+    fx.appliedSettings.publish (parameter, value);
     switch (parameter)
     {
         case FxParameter::model:

@@ -4,6 +4,7 @@
 
 void TimeBinding::apply (TimeParameter parameter, float value) const
 {
+    time.appliedSettings.publish (parameter, value);
     auto& reverb = time.reverb;
     auto& delay = time.delay;
     switch (parameter)

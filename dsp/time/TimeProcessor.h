@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ids/TimeIds.h"
+#include "dsp/common/AppliedSettings.h"
 #include "dsp/reverb/Reverb.h"
 #include "dsp/time/ZELDelay.h"
 
@@ -43,6 +45,9 @@ public:
     // Reverb stage input and output peaks, dB (-60 while the reverb is skipped).
     std::atomic<float> reverbInputLevelLeft{ 0.0f }, reverbInputLevelRight{ 0.0f };
     std::atomic<float> reverbOutputLevelLeft{ 0.0f }, reverbOutputLevelRight{ 0.0f };
+
+    // What the binding last handed over, per parameter (any thread).
+    AppliedSettings<TimeParameter, numTimeParameters> appliedSettings;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TimeProcessor)

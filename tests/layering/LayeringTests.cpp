@@ -20,7 +20,7 @@ const std::vector<const char*> mainProcessorAndEditor { "core/ZELBasePluginAudio
 
 const Rule rules[] = {
     { "sections, engines, parameters, kit and modules never reach the main processor or editor",
-      { "dsp", "pitch", "core/params", "core/ids", "core/frame", "gui/kit", "modules" },
+      { "dsp", "pitch", "core/params", "core/ids", "core/frame", "gui/kit", "gui/views", "modules" },
       mainProcessorAndEditor },
     { "processing and parameters know no GUI", { "dsp", "pitch", "core/params", "core/ids" }, { "gui/" } },
     { "processing knows no parameter groups", { "dsp", "pitch" }, { "core/params/" } },
