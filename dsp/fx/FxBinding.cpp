@@ -49,19 +49,11 @@ void FxBinding::apply (FxParameter parameter, float value) const
             fx.chorus.setDepth (value);
             break;
         case FxParameter::ampDrive:
-            fx.amplifier.setDrive (value);
-            break;
         case FxParameter::ampLows:
-            fx.amplifier.setLowsDb (value);
-            break;
         case FxParameter::ampMids:
-            fx.amplifier.setMidsDb (value);
-            break;
         case FxParameter::ampHighs:
-            fx.amplifier.setHighsDb (value);
-            break;
         case FxParameter::ampLevel:
-            fx.amplifier.setLevel (value);
+            fx.amplifier.parameterChanged (ids[parameter], value, &ids == &extraFxIds);
             break;
         case FxParameter::harmonyLevel:
         case FxParameter::dryVoiceLevel:

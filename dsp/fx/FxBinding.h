@@ -6,7 +6,8 @@ class FXProcessor;
 
 // Where each FX parameter goes and with what conversion: the one place a value becomes an
 // effect's setter call, for the push, later changes, the extra slot and the module. The
-// harmony values go through the harmonizer's own dispatcher, which holds their atomics.
+// amplifier's and the harmony values go through those effects' own dispatchers, which the
+// main plug-in and the FX module share.
 // Any thread (each setter stores single values).
 class FxBinding
 {
