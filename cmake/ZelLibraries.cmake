@@ -1,39 +1,71 @@
-# zel_dsp: the pitch engine and the section signal processing (no GUI code).
-# zel_core: the main processor, parameters, state and presets.
-# zel_gui: looks, widgets and editors.
-# The processor creates its editor and the editors use the processor, so zel_core and
-# zel_gui depend on each other; CMake repeats mutually dependent static libraries on
-# the link line.
+# Code libraries in floors; each links only the floors below it:
+#   zel_juce (JUCE modules, ZelJuce.cmake)
+#   zel_common   identifiers and small shared types (core/ids, order, queues, slots)
+#   zel_dsp      section processing and the pitch engine (dsp/, pitch/)
+#   zel_params   parameter groups, pushes and lists (core/params), no processor
+#   zel_frame    helpers the processors share: dry-path delay, meters, state reading,
+#                preset paths, platform folders
+#   zel_gui_kit  looks and widgets (gui/kit), nothing of any processor
+#   zel_views    section view bodies on a view context (gui/views), nothing of any processor
+#   zel_cantora  the main plug-in's own code: processor, its state and presets, editor
 function(zel_collect_sources out_var)
     set(files)
-    foreach(dir ${ARGN})
-        file(GLOB_RECURSE found CONFIGURE_DEPENDS
-            ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h)
+    foreach(entry ${ARGN})
+        if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/${entry})
+            file(GLOB_RECURSE found CONFIGURE_DEPENDS
+                ${CMAKE_SOURCE_DIR}/${entry}/*.cpp ${CMAKE_SOURCE_DIR}/${entry}/*.h)
+        else()
+            file(GLOB found CONFIGURE_DEPENDS
+                ${CMAKE_SOURCE_DIR}/${entry}.cpp ${CMAKE_SOURCE_DIR}/${entry}.h)
+        endif()
         list(APPEND files ${found})
     endforeach()
     set(${out_var} ${files} PARENT_SCOPE)
 endfunction()
 
 function(zel_add_code_library target)
-    add_library(${target} STATIC ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+    add_library(${target} STATIC ${ARG_SOURCES})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${target} PUBLIC zel_juce PRIVATE zel_warnings)
+    target_link_libraries(${target} PUBLIC zel_juce ${ARG_LINKS} PRIVATE zel_warnings)
     set_target_properties(${target} PROPERTIES
         POSITION_INDEPENDENT_CODE TRUE
         VISIBILITY_INLINES_HIDDEN TRUE
         CXX_VISIBILITY_PRESET hidden)
 endfunction()
 
-zel_collect_sources(ZEL_DSP_SOURCES pitch dsp)
-zel_add_code_library(zel_dsp ${ZEL_DSP_SOURCES})
-target_link_libraries(zel_dsp PUBLIC zel_dsp_assets)
+# The tuner stage still reaches into the main processor (its asynchronous update and
+# parameter state), so it is built with the main plug-in's code until it has a narrow
+# host interface.
+set(ZEL_MAIN_PITCH_STAGE ${CMAKE_SOURCE_DIR}/pitch/PSOLA_Tuner.cpp)
 
-zel_collect_sources(ZEL_CORE_SOURCES core)
-list(FILTER ZEL_CORE_SOURCES EXCLUDE REGEX "/core/entry/")
-zel_add_code_library(zel_core ${ZEL_CORE_SOURCES})
+zel_collect_sources(ZEL_COMMON_SOURCES
+    core/ids core/Fifo core/SectionId core/SectionOrder core/ProcessingSlot core/DSP_Choice)
+zel_add_code_library(zel_common SOURCES ${ZEL_COMMON_SOURCES})
 
-zel_collect_sources(ZEL_GUI_SOURCES gui)
-zel_add_code_library(zel_gui ${ZEL_GUI_SOURCES})
+zel_collect_sources(ZEL_DSP_SOURCES dsp pitch)
+list(REMOVE_ITEM ZEL_DSP_SOURCES ${ZEL_MAIN_PITCH_STAGE})
+zel_add_code_library(zel_dsp SOURCES ${ZEL_DSP_SOURCES} LINKS zel_common zel_dsp_assets)
 
-target_link_libraries(zel_core PUBLIC zel_dsp zel_gui)
-target_link_libraries(zel_gui PUBLIC zel_core)
+zel_collect_sources(ZEL_PARAMS_SOURCES core/params)
+zel_add_code_library(zel_params SOURCES ${ZEL_PARAMS_SOURCES} LINKS zel_dsp)
+
+zel_collect_sources(ZEL_FRAME_SOURCES
+    core/DryPathDelay core/MeterLevels core/state/StateReader core/preset/PresetPaths core/platform)
+zel_add_code_library(zel_frame SOURCES ${ZEL_FRAME_SOURCES} LINKS zel_common)
+
+# No kit classes yet: an interface target, so views and editors already link the floor.
+add_library(zel_gui_kit INTERFACE)
+target_include_directories(zel_gui_kit INTERFACE ${CMAKE_SOURCE_DIR})
+target_link_libraries(zel_gui_kit INTERFACE zel_juce)
+
+zel_collect_sources(ZEL_VIEWS_SOURCES gui/views)
+add_library(zel_views INTERFACE ${ZEL_VIEWS_SOURCES})
+target_link_libraries(zel_views INTERFACE zel_gui_kit zel_dsp)
+
+zel_collect_sources(ZEL_CANTORA_SOURCES
+    core/ZELBasePluginAudioProcessor core/processor core/state core/preset gui/editor)
+list(REMOVE_ITEM ZEL_CANTORA_SOURCES ${ZEL_FRAME_SOURCES})
+list(APPEND ZEL_CANTORA_SOURCES ${ZEL_MAIN_PITCH_STAGE} ${CMAKE_SOURCE_DIR}/pitch/PSOLA_Tuner.h)
+list(REMOVE_DUPLICATES ZEL_CANTORA_SOURCES)
+zel_add_code_library(zel_cantora SOURCES ${ZEL_CANTORA_SOURCES} LINKS zel_params zel_frame zel_views)

@@ -7,8 +7,10 @@ file(GLOB_RECURSE ZEL_UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/te
 list(FILTER ZEL_UNIT_TEST_SOURCES EXCLUDE REGEX "/tests/host/")
 
 add_executable(zel_tests ${ZEL_UNIT_TEST_SOURCES})
-target_link_libraries(zel_tests PRIVATE zel_core zel_gui GTest::gtest zel_warnings)
+target_link_libraries(zel_tests PRIVATE zel_cantora GTest::gtest zel_warnings)
 target_include_directories(zel_tests PRIVATE ${CMAKE_SOURCE_DIR})
+# The layering test reads the source tree.
+target_compile_definitions(zel_tests PRIVATE ZEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 gtest_discover_tests(zel_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
 

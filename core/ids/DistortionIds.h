@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ids/SectionIdSet.h"
+
 #include <juce_core/juce_core.h>
 
 namespace ParameterIds
@@ -23,6 +25,22 @@ inline const juce::String ExtradistMix { "ExtradistMix" };
 inline const juce::String ExtradistBias { "ExtradistBias" };
 } // namespace ParameterIds
 
+// The distortion's parameters, in layout and list order.
+enum class DistortionParameter
+{
+    model,
+    bypass,
+    link,
+    drive,
+    tone,
+    output,
+    mix,
+    bias
+};
+constexpr size_t numDistortionParameters = 8;
+constexpr auto allDistortionParameters = SectionIdSet::allParameters<DistortionParameter, numDistortionParameters>();
+
+// One set of distortion ids: the main set (also the Distortion module's) or the extra set.
 struct DistortionIds
 {
     const juce::String& model;
@@ -33,6 +51,27 @@ struct DistortionIds
     const juce::String& output;
     const juce::String& mix;
     const juce::String& bias;
+
+    const juce::String& operator[] (DistortionParameter parameter) const noexcept
+    {
+        switch (parameter)
+        {
+            case DistortionParameter::model: return model;
+            case DistortionParameter::bypass: return bypass;
+            case DistortionParameter::link: return link;
+            case DistortionParameter::drive: return drive;
+            case DistortionParameter::tone: return tone;
+            case DistortionParameter::output: return output;
+            case DistortionParameter::mix: return mix;
+            case DistortionParameter::bias: return bias;
+        }
+        return model;
+    }
+
+    bool find (const juce::String& parameterID, DistortionParameter& found) const noexcept
+    {
+        return SectionIdSet::find<DistortionParameter, numDistortionParameters> (*this, parameterID, found);
+    }
 };
 
 inline const DistortionIds mainDistortionIds {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ids/SectionIdSet.h"
+
 #include <juce_core/juce_core.h>
 
 namespace ParameterIds
@@ -35,6 +37,33 @@ inline const juce::String extraCompMix { "extraCompMix" };
 inline const juce::String extraCompTone { "extraCompTone" };
 } // namespace ParameterIds
 
+// The de-esser's parameters, in list order.
+enum class DeEsserParameter
+{
+    bypass,
+    threshold,
+    crossover,
+    range
+};
+constexpr size_t numDeEsserParameters = 4;
+constexpr auto allDeEsserParameters = SectionIdSet::allParameters<DeEsserParameter, numDeEsserParameters>();
+
+// The compressor's parameters, in list order.
+enum class CompressorParameter
+{
+    bypass,
+    style,
+    threshold,
+    makeup,
+    timeConstants,
+    mix,
+    range,
+    tone,
+    autoMakeup
+};
+constexpr size_t numCompressorParameters = 9;
+constexpr auto allCompressorParameters = SectionIdSet::allParameters<CompressorParameter, numCompressorParameters>();
+
 // One set of de-esser ids: the main set, the extra set, or a module's (the main set).
 struct DeEsserIds
 {
@@ -42,6 +71,23 @@ struct DeEsserIds
     const juce::String& threshold;
     const juce::String& range;
     const juce::String& crossover;
+
+    const juce::String& operator[] (DeEsserParameter parameter) const noexcept
+    {
+        switch (parameter)
+        {
+            case DeEsserParameter::bypass: return bypass;
+            case DeEsserParameter::threshold: return threshold;
+            case DeEsserParameter::crossover: return crossover;
+            case DeEsserParameter::range: return range;
+        }
+        return bypass;
+    }
+
+    bool find (const juce::String& parameterID, DeEsserParameter& found) const noexcept
+    {
+        return SectionIdSet::find<DeEsserParameter, numDeEsserParameters> (*this, parameterID, found);
+    }
 };
 
 struct CompressorIds
@@ -55,6 +101,28 @@ struct CompressorIds
     const juce::String& makeup;
     const juce::String& mix;
     const juce::String& tone;
+
+    const juce::String& operator[] (CompressorParameter parameter) const noexcept
+    {
+        switch (parameter)
+        {
+            case CompressorParameter::bypass: return bypass;
+            case CompressorParameter::style: return style;
+            case CompressorParameter::threshold: return threshold;
+            case CompressorParameter::makeup: return makeup;
+            case CompressorParameter::timeConstants: return timeConstants;
+            case CompressorParameter::mix: return mix;
+            case CompressorParameter::range: return range;
+            case CompressorParameter::tone: return tone;
+            case CompressorParameter::autoMakeup: return autoMakeup;
+        }
+        return bypass;
+    }
+
+    bool find (const juce::String& parameterID, CompressorParameter& found) const noexcept
+    {
+        return SectionIdSet::find<CompressorParameter, numCompressorParameters> (*this, parameterID, found);
+    }
 };
 
 inline const DeEsserIds mainDeEsserIds { ParameterIds::deEsserBypass, ParameterIds::deEsserThreshold,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ids/SectionIdSet.h"
+
 #include <juce_core/juce_core.h>
 
 namespace ParameterIds
@@ -31,6 +33,26 @@ inline const juce::String extraEqHighShelfGain { "extraEqHighShelfGain" };
 inline const juce::String extraEqChoices { "extraEqChoices" };
 } // namespace ParameterIds
 
+// The EQ's parameters, in layout and list order.
+enum class EqParameter
+{
+    master,
+    bypass,
+    lowCutFreq,
+    lowPeakFreq,
+    lowPeakGain,
+    lowMidFreq,
+    lowMidGain,
+    midHighFreq,
+    midHighGain,
+    highShelfFreq,
+    highShelfGain,
+    style
+};
+constexpr size_t numEqParameters = 12;
+constexpr auto allEqParameters = SectionIdSet::allParameters<EqParameter, numEqParameters>();
+
+// One set of EQ ids: the main set (also the EQ module's) or the extra set.
 struct EqIds
 {
     const juce::String& master;
@@ -45,6 +67,31 @@ struct EqIds
     const juce::String& highShelfFreq;
     const juce::String& highShelfGain;
     const juce::String& style;
+
+    const juce::String& operator[] (EqParameter parameter) const noexcept
+    {
+        switch (parameter)
+        {
+            case EqParameter::master: return master;
+            case EqParameter::bypass: return bypass;
+            case EqParameter::lowCutFreq: return lowCutFreq;
+            case EqParameter::lowPeakFreq: return lowPeakFreq;
+            case EqParameter::lowPeakGain: return lowPeakGain;
+            case EqParameter::lowMidFreq: return lowMidFreq;
+            case EqParameter::lowMidGain: return lowMidGain;
+            case EqParameter::midHighFreq: return midHighFreq;
+            case EqParameter::midHighGain: return midHighGain;
+            case EqParameter::highShelfFreq: return highShelfFreq;
+            case EqParameter::highShelfGain: return highShelfGain;
+            case EqParameter::style: return style;
+        }
+        return master;
+    }
+
+    bool find (const juce::String& parameterID, EqParameter& found) const noexcept
+    {
+        return SectionIdSet::find<EqParameter, numEqParameters> (*this, parameterID, found);
+    }
 };
 
 inline const EqIds mainEqIds {

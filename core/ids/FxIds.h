@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ids/SectionIdSet.h"
+
 #include <juce_core/juce_core.h>
 
 // Some ids hold blanks; they are ids as they stand.
@@ -74,6 +76,47 @@ inline const juce::String extraFxPhaserFeedback { "extraFxPhaserFeedback" };
 inline const juce::String extraFxPhaserDepth { "extraFxPhaserDepth" };
 } // namespace ParameterIds
 
+// The FX section's parameters, in layout and list order.
+enum class FxParameter
+{
+    model,
+    bypass,
+    doubleLevel,
+    doublerVoices,
+    doublerWidth,
+    phoneLevel,
+    phoneDirt,
+    phoneResonance,
+    phoneCenterFreq,
+    chorusLevel,
+    chorusRate,
+    chorusDepth,
+    chorusDelay,
+    ampModel,
+    ampLevel,
+    ampDrive,
+    ampLows,
+    ampMids,
+    ampHighs,
+    harmonyLevel,
+    dryVoiceLevel,
+    key,
+    scale,
+    voice1Bypass,
+    voice1Interval,
+    voice2Bypass,
+    voice2Interval,
+    cents,
+    stereoSpread,
+    phaserLevel,
+    phaserRate,
+    phaserFeedback,
+    phaserDepth
+};
+constexpr size_t numFxParameters = 33;
+constexpr auto allFxParameters = SectionIdSet::allParameters<FxParameter, numFxParameters>();
+
+// One set of FX ids: the main set (also the FX module's) or the extra set.
 struct FxIds
 {
     const juce::String& model;
@@ -109,6 +152,52 @@ struct FxIds
     const juce::String& phaserRate;
     const juce::String& phaserFeedback;
     const juce::String& phaserDepth;
+
+    const juce::String& operator[] (FxParameter parameter) const noexcept
+    {
+        switch (parameter)
+        {
+            case FxParameter::model: return model;
+            case FxParameter::bypass: return bypass;
+            case FxParameter::doubleLevel: return doubleLevel;
+            case FxParameter::doublerVoices: return doublerVoices;
+            case FxParameter::doublerWidth: return doublerWidth;
+            case FxParameter::phoneLevel: return phoneLevel;
+            case FxParameter::phoneDirt: return phoneDirt;
+            case FxParameter::phoneResonance: return phoneResonance;
+            case FxParameter::phoneCenterFreq: return phoneCenterFreq;
+            case FxParameter::chorusLevel: return chorusLevel;
+            case FxParameter::chorusRate: return chorusRate;
+            case FxParameter::chorusDepth: return chorusDepth;
+            case FxParameter::chorusDelay: return chorusDelay;
+            case FxParameter::ampModel: return ampModel;
+            case FxParameter::ampLevel: return ampLevel;
+            case FxParameter::ampDrive: return ampDrive;
+            case FxParameter::ampLows: return ampLows;
+            case FxParameter::ampMids: return ampMids;
+            case FxParameter::ampHighs: return ampHighs;
+            case FxParameter::harmonyLevel: return harmonyLevel;
+            case FxParameter::dryVoiceLevel: return dryVoiceLevel;
+            case FxParameter::key: return key;
+            case FxParameter::scale: return scale;
+            case FxParameter::voice1Bypass: return voice1Bypass;
+            case FxParameter::voice1Interval: return voice1Interval;
+            case FxParameter::voice2Bypass: return voice2Bypass;
+            case FxParameter::voice2Interval: return voice2Interval;
+            case FxParameter::cents: return cents;
+            case FxParameter::stereoSpread: return stereoSpread;
+            case FxParameter::phaserLevel: return phaserLevel;
+            case FxParameter::phaserRate: return phaserRate;
+            case FxParameter::phaserFeedback: return phaserFeedback;
+            case FxParameter::phaserDepth: return phaserDepth;
+        }
+        return model;
+    }
+
+    bool find (const juce::String& parameterID, FxParameter& found) const noexcept
+    {
+        return SectionIdSet::find<FxParameter, numFxParameters> (*this, parameterID, found);
+    }
 };
 
 inline const FxIds mainFxIds {

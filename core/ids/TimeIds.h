@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ids/SectionIdSet.h"
+
 #include <juce_core/juce_core.h>
 
 namespace ParameterIds
@@ -45,6 +47,28 @@ inline const juce::String extraRevRoomSizeValue { "extraRevRoomSizeValue" };
 inline const juce::String extraRevDampingValue { "extraRevDampingValue" };
 } // namespace ParameterIds
 
+// The time section's parameters, in layout and list order.
+enum class TimeParameter
+{
+    bypass,
+    reverbType,
+    damping,
+    roomSize,
+    diffusion,
+    decay,
+    reverbDuck,
+    reverbMix,
+    delayLevel,
+    delayPingPong,
+    delayFeedback,
+    delayWidth,
+    delayDuck,
+    delaySync
+};
+constexpr size_t numTimeParameters = 14;
+constexpr auto allTimeParameters = SectionIdSet::allParameters<TimeParameter, numTimeParameters>();
+
+// One set of time ids: the main set (also the Time module's) or the extra set.
 struct TimeIds
 {
     const juce::String& bypass;
@@ -61,6 +85,33 @@ struct TimeIds
     const juce::String& delayWidth;
     const juce::String& delayDuck;
     const juce::String& delaySync;
+
+    const juce::String& operator[] (TimeParameter parameter) const noexcept
+    {
+        switch (parameter)
+        {
+            case TimeParameter::bypass: return bypass;
+            case TimeParameter::reverbType: return reverbType;
+            case TimeParameter::damping: return damping;
+            case TimeParameter::roomSize: return roomSize;
+            case TimeParameter::diffusion: return diffusion;
+            case TimeParameter::decay: return decay;
+            case TimeParameter::reverbDuck: return reverbDuck;
+            case TimeParameter::reverbMix: return reverbMix;
+            case TimeParameter::delayLevel: return delayLevel;
+            case TimeParameter::delayPingPong: return delayPingPong;
+            case TimeParameter::delayFeedback: return delayFeedback;
+            case TimeParameter::delayWidth: return delayWidth;
+            case TimeParameter::delayDuck: return delayDuck;
+            case TimeParameter::delaySync: return delaySync;
+        }
+        return bypass;
+    }
+
+    bool find (const juce::String& parameterID, TimeParameter& found) const noexcept
+    {
+        return SectionIdSet::find<TimeParameter, numTimeParameters> (*this, parameterID, found);
+    }
 };
 
 inline const TimeIds mainTimeIds {

@@ -1,18 +1,13 @@
 #include "core/params/DistortionParameters.h"
 
-#include "core/ZELBasePluginAudioProcessor.h"
 #include "core/params/ParameterGroups.h"
 #include "dsp/distortion/Distortion.h"
+#include "dsp/distortion/DistortionBinding.h"
 
 namespace
 {
 using ParameterFactory::makeBool;
 using ParameterFactory::makeFloat;
-
-std::array<const juce::String*, 8> layoutOrder (const DistortionIds& ids)
-{
-    return { &ids.model, &ids.bypass, &ids.link, &ids.drive, &ids.tone, &ids.output, &ids.mix, &ids.bias };
-}
 } // namespace
 
 namespace DistortionParameters
@@ -34,26 +29,22 @@ void addGroup (ParameterLayout& layout, const DistortionIds& ids, const juce::St
 void push (juce::AudioProcessorValueTreeState& apvts, const DistortionIds& ids, Distortion& distortion,
            juce::Array<juce::RangedAudioParameter*>& sectionList)
 {
-    for (const auto* id : layoutOrder (ids))
-        if (auto* parameter = apvts.getParameter (*id))
-            sectionList.addIfNotAlreadyThere (parameter);
-
-    const auto raw = [&apvts] (const juce::String& id) { return rawValueOrZero (apvts, id); };
+    for (const auto parameter : allDistortionParameters)
+        if (auto* object = apvts.getParameter (ids[parameter]))
+            sectionList.addIfNotAlreadyThere (object);
 
     distortion.modelParameter = dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter (ids.model));
-    distortion.setModel (juce::roundToInt (raw (ids.model)));
-    distortion.setBypassed (raw (ids.bypass) != 0.0f);
-    distortion.linkInOut.store (raw (ids.link) != 0.0f);
-    distortion.setDriveDb (raw (ids.drive));
-    distortion.setToneDb (raw (ids.tone));
-    distortion.setOutput (raw (ids.output));
-    distortion.setMix (raw (ids.mix));
-    distortion.setBias (raw (ids.bias));
+    const DistortionBinding binding (distortion, ids);
+    for (const auto parameter : allDistortionParameters)
+        binding.apply (parameter, rawValueOrZero (apvts, ids[parameter]));
 }
 
-std::array<const juce::String*, 8> listenerIds (const DistortionIds& ids)
+std::array<const juce::String*, numDistortionParameters> listenerIds (const DistortionIds& ids)
 {
-    return { &ids.bypass, &ids.link, &ids.drive, &ids.tone, &ids.output, &ids.mix, &ids.bias, &ids.model };
+    std::array<const juce::String*, numDistortionParameters> list {};
+    for (const auto parameter : allDistortionParameters)
+        list[(size_t) parameter] = &ids[parameter];
+    return list;
 }
 } // namespace DistortionParameters
 
@@ -66,27 +57,4 @@ void addDistortionParameters (ParameterLayout& layout)
 void addExtraDistortionParameters (ParameterLayout& layout)
 {
     DistortionParameters::addGroup (layout, extraDistortionIds, "extraTabDist", "Extra Tab Distortion");
-}
-
-void ZELBasePluginAudioProcessor::updateDistortionFromParameters()
-{
-    DistortionParameters::push (apvts, mainDistortionIds, distortionSlot.dsp, sectionParameters[mainDistortionList]);
-}
-
-void ZELBasePluginAudioProcessor::updateExtraDistortionFromParameters()
-{
-    DistortionParameters::push (apvts, extraDistortionIds, extraDistortionSlot.dsp,
-                                sectionParameters[extraDistortionList]);
-}
-
-void ZELBasePluginAudioProcessor::addDistortionListeners()
-{
-    for (const auto* id : DistortionParameters::listenerIds (mainDistortionIds))
-        listenTo (*id);
-}
-
-void ZELBasePluginAudioProcessor::addExtraDistortionListeners()
-{
-    for (const auto* id : DistortionParameters::listenerIds (extraDistortionIds))
-        listenTo (*id);
 }

@@ -21,5 +21,5 @@ void push (juce::AudioProcessorValueTreeState& apvts, const DistortionIds& ids, 
            juce::Array<juce::RangedAudioParameter*>& sectionList);
 
 // The ids the processor listens to, in registration order.
-std::array<const juce::String*, 8> listenerIds (const DistortionIds& ids);
+std::array<const juce::String*, numDistortionParameters> listenerIds (const DistortionIds& ids);
 } // namespace DistortionParameters

@@ -1,7 +1,10 @@
 #include "core/params/DynamicsParameters.h"
 
-#include "core/ZELBasePluginAudioProcessor.h"
 #include "core/params/ParameterGroups.h"
+#include "dsp/dynamics/DeEsser.h"
+#include "dsp/dynamics/DeEsserBinding.h"
+#include "dsp/dynamics/CompressorBinding.h"
+#include "dsp/dynamics/ZELCompressor.h"
 
 namespace DynamicsParameters
 {
@@ -55,41 +58,37 @@ std::unique_ptr<juce::AudioProcessorParameterGroup> makeCompressorGroup (const C
 void pushDeEsser (juce::AudioProcessorValueTreeState& state, const DeEsserIds& ids, DeEsser& deEsser,
                   const ListParameter& listParameter)
 {
-    for (const auto* id : { &ids.bypass, &ids.threshold, &ids.crossover, &ids.range })
-        listParameter (*id);
+    for (const auto parameter : allDeEsserParameters)
+        listParameter (ids[parameter]);
 
-    deEsser.setBypass (rawValueOrZero (state, ids.bypass) != 0.0f);
-    deEsser.setThreshold (rawValueOrZero (state, ids.threshold));
-    deEsser.setCrossoverFrequency (rawValueOrZero (state, ids.crossover));
-    deEsser.setRange (rawValueOrZero (state, ids.range));
+    const DeEsserBinding binding (deEsser, ids);
+    for (const auto parameter : allDeEsserParameters)
+        binding.apply (parameter, rawValueOrZero (state, ids[parameter]));
 }
 
 void pushCompressor (juce::AudioProcessorValueTreeState& state, const CompressorIds& ids, ZELCompressor& compressor,
                      const ListParameter& listParameter)
 {
-    for (const auto* id : { &ids.bypass, &ids.style, &ids.threshold, &ids.makeup, &ids.timeConstants, &ids.mix,
-                            &ids.range, &ids.tone, &ids.autoMakeup })
-        listParameter (*id);
+    for (const auto parameter : allCompressorParameters)
+        listParameter (ids[parameter]);
 
     compressor.setTimeConstantParameter (dynamic_cast<juce::AudioParameterChoice*> (state.getParameter (ids.timeConstants)));
     compressor.setStyleParameter (dynamic_cast<juce::AudioParameterChoice*> (state.getParameter (ids.style)));
 
-    compressor.setBypass (rawValueOrZero (state, ids.bypass) != 0.0f);
-    compressor.setThreshold (rawValueOrZero (state, ids.threshold));
-    compressor.setMix (rawValueOrZero (state, ids.mix));
-    compressor.setManualMakeup (rawValueOrZero (state, ids.makeup));
-    compressor.autoMakeup.store (rawValueOrZero (state, ids.autoMakeup) != 0.0f);
-    compressor.setTimeConstantMode ((int) rawValueOrZero (state, ids.timeConstants));
-    compressor.setRange (ZELCompressor::rangeFloorFromParameter (rawValueOrZero (state, ids.range)));
-    compressor.setTone (rawValueOrZero (state, ids.tone));
-    // Last, so the style's ratio, knee and look-ahead stand after the push.
-    compressor.setStyle ((int) rawValueOrZero (state, ids.style));
+    // The style goes last, so its ratio, knee and look-ahead stand after the push.
+    using P = CompressorParameter;
+    const CompressorBinding binding (compressor, ids);
+    for (const auto parameter : { P::bypass, P::threshold, P::mix, P::makeup, P::autoMakeup, P::timeConstants,
+                                  P::range, P::tone, P::style })
+        binding.apply (parameter, rawValueOrZero (state, ids[parameter]));
 }
 
-std::array<const juce::String*, 9> compressorListenerIds (const CompressorIds& ids)
+std::array<const juce::String*, numCompressorParameters> compressorListenerIds (const CompressorIds& ids)
 {
-    return { &ids.bypass, &ids.threshold, &ids.mix,   &ids.makeup, &ids.autoMakeup,
-             &ids.timeConstants, &ids.range, &ids.tone, &ids.style };
+    std::array<const juce::String*, numCompressorParameters> list {};
+    for (const auto parameter : allCompressorParameters)
+        list[(size_t) parameter] = &ids[parameter];
+    return list;
 }
 } // namespace DynamicsParameters
 
@@ -118,39 +117,3 @@ void addExtraCompressorParameters (ParameterLayout& layout)
         { "extracomprFastTimeC", "extracomprSlowTimeC", "extracomprAutoTimeC" }));
 }
 
-//==============================================================================
-void ZELBasePluginAudioProcessor::updateCompressorFromParameters()
-{
-    DynamicsParameters::pushCompressor (apvts, mainCompressorIds, compressorSlot.dsp,
-                                        [this] (const juce::String& id) { addToSectionList (mainDynamicsList, id); });
-}
-
-void ZELBasePluginAudioProcessor::updateExtraCompressorFromParameters()
-{
-    DynamicsParameters::pushCompressor (apvts, extraCompressorIds, extraCompressorSlot.dsp,
-                                        [this] (const juce::String& id) { addToSectionList (extraDynamicsList, id); });
-}
-
-void ZELBasePluginAudioProcessor::updateDeEsserFromParameters()
-{
-    DynamicsParameters::pushDeEsser (apvts, mainDeEsserIds, mainDeEsser,
-                                     [this] (const juce::String& id) { addToSectionList (mainDynamicsList, id); });
-}
-
-void ZELBasePluginAudioProcessor::updateExtraDeEsserFromParameters()
-{
-    DynamicsParameters::pushDeEsser (apvts, extraDeEsserIds, extraDeEsser,
-                                     [this] (const juce::String& id) { addToSectionList (extraDynamicsList, id); });
-}
-
-void ZELBasePluginAudioProcessor::addCompressorListeners()
-{
-    for (const auto* id : DynamicsParameters::compressorListenerIds (mainCompressorIds))
-        listenTo (*id);
-}
-
-void ZELBasePluginAudioProcessor::addExtraCompressorListeners()
-{
-    for (const auto* id : DynamicsParameters::compressorListenerIds (extraCompressorIds))
-        listenTo (*id);
-}

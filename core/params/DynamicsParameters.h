@@ -35,5 +35,5 @@ void pushCompressor (juce::AudioProcessorValueTreeState& state, const Compressor
                      const ListParameter& listParameter);
 
 // The ids a compressor reacts to, in registration order.
-std::array<const juce::String*, 9> compressorListenerIds (const CompressorIds& ids);
+std::array<const juce::String*, numCompressorParameters> compressorListenerIds (const CompressorIds& ids);
 } // namespace DynamicsParameters

@@ -1,9 +1,9 @@
 #include "core/params/EqParameters.h"
 
-#include "core/ZELBasePluginAudioProcessor.h"
 #include "core/params/MetaParameter.h"
 #include "core/params/ParameterGroups.h"
 #include "dsp/eq/EQ.h"
+#include "dsp/eq/EqBinding.h"
 
 namespace
 {
@@ -56,36 +56,19 @@ std::unique_ptr<juce::AudioProcessorParameterGroup> makeGroup (const EqIds& ids,
 
 IdList listOrder (const EqIds& ids)
 {
-    return { &ids.master,      &ids.bypass,     &ids.lowCutFreq,  &ids.lowPeakFreq,
-             &ids.lowPeakGain, &ids.lowMidFreq, &ids.lowMidGain,  &ids.midHighFreq,
-             &ids.midHighGain, &ids.highShelfFreq, &ids.highShelfGain, &ids.style };
-}
-
-IdList listenerOrder (const EqIds& ids)
-{
-    return { &ids.style,       &ids.bypass,     &ids.master,      &ids.lowCutFreq,
-             &ids.lowPeakFreq, &ids.lowPeakGain, &ids.lowMidFreq, &ids.lowMidGain,
-             &ids.midHighFreq, &ids.midHighGain, &ids.highShelfFreq, &ids.highShelfGain };
+    IdList list {};
+    for (const auto parameter : allEqParameters)
+        list[(size_t) parameter] = &ids[parameter];
+    return list;
 }
 
 void push (EQ& eq, const EqIds& ids, juce::AudioProcessorValueTreeState& state)
 {
     eq.styleParameter = dynamic_cast<juce::AudioParameterChoice*> (state.getParameter (ids.style));
-    eq.bypassed = rawValueOrZero (state, ids.bypass) != 0.0f;
-    eq.masterAmount = rawValueOrZero (state, ids.master);
-    eq.lowCutFrequency = rawValueOrZero (state, ids.lowCutFreq);
-    eq.lowPeak.frequency = rawValueOrZero (state, ids.lowPeakFreq);
-    eq.lowPeak.gain = rawValueOrZero (state, ids.lowPeakGain);
-    eq.lowMid.frequency = rawValueOrZero (state, ids.lowMidFreq);
-    eq.lowMid.gain = rawValueOrZero (state, ids.lowMidGain);
-    eq.midHigh.frequency = rawValueOrZero (state, ids.midHighFreq);
-    eq.midHigh.gain = rawValueOrZero (state, ids.midHighGain);
-    eq.highShelf.frequency = rawValueOrZero (state, ids.highShelfFreq);
-    eq.highShelf.gain = rawValueOrZero (state, ids.highShelfGain);
-
-    const auto style = (int) rawValueOrZero (state, ids.style);
-    eq.style = style;
-    eq.applyStyleShape (style);
+    // The style comes last, so its band shapes stand after the push.
+    const EqBinding binding (eq, ids);
+    for (const auto parameter : allEqParameters)
+        binding.apply (parameter, rawValueOrZero (state, ids[parameter]), nullptr);
 }
 } // namespace EqParameters
 
@@ -98,30 +81,4 @@ void addEqParameters (ParameterLayout& layout)
 void addExtraEqParameters (ParameterLayout& layout)
 {
     layout.add (EqParameters::makeGroup (extraEqIds, "extraTabEq", "Extra Tab EQ"));
-}
-
-void ZELBasePluginAudioProcessor::updateEqFromParameters()
-{
-    for (const auto* id : EqParameters::listOrder (mainEqIds))
-        addToSectionList (mainEqList, *id);
-    EqParameters::push (eqSlot.dsp, mainEqIds, apvts);
-}
-
-void ZELBasePluginAudioProcessor::updateExtraEqFromParameters()
-{
-    for (const auto* id : EqParameters::listOrder (extraEqIds))
-        addToSectionList (extraEqList, *id);
-    EqParameters::push (extraEqSlot.dsp, extraEqIds, apvts);
-}
-
-void ZELBasePluginAudioProcessor::addEqListeners()
-{
-    for (const auto* id : EqParameters::listenerOrder (mainEqIds))
-        listenTo (*id);
-}
-
-void ZELBasePluginAudioProcessor::addExtraEqListeners()
-{
-    for (const auto* id : EqParameters::listenerOrder (extraEqIds))
-        listenTo (*id);
 }

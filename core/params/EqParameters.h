@@ -11,17 +11,15 @@ class EQ;
 // The EQ's parameter set, written once for every id set (main, extra, module).
 namespace EqParameters
 {
-constexpr int numParameters = 12;
+constexpr size_t numParameters = numEqParameters;
 using IdList = std::array<const juce::String*, numParameters>;
 
 // The group of one id set, its twelve parameters in layout order.
 std::unique_ptr<juce::AudioProcessorParameterGroup> makeGroup (const EqIds& ids, const juce::String& groupId,
                                                               const juce::String& groupName);
 
-// The ids in the order of the set's section parameter list.
+// The ids in enum order: the section parameter list and the listener registrations.
 IdList listOrder (const EqIds& ids);
-// The ids in the order the listener registrations use.
-IdList listenerOrder (const EqIds& ids);
 
 // Message thread: copies the set's current values into the EQ. Writes fields only, never
 // a parameter; the band shapes follow the stored style, so the EQ sounds as its parameters

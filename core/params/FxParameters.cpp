@@ -1,9 +1,9 @@
 #include "core/params/FxParameters.h"
 
-#include "core/ZELBasePluginAudioProcessor.h"
 #include "core/params/ParameterGroups.h"
 #include "core/ids/TunerIds.h"
 #include "dsp/fx/FXProcessor.h"
+#include "dsp/fx/FxBinding.h"
 
 namespace
 {
@@ -31,39 +31,22 @@ std::unique_ptr<juce::AudioParameterFloat> makeRate (const juce::String& id, con
 
 const juce::StringArray intervalNames { "-6rds", "-5ths", "-3rd", "3rd", "5ths", "6ths" };
 
-std::array<const juce::String*, FxParameters::numParameters> layoutOrder (const FxIds& ids)
-{
-    return { &ids.model,           &ids.bypass,       &ids.doubleLevel,    &ids.doublerVoices,
-             &ids.doublerWidth,    &ids.phoneLevel,   &ids.phoneDirt,      &ids.phoneResonance,
-             &ids.phoneCenterFreq, &ids.chorusLevel,  &ids.chorusRate,     &ids.chorusDepth,
-             &ids.chorusDelay,     &ids.ampModel,     &ids.ampLevel,       &ids.ampDrive,
-             &ids.ampLows,         &ids.ampMids,      &ids.ampHighs,       &ids.harmonyLevel,
-             &ids.dryVoiceLevel,   &ids.key,          &ids.scale,          &ids.voice1Bypass,
-             &ids.voice1Interval,  &ids.voice2Bypass, &ids.voice2Interval, &ids.cents,
-             &ids.stereoSpread,    &ids.phaserLevel,  &ids.phaserRate,     &ids.phaserFeedback,
-             &ids.phaserDepth };
-}
+using P = FxParameter;
 
 // The values the push hands over, in its order, between the installs of the model choice,
 // the amplifier's choice and the tuning sources.
-std::array<const juce::String*, 12> valuesAfterModelChoice (const FxIds& ids)
-{
-    return { &ids.bypass,      &ids.doubleLevel, &ids.doublerWidth,   &ids.doublerVoices,
-             &ids.phoneLevel,  &ids.phoneDirt,   &ids.phoneResonance, &ids.phoneCenterFreq,
-             &ids.chorusLevel, &ids.chorusRate,  &ids.chorusDepth,    &ids.chorusDelay };
-}
+// The two model choices only publish their values: the section reads their pointers.
+constexpr FxParameter valuesAfterModelChoice[] = {
+    P::model,      P::bypass,     P::doubleLevel, P::doublerWidth,    P::doublerVoices, P::phoneLevel, P::phoneDirt,
+    P::phoneResonance, P::phoneCenterFreq, P::chorusLevel, P::chorusRate, P::chorusDepth, P::chorusDelay,
+};
 
-std::array<const juce::String*, 5> valuesAfterAmpChoice (const FxIds& ids)
-{
-    return { &ids.ampLevel, &ids.ampDrive, &ids.ampLows, &ids.ampMids, &ids.ampHighs };
-}
+constexpr FxParameter valuesAfterAmpChoice[] = { P::ampModel, P::ampLevel, P::ampDrive, P::ampLows, P::ampMids, P::ampHighs };
 
-std::array<const juce::String*, 14> valuesAfterTuningSources (const FxIds& ids)
-{
-    return { &ids.harmonyLevel, &ids.dryVoiceLevel, &ids.voice1Interval, &ids.voice2Interval, &ids.key,
-             &ids.scale,        &ids.cents,         &ids.stereoSpread,   &ids.voice1Bypass,   &ids.voice2Bypass,
-             &ids.phaserLevel,  &ids.phaserRate,    &ids.phaserDepth,    &ids.phaserFeedback };
-}
+constexpr FxParameter valuesAfterTuningSources[] = {
+    P::harmonyLevel, P::dryVoiceLevel, P::voice1Interval, P::voice2Interval, P::key,       P::scale,      P::cents,
+    P::stereoSpread, P::voice1Bypass,  P::voice2Bypass,   P::phaserLevel,    P::phaserRate, P::phaserDepth, P::phaserFeedback,
+};
 } // namespace
 
 namespace FxParameters
@@ -108,39 +91,34 @@ void push (juce::AudioProcessorValueTreeState& apvts, const FxIds& ids, Slot slo
            juce::Array<juce::RangedAudioParameter*>& sectionList)
 {
     sectionList.clearQuick();
-    for (const auto* id : layoutOrder (ids))
-        if (auto* parameter = apvts.getParameter (*id))
-            sectionList.addIfNotAlreadyThere (parameter);
+    for (const auto parameter : allFxParameters)
+        if (auto* object = apvts.getParameter (ids[parameter]))
+            sectionList.addIfNotAlreadyThere (object);
 
-    const auto isExtra = slot == Slot::extra;
-    const auto handOver = [&] (const auto& idList)
+    const FxBinding binding (fx, slot == Slot::extra ? extraFxIds : mainFxIds);
+    const auto handOver = [&] (const auto& parameters)
     {
-        for (const auto* id : idList)
-            if (const auto* value = apvts.getRawParameterValue (*id))
-                fx.parameterChanged (*id, value->load(), isExtra);
+        for (const auto parameter : parameters)
+            if (const auto* value = apvts.getRawParameterValue (ids[parameter]))
+                binding.apply (parameter, value->load());
     };
 
     fx.modelChoice = dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter (ids.model));
-    handOver (valuesAfterModelChoice (ids));
+    handOver (valuesAfterModelChoice);
     fx.amplifier.modelChoice = dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter (ids.ampModel));
-    handOver (valuesAfterAmpChoice (ids));
+    handOver (valuesAfterAmpChoice);
     // Null where the layout has no tuner (a module): the voices keep 440 Hz and 0.28.
     fx.harmonizer.setTuningSources (apvts.getRawParameterValue (ParameterIds::tunerReferenceHz),
                                     apvts.getRawParameterValue (ParameterIds::tunerTolerance));
-    handOver (valuesAfterTuningSources (ids));
+    handOver (valuesAfterTuningSources);
 }
 
 std::array<const juce::String*, numParameters> listenerIds (const FxIds& ids)
 {
-    return { &ids.bypass,         &ids.phoneLevel,      &ids.model,          &ids.doubleLevel,
-             &ids.chorusLevel,    &ids.doublerWidth,    &ids.doublerVoices,  &ids.phoneDirt,
-             &ids.phoneResonance, &ids.phoneCenterFreq, &ids.chorusDelay,    &ids.chorusDepth,
-             &ids.chorusRate,     &ids.ampModel,        &ids.ampLevel,       &ids.ampDrive,
-             &ids.ampLows,        &ids.ampMids,         &ids.ampHighs,       &ids.voice1Bypass,
-             &ids.voice2Bypass,   &ids.voice1Interval,  &ids.voice2Interval, &ids.key,
-             &ids.scale,          &ids.cents,           &ids.harmonyLevel,   &ids.dryVoiceLevel,
-             &ids.stereoSpread,   &ids.phaserLevel,     &ids.phaserRate,     &ids.phaserDepth,
-             &ids.phaserFeedback };
+    std::array<const juce::String*, numParameters> list {};
+    for (const auto parameter : allFxParameters)
+        list[(size_t) parameter] = &ids[parameter];
+    return list;
 }
 } // namespace FxParameters
 
@@ -150,26 +128,4 @@ void addFxParameters (ParameterLayout& layout) { FxParameters::addGroup (layout,
 void addExtraFxParameters (ParameterLayout& layout)
 {
     FxParameters::addGroup (layout, extraFxIds, "extraFxParams", "Extra FX");
-}
-
-void ZELBasePluginAudioProcessor::updateFxFromParameters()
-{
-    FxParameters::push (apvts, mainFxIds, FxParameters::Slot::main, fxSlot.dsp, sectionParameters[mainFxList]);
-}
-
-void ZELBasePluginAudioProcessor::updateExtraFxFromParameters()
-{
-    FxParameters::push (apvts, extraFxIds, FxParameters::Slot::extra, extraFxSlot.dsp, sectionParameters[extraFxList]);
-}
-
-void ZELBasePluginAudioProcessor::addFxListeners()
-{
-    for (const auto* id : FxParameters::listenerIds (mainFxIds))
-        listenTo (*id);
-}
-
-void ZELBasePluginAudioProcessor::addExtraFxListeners()
-{
-    for (const auto* id : FxParameters::listenerIds (extraFxIds))
-        listenTo (*id);
 }

@@ -17,7 +17,7 @@ enum class Slot
     extra
 };
 
-constexpr int numParameters = 33;
+constexpr size_t numParameters = numFxParameters;
 
 // Appends the set's group of 33 parameters.
 void addGroup (ParameterLayout& layout, const FxIds& ids, const juce::String& groupId, const juce::String& groupName);

@@ -5,6 +5,9 @@
 // The fourteen group builders of the main layout, in layout order.
 using ParameterLayout = juce::AudioProcessorValueTreeState::ParameterLayout;
 
+// The main plug-in's whole layout: the fourteen groups below, in this order.
+ParameterLayout createMainParameterLayout();
+
 void addTunerParameters (ParameterLayout& layout);
 void addMainParameters (ParameterLayout& layout);
 void addDeEsserParameters (ParameterLayout& layout);

@@ -1,7 +1,6 @@
-#include "core/ZELBasePluginAudioProcessor.h"
 #include "core/params/ParameterGroups.h"
 
-juce::AudioProcessorValueTreeState::ParameterLayout ZELBasePluginAudioProcessor::createParameterLayout()
+ParameterLayout createMainParameterLayout()
 {
     ParameterLayout layout;
     addTunerParameters (layout);

@@ -1,7 +1,7 @@
 #include "core/params/TimeParameters.h"
 
-#include "core/ZELBasePluginAudioProcessor.h"
 #include "core/params/ParameterGroups.h"
+#include "dsp/time/TimeBinding.h"
 #include "dsp/time/TimeProcessor.h"
 
 #include <cmath>
@@ -36,20 +36,15 @@ juce::StringArray syncTexts()
     return texts;
 }
 
-std::array<const juce::String*, 14> layoutOrder (const TimeIds& ids)
-{
-    return { &ids.bypass,        &ids.reverbType, &ids.damping,   &ids.roomSize,   &ids.diffusion,
-             &ids.decay,         &ids.reverbDuck, &ids.reverbMix, &ids.delayLevel, &ids.delayPingPong,
-             &ids.delayFeedback, &ids.delayWidth, &ids.delayDuck, &ids.delaySync };
-}
-
-// The order in which the push hands the values over.
-std::array<const juce::String*, 13> pushOrder (const TimeIds& ids)
-{
-    return { &ids.bypass,        &ids.damping,    &ids.roomSize,   &ids.diffusion,  &ids.decay,
-             &ids.reverbMix,     &ids.reverbDuck, &ids.reverbType, &ids.delayLevel, &ids.delayPingPong,
-             &ids.delayFeedback, &ids.delayWidth, &ids.delayDuck };
-}
+// The order in which the push hands the values over (the sync choice, read through its
+// pointer, only publishes its value).
+constexpr TimeParameter pushOrder[] = {
+    TimeParameter::bypass,        TimeParameter::damping,       TimeParameter::roomSize,
+    TimeParameter::diffusion,     TimeParameter::decay,         TimeParameter::reverbMix,
+    TimeParameter::reverbDuck,    TimeParameter::reverbType,    TimeParameter::delayLevel,
+    TimeParameter::delayPingPong, TimeParameter::delayFeedback, TimeParameter::delayWidth,
+    TimeParameter::delayDuck,     TimeParameter::delaySync,
+};
 
 constexpr TimeParameters::ReverbTypeDefaults typeDefaults[] = {
     { 0.0f, 40.0f, 8000.0f, 60.0f },   // Room
@@ -99,24 +94,25 @@ void addGroup (ParameterLayout& layout, const TimeIds& ids, const juce::String& 
 void push (juce::AudioProcessorValueTreeState& apvts, const TimeIds& ids, Design design, TimeProcessor& time,
            juce::Array<juce::RangedAudioParameter*>& sectionList)
 {
-    for (const auto* id : layoutOrder (ids))
-        if (auto* parameter = apvts.getParameter (*id))
-            sectionList.addIfNotAlreadyThere (parameter);
+    for (const auto parameter : allTimeParameters)
+        if (auto* object = apvts.getParameter (ids[parameter]))
+            sectionList.addIfNotAlreadyThere (object);
 
     time.reverb.reverbTypeChoice = dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter (ids.reverbType));
     time.delay.setSyncChoice (dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter (ids.delaySync)));
 
-    // The same conversions as later changes take.
-    for (const auto* id : pushOrder (ids))
-        if (const auto* value = apvts.getRawParameterValue (*id))
-            time.parameterChanged (*id, value->load(), design == Design::extra);
+    const TimeBinding binding (time, ids, design == Design::extra);
+    for (const auto parameter : pushOrder)
+        if (const auto* value = apvts.getRawParameterValue (ids[parameter]))
+            binding.apply (parameter, value->load());
 }
 
-std::array<const juce::String*, 14> listenerIds (const TimeIds& ids)
+std::array<const juce::String*, numTimeParameters> listenerIds (const TimeIds& ids)
 {
-    return { &ids.bypass,     &ids.reverbMix,  &ids.reverbType, &ids.decay,         &ids.reverbDuck,
-             &ids.damping,    &ids.roomSize,   &ids.diffusion,  &ids.delayPingPong, &ids.delayFeedback,
-             &ids.delayLevel, &ids.delayWidth, &ids.delayDuck,  &ids.delaySync };
+    std::array<const juce::String*, numTimeParameters> list {};
+    for (const auto parameter : allTimeParameters)
+        list[(size_t) parameter] = &ids[parameter];
+    return list;
 }
 
 ReverbTypeDefaults reverbTypeDefaults (int type) noexcept
@@ -160,35 +156,4 @@ void addExtraTimeParameters (ParameterLayout& layout)
 {
     TimeParameters::addGroup (layout, extraTimeIds, "extraTabtimeParameters", "Extra Tab Time Parameters",
                               TimeParameters::Design::extra);
-}
-
-void ZELBasePluginAudioProcessor::updateTimeFromParameters()
-{
-    TimeParameters::push (apvts, mainTimeIds, TimeParameters::Design::main, timeSlot.dsp,
-                          sectionParameters[mainTimeList]);
-}
-
-void ZELBasePluginAudioProcessor::updateExtraTimeFromParameters()
-{
-    TimeParameters::push (apvts, extraTimeIds, TimeParameters::Design::extra, extraTimeSlot.dsp,
-                          sectionParameters[extraTimeList]);
-}
-
-void ZELBasePluginAudioProcessor::addTimeListeners()
-{
-    for (const auto* id : TimeParameters::listenerIds (mainTimeIds))
-        listenTo (*id);
-}
-
-void ZELBasePluginAudioProcessor::addExtraTimeListeners()
-{
-    for (const auto* id : TimeParameters::listenerIds (extraTimeIds))
-        listenTo (*id);
-}
-
-void ZELBasePluginAudioProcessor::applyReverbTypeDefaults (int type, bool isExtra)
-{
-    TimeParameters::applyReverbTypeDefaults (apvts, isExtra ? extraTimeIds : mainTimeIds,
-                                             isExtra ? TimeParameters::Design::extra : TimeParameters::Design::main,
-                                             type);
 }

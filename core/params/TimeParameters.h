@@ -28,7 +28,7 @@ void push (juce::AudioProcessorValueTreeState& apvts, const TimeIds& ids, Design
            juce::Array<juce::RangedAudioParameter*>& sectionList);
 
 // The ids the processor listens to, in registration order.
-std::array<const juce::String*, 14> listenerIds (const TimeIds& ids);
+std::array<const juce::String*, numTimeParameters> listenerIds (const TimeIds& ids);
 
 // Room values that suit a reverb type; any type outside 0 ... 8 gets the default row.
 struct ReverbTypeDefaults

@@ -1,4 +1,3 @@
-#include "core/ZELBasePluginAudioProcessor.h"
 #include "core/ids/TunerIds.h"
 #include "core/params/ParameterGroups.h"
 #include "pitch/tables/PitchTables.h"
@@ -57,18 +56,4 @@ void addTunerParameters (ParameterLayout& layout)
         makeChoiceParameter (tunerVoiceRange, "Tuner Voice Range", namesOf (ZELaudio::voiceRanges), 0));
 
     layout.add (std::move (group));
-}
-
-void ZELBasePluginAudioProcessor::addTunerListeners()
-{
-    using namespace ParameterIds;
-    listenTo (tunerBypass);
-    listenTo (tunerQuality);
-    for (int pitchClass = 0; pitchClass < ZELaudio::numKeys; ++pitchClass)
-        listenTo (getTunerNoteID (pitchClass));
-    listenTo (tunerScale);
-    listenTo (tunerKey);
-    listenTo (tunerRetuneSpeed);
-    listenTo (tunerTransitionTime);
-    listenTo (tunerLink);
 }

@@ -4,6 +4,7 @@
 
 #include "core/ids/DistortionIds.h"
 #include "dsp/common/DesignUnits.h"
+#include "dsp/distortion/DistortionBinding.h"
 #include "dsp/distortion/SaturationCurves.h"
 
 #include <cmath>
@@ -53,24 +54,7 @@ Distortion::~Distortion() = default;
 //==============================================================================
 void Distortion::parameterChanged (const juce::String& parameterID, float newValue, bool isExtra)
 {
-    const auto& ids = isExtra ? extraDistortionIds : mainDistortionIds;
-
-    if (parameterID == ids.bypass)
-        setBypassed (newValue != 0.0f);
-    else if (parameterID == ids.link)
-        linkInOut.store (newValue != 0.0f);
-    else if (parameterID == ids.drive)
-        setDriveDb (newValue);
-    else if (parameterID == ids.tone)
-        setToneDb (newValue);
-    else if (parameterID == ids.output)
-        setOutput (newValue);
-    else if (parameterID == ids.mix)
-        setMix (newValue);
-    else if (parameterID == ids.bias)
-        setBias (newValue);
-    else if (parameterID == ids.model)
-        setModel ((int) newValue);
+    DistortionBinding (*this, isExtra ? extraDistortionIds : mainDistortionIds).parameterChanged (parameterID, newValue);
 }
 
 void Distortion::setModel (int newModel)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "dsp/common/BypassCrossfade.h"
+#include "core/ids/DistortionIds.h"
+#include "dsp/common/AppliedSettings.h"
 #include "dsp/distortion/TapeSaturation.h"
 #include "dsp/distortion/ToneControl.h"
 
@@ -57,6 +59,8 @@ public:
     // The oversampler's latency while not bypassed and the model is not "Tape", else 0.
     float getOversamplingLatencySamples() const;
 
+    // What the binding last handed over, per parameter (any thread).
+    AppliedSettings<DistortionParameter, numDistortionParameters> appliedSettings;
     // The "distModel" parameter of this instance's set, set by the processor's push.
     juce::AudioParameterChoice* modelParameter = nullptr;
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;

@@ -3,8 +3,8 @@
 #include "core/ids/DynamicsIds.h"
 #include "dsp/common/DesignUnits.h"
 #include "dsp/common/NonFiniteGuard.h"
+#include "dsp/dynamics/DeEsserBinding.h"
 #include "dsp/dynamics/DynamicsBlock.h"
-#include "dsp/dynamics/ParameterMatch.h"
 
 namespace
 {
@@ -52,16 +52,7 @@ void DeEsser::prepare (const juce::dsp::ProcessSpec& spec)
 
 void DeEsser::parameterChanged (const juce::String& parameterID, float newValue, bool isExtra)
 {
-    const auto& ids = isExtra ? extraDeEsserIds : mainDeEsserIds;
-
-    if (ParameterMatch::matches (parameterID, ids.bypass))
-        setBypass (newValue != 0.0f);
-    else if (ParameterMatch::matches (parameterID, ids.threshold))
-        setThreshold (newValue);
-    else if (ParameterMatch::matches (parameterID, ids.crossover))
-        setCrossoverFrequency (newValue);
-    else if (ParameterMatch::matches (parameterID, ids.range))
-        setRange (newValue);
+    DeEsserBinding (*this, isExtra ? extraDeEsserIds : mainDeEsserIds).parameterChanged (parameterID, newValue);
 }
 
 //==============================================================================

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "dsp/dynamics/BandSplitFilter.h"
+#include "core/ids/DynamicsIds.h"
+#include "dsp/common/AppliedSettings.h"
 #include "dsp/dynamics/CompressorGainComputer.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -43,6 +45,9 @@ public:
 
     std::atomic<float> inputLevelDb { -60.0f };
     std::atomic<float> outputLevelDb { -60.0f };
+
+    // What the binding last handed over, per parameter (any thread).
+    AppliedSettings<DeEsserParameter, numDeEsserParameters> appliedSettings;
 
 private:
     void processChunk (juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& key, int start, int n);

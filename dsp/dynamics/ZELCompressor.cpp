@@ -3,12 +3,12 @@
 #include "core/ids/DynamicsIds.h"
 #include "dsp/common/DesignUnits.h"
 #include "dsp/common/NonFiniteGuard.h"
+#include "dsp/dynamics/CompressorBinding.h"
 #include "dsp/dynamics/CompressorSaturation.h"
 #include "dsp/dynamics/CompressorStyle.h"
 #include "dsp/dynamics/DecibelMath.h"
 #include "dsp/dynamics/DynamicsBlock.h"
 #include "dsp/dynamics/LookAheadTime.h"
-#include "dsp/dynamics/ParameterMatch.h"
 
 #include <cstring>
 
@@ -122,26 +122,7 @@ void ZELCompressor::prepare (const juce::dsp::ProcessSpec& spec)
 //==============================================================================
 void ZELCompressor::parameterChanged (const juce::String& parameterID, float newValue, bool isExtra)
 {
-    const auto& ids = isExtra ? extraCompressorIds : mainCompressorIds;
-
-    if (ParameterMatch::matches (parameterID, ids.bypass))
-        setBypass (newValue != 0.0f);
-    else if (ParameterMatch::matches (parameterID, ids.threshold))
-        setThreshold (newValue);
-    else if (ParameterMatch::matches (parameterID, ids.mix))
-        setMix (newValue);
-    else if (ParameterMatch::matches (parameterID, ids.makeup))
-        setManualMakeup (newValue);
-    else if (ParameterMatch::matches (parameterID, ids.autoMakeup))
-        autoMakeup.store (newValue != 0.0f);
-    else if (ParameterMatch::matches (parameterID, ids.timeConstants))
-        setTimeConstantMode ((int) newValue);
-    else if (ParameterMatch::matches (parameterID, ids.range))
-        setRange (rangeFloorFromParameter (newValue));
-    else if (ParameterMatch::matches (parameterID, ids.tone))
-        setTone (newValue);
-    else if (ParameterMatch::matches (parameterID, ids.style))
-        setStyle ((int) newValue);
+    CompressorBinding (*this, isExtra ? extraCompressorIds : mainCompressorIds).parameterChanged (parameterID, newValue);
 }
 
 float ZELCompressor::rangeFloorFromParameter (float rangeDb)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ids/DynamicsIds.h"
+#include "dsp/common/AppliedSettings.h"
 #include "dsp/dynamics/CompressorGainComputer.h"
 #include "dsp/dynamics/CrestFactorAnalyzer.h"
 #include "dsp/dynamics/Delay.h"
@@ -79,6 +81,9 @@ public:
 
     std::atomic<float> inputLevelDb { -60.0f };
     std::atomic<float> outputLevelDb { -60.0f };
+
+    // What the binding last handed over, per parameter (any thread).
+    AppliedSettings<CompressorParameter, numCompressorParameters> appliedSettings;
 
 private:
     using Filter = juce::dsp::IIR::Filter<float>;

@@ -4,6 +4,7 @@
 
 #include "core/ids/EqIds.h"
 #include "dsp/eq/EQStyles.h"
+#include "dsp/eq/EqBinding.h"
 #include "dsp/eq/FilterChainOps.h"
 
 #include <utility>
@@ -259,43 +260,7 @@ void EQ::feedAnalyser (const juce::dsp::AudioBlock<float>& block) noexcept
 void EQ::parameterChanged (const juce::String& parameterID, float newValue, juce::AudioProcessorValueTreeState& state,
                            bool simplePanelShown, bool isExtra)
 {
-    const auto& ids = isExtra ? extraEqIds : mainEqIds;
-
-    if (parameterID == ids.bypass)
-    {
-        bypassed = newValue != 0.0f;
-        return;
-    }
-
-    const std::pair<const juce::String*, std::atomic<float>*> fields[] = {
-        { &ids.lowCutFreq, &lowCutFrequency },   { &ids.lowPeakFreq, &lowPeak.frequency },
-        { &ids.lowPeakGain, &lowPeak.gain },     { &ids.lowMidFreq, &lowMid.frequency },
-        { &ids.lowMidGain, &lowMid.gain },       { &ids.midHighFreq, &midHigh.frequency },
-        { &ids.midHighGain, &midHigh.gain },     { &ids.highShelfFreq, &highShelf.frequency },
-        { &ids.highShelfGain, &highShelf.gain },
-    };
-    for (const auto& [id, field] : fields)
-    {
-        if (parameterID == *id)
-        {
-            *field = newValue;
-            return;
-        }
-    }
-
-    if (parameterID == ids.style)
-    {
-        const auto newStyle = (int) newValue;
-        setStyle (newStyle, state);
-        if (simplePanelShown)
-            applyMasterAmount (newStyle, state);
-    }
-    else if (parameterID == ids.master)
-    {
-        masterAmount = newValue;
-        if (simplePanelShown)
-            applyMasterAmount (style.load(), state);
-    }
+    EqBinding (*this, isExtra ? extraEqIds : mainEqIds).parameterChanged (parameterID, newValue, { state, simplePanelShown });
 }
 
 const EqIds& EQ::writeIds() const

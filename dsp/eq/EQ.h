@@ -1,6 +1,8 @@
 #pragma once
 
 #include "dsp/common/BypassCrossfade.h"
+#include "core/ids/EqIds.h"
+#include "dsp/common/AppliedSettings.h"
 #include "dsp/eq/AnalyzerSampleFifo.h"
 #include "dsp/eq/EQBand.h"
 #include "dsp/eq/EQFilterDesign.h"
@@ -65,6 +67,8 @@ public:
     bool readPublishedSettings (EQSettings& destination) const noexcept { return publishedSettings.read (destination); }
 
     //==============================================================================
+    // What the binding last handed over, per parameter (any thread).
+    AppliedSettings<EqParameter, numEqParameters> appliedSettings;
     juce::AudioParameterChoice* styleParameter = nullptr;
     AnalyzerSampleFifo secondChannelFifo { 1 }; // prepared, never filled
     AnalyzerSampleFifo firstChannelFifo { 0 };  // mono mix of every processed block

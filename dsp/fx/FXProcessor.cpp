@@ -1,6 +1,7 @@
 #include "dsp/fx/FXProcessor.h"
 
 #include "core/ids/FxIds.h"
+#include "dsp/fx/FxBinding.h"
 
 FXProcessor::FXProcessor() = default;
 FXProcessor::~FXProcessor() = default;
@@ -38,12 +39,22 @@ FXProcessor::Model FXProcessor::modelForName (const juce::String& name) noexcept
 
 FXProcessor::Model FXProcessor::getSelectedModel() const noexcept
 {
-    if (modelChoice == nullptr)
+    const auto* choice = modelChoice;
+    if (choice == nullptr)
         return Model::none;
-    const auto index = modelChoice->getIndex();
-    if (index < 0 || index >= modelChoice->choices.size())
-        return Model::none;
-    return modelForName (modelChoice->choices.getReference (index));
+
+    // The text is looked up only when the choice or its index changed since the last call.
+    const auto index = choice->getIndex();
+    const auto cached = resolvedModel.load();
+    if (resolvedChoice.load() == choice && (int) (cached >> 8) == index)
+        return (Model) (cached & 0xff);
+
+    auto model = Model::none;
+    if (index >= 0 && index < choice->choices.size())
+        model = modelForName (choice->choices.getReference (index));
+    resolvedChoice.store (choice);
+    resolvedModel.store (((std::int64_t) index << 8) | (std::int64_t) model);
+    return model;
 }
 
 int FXProcessor::getModelLatencySamples() const
@@ -111,48 +122,5 @@ void FXProcessor::process (const juce::dsp::ProcessContextReplacing<float>& cont
 //==============================================================================
 void FXProcessor::parameterChanged (const juce::String& parameterID, float newValue, bool isExtra)
 {
-    const auto& ids = isExtra ? extraFxIds : mainFxIds;
-
-    if (parameterID == ids.bypass)
-        bypassed.store (newValue != 0.0f);
-
-    if (parameterID == ids.doubleLevel)
-        doubler.setLevel (juce::jlimit (0.0f, 1.0f, newValue / 100.0f));
-    else if (parameterID == ids.doublerWidth)
-        doubler.setWidth (newValue / 100.0f);
-    else if (parameterID == ids.doublerVoices)
-        doubler.setVoices (newValue);
-
-    if (parameterID == ids.phoneLevel)
-    {
-        phone.setLevel (newValue);
-        phone.level.store (newValue);
-    }
-    else if (parameterID == ids.phoneDirt)
-        phone.setDirt (newValue);
-    else if (parameterID == ids.phoneResonance)
-        phone.setResonance (newValue);
-    else if (parameterID == ids.phoneCenterFreq)
-        phone.setCentreFrequency (newValue);
-
-    if (parameterID == ids.chorusLevel)
-        chorus.setLevel (newValue);
-    else if (parameterID == ids.chorusRate)
-        chorus.setRate (newValue);
-    else if (parameterID == ids.chorusDelay)
-        chorus.setDelay (newValue);
-    else if (parameterID == ids.chorusDepth)
-        chorus.setDepth (newValue);
-
-    amplifier.parameterChanged (parameterID, newValue, isExtra);
-    harmonizer.parameterChanged (parameterID, newValue, isExtra);
-
-    if (parameterID == ids.phaserLevel)
-        phaser.setLevel (newValue);
-    else if (parameterID == ids.phaserDepth)
-        phaser.setDepth (newValue);
-    else if (parameterID == ids.phaserRate)
-        phaser.setRate (newValue);
-    else if (parameterID == ids.phaserFeedback)
-        phaser.setFeedback (newValue);
+    FxBinding (*this, isExtra ? extraFxIds : mainFxIds).parameterChanged (parameterID, newValue);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ids/FxIds.h"
+#include "dsp/common/AppliedSettings.h"
 #include "dsp/fx/Amplifier.h"
 #include "dsp/fx/Doubler.h"
 #include "dsp/fx/PhoneEffect.h"
@@ -11,6 +13,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
+#include <cstdint>
 
 // The FX section: six effects, of which exactly one runs on each block, the one named by
 // the text of the FX model choice. An effect that was not run in the previous block starts
@@ -51,9 +54,12 @@ public:
     // The effect a model text names: "Doubler", "Phone", "Chorus", "Amplifier", "Harmony",
     // "Phaser"; any other text none.
     static Model modelForName (const juce::String& name) noexcept;
-    // The model the choice names now (none without a choice).
+    // The model the choice names now (none without a choice). Any thread; the name is
+    // resolved again only when the choice's index changes.
     Model getSelectedModel() const noexcept;
 
+    // What the binding last handed over, per parameter (any thread).
+    AppliedSettings<FxParameter, numFxParameters> appliedSettings;
     Doubler doubler;
     PhoneEffect phone;
     ZELChorus chorus;
@@ -71,6 +77,10 @@ private:
     template <typename Function> void withEffect (Model model, Function&& function);
 
     Model lastModelRun = Model::none; // audio thread
+
+    // The last resolved choice and (index << 8 | model), so a block reads no text.
+    mutable std::atomic<const juce::AudioParameterChoice*> resolvedChoice { nullptr };
+    mutable std::atomic<std::int64_t> resolvedModel { -1 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXProcessor)
 };

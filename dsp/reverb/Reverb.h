@@ -4,10 +4,14 @@
 #include "dsp/reverb/HybridReverb.h"
 #include "dsp/reverb/ReverbCutFilters.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
+
+namespace juce
+{
+class AudioParameterChoice;
+}
 
 namespace ZELaudio
 {

@@ -2,7 +2,7 @@
 
 #include "core/ids/TimeIds.h"
 #include "dsp/common/NonFiniteGuard.h"
-#include "dsp/dynamics/ParameterMatch.h"
+#include "dsp/time/TimeBinding.h"
 #include "dsp/time/TimeBlock.h"
 
 #include <cmath>
@@ -95,70 +95,5 @@ float TimeProcessor::getDelayDuckReductionDb() const
 //==============================================================================
 void TimeProcessor::parameterChanged (const juce::String& parameterID, float newValue, bool isExtra)
 {
-    const auto& ids = isExtra ? extraTimeIds : mainTimeIds;
-    const auto is = [&parameterID] (const juce::String& id) { return ParameterMatch::matches (parameterID, id); };
-
-    if (is (ids.bypass))
-    {
-        bypassed.store (newValue != 0.0f);
-    }
-    else if (is (ids.reverbType))
-    {
-        reverb.hybridReverb.requestReverbType ((int)newValue);
-    }
-    else if (is (ids.damping))
-    {
-        reverb.setHighCut (newValue);
-        reverb.updateParameters();
-    }
-    else if (is (ids.roomSize))
-    {
-        setRoomSize (newValue);
-    }
-    else if (is (ids.diffusion))
-    {
-        reverb.hybridReverb.tail.setDiffusion (juce::jlimit (0.0f, 1.0f, newValue * 0.01f));
-    }
-    else if (is (ids.decay))
-    {
-        if (isExtra)
-        {
-            setDecay (newValue);
-        }
-        else
-        {
-            reverb.setDecayPercent (newValue);
-            reverb.updateParameters();
-        }
-    }
-    else if (is (ids.reverbMix))
-    {
-        reverb.setMix (newValue * 0.5f / 100.0f);
-        reverb.updateParameters();
-    }
-    else if (is (ids.reverbDuck))
-    {
-        reverb.setDuckPercent (-newValue * 100.0f / 20.0f);
-        reverb.updateParameters();
-    }
-    else if (is (ids.delayLevel))
-    {
-        delay.setLevel (newValue / 100.0f);
-    }
-    else if (is (ids.delayPingPong))
-    {
-        delay.setPingPong (newValue != 0.0f);
-    }
-    else if (is (ids.delayFeedback))
-    {
-        delay.setFeedback (newValue / 100.0f);
-    }
-    else if (is (ids.delayWidth))
-    {
-        delay.setWidth ((newValue + 100.0f) / 200.0f);
-    }
-    else if (is (ids.delayDuck))
-    {
-        delay.setDuckRange (newValue);
-    }
+    TimeBinding (*this, isExtra ? extraTimeIds : mainTimeIds, isExtra).parameterChanged (parameterID, newValue);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ids/TimeIds.h"
+#include "dsp/common/AppliedSettings.h"
 #include "dsp/reverb/Reverb.h"
 #include "dsp/time/ZELDelay.h"
 
@@ -45,6 +47,9 @@ public:
     // Reverb stage input and output peaks, dB (-60 while the reverb is skipped).
     std::atomic<float> reverbInputLevelLeft{ 0.0f }, reverbInputLevelRight{ 0.0f };
     std::atomic<float> reverbOutputLevelLeft{ 0.0f }, reverbOutputLevelRight{ 0.0f };
+
+    // What the binding last handed over, per parameter (any thread).
+    AppliedSettings<TimeParameter, numTimeParameters> appliedSettings;
 
 private:
     bool reverbIdle = false; // audio thread: the last block skipped the reverb (level 0)

@@ -1,0 +1,7 @@
+#include "core/ZELBasePluginAudioProcessor.h"
+#include "core/params/ParameterGroups.h"
+
+juce::AudioProcessorValueTreeState::ParameterLayout ZELBasePluginAudioProcessor::createParameterLayout()
+{
+    return createMainParameterLayout();
+}

@@ -1,0 +1,9 @@
+#include "core/ZELBasePluginAudioProcessor.h"
+#include "core/params/TimeParameters.h"
+
+void ZELBasePluginAudioProcessor::applyReverbTypeDefaults (int type, bool isExtra)
+{
+    TimeParameters::applyReverbTypeDefaults (apvts, isExtra ? extraTimeIds : mainTimeIds,
+                                             isExtra ? TimeParameters::Design::extra : TimeParameters::Design::main,
+                                             type);
+}

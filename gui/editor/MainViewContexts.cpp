@@ -1,0 +1,94 @@
+#include "gui/editor/MainViewContexts.h"
+
+namespace
+{
+using Processor = ZELBasePluginAudioProcessor;
+
+template <typename Ids, typename Readout, typename ReadFunction>
+class ProcessorViewContext final : public SectionViewContext<Ids, Readout>
+{
+public:
+    ProcessorViewContext (Processor& owner, const Ids& idSet, ReadFunction readFunction,
+                          Processor::SectionList mainList, bool isExtraSet)
+        : processor (owner), sectionIds (idSet), read (readFunction), list (mainList), isExtra (isExtraSet)
+    {
+    }
+
+    juce::AudioProcessorValueTreeState& parameterState() override { return processor.apvts; }
+    juce::UndoManager* undoManager() override { return &processor.undoManager; }
+    const Ids& ids() const override { return sectionIds; }
+    Readout readout() const override { return read (processor); }
+
+    juce::Array<juce::RangedAudioParameter*> resetList() const override
+    {
+        auto parameters = processor.sectionParameters[(size_t) list];
+        if (isExtra)
+            parameters.addArray (processor.sectionParameters[(size_t) list + Processor::extraDynamicsList]);
+        return parameters;
+    }
+
+    bool masterBypassed() const override
+    {
+        return processor.mainBypassParameter != nullptr && processor.mainBypassParameter->get();
+    }
+
+    float meterFloorDb() const override { return MainViewContexts::meterFloorDb; }
+
+private:
+    Processor& processor;
+    Ids sectionIds;
+    ReadFunction read;
+    Processor::SectionList list;
+    bool isExtra;
+};
+
+template <typename Ids, typename Readout, typename ReadFunction>
+std::unique_ptr<SectionViewContext<Ids, Readout>> make (Processor& processor, const Ids& ids, ReadFunction read,
+                                                        Processor::SectionList list, bool isExtra)
+{
+    return std::make_unique<ProcessorViewContext<Ids, Readout, ReadFunction>> (processor, ids, read, list, isExtra);
+}
+} // namespace
+
+namespace MainViewContexts
+{
+std::unique_ptr<DynamicsViewContext> makeDynamics (Processor& processor, bool isExtra)
+{
+    const DynamicsIdSet ids { isExtra ? extraCompressorIds : mainCompressorIds,
+                              isExtra ? extraDeEsserIds : mainDeEsserIds };
+    const auto read = [isExtra] (const Processor& p)
+    {
+        return DynamicsReadout { CompressorReadout::read (isExtra ? p.extraCompressorSlot.dsp : p.compressorSlot.dsp),
+                                 DeEsserReadout::read (isExtra ? p.extraDeEsser : p.mainDeEsser) };
+    };
+    return make<DynamicsIdSet, DynamicsReadout> (processor, ids, read, Processor::mainDynamicsList, isExtra);
+}
+
+std::unique_ptr<EqViewContext> makeEq (Processor& processor, bool isExtra)
+{
+    const auto read = [isExtra] (const Processor& p) { return EqReadout::read (isExtra ? p.extraEqSlot.dsp : p.eqSlot.dsp); };
+    return make<EqIds, EqReadout> (processor, isExtra ? extraEqIds : mainEqIds, read, Processor::mainEqList, isExtra);
+}
+
+std::unique_ptr<DistortionViewContext> makeDistortion (Processor& processor, bool isExtra)
+{
+    const auto read = [isExtra] (const Processor& p)
+    { return DistortionReadout::read (isExtra ? p.extraDistortionSlot.dsp : p.distortionSlot.dsp); };
+    return make<DistortionIds, DistortionReadout> (processor, isExtra ? extraDistortionIds : mainDistortionIds, read,
+                                                   Processor::mainDistortionList, isExtra);
+}
+
+std::unique_ptr<TimeViewContext> makeTime (Processor& processor, bool isExtra)
+{
+    const auto read = [isExtra] (const Processor& p)
+    { return TimeReadout::read (isExtra ? p.extraTimeSlot.dsp : p.timeSlot.dsp); };
+    return make<TimeIds, TimeReadout> (processor, isExtra ? extraTimeIds : mainTimeIds, read, Processor::mainTimeList,
+                                       isExtra);
+}
+
+std::unique_ptr<FxViewContext> makeFx (Processor& processor, bool isExtra)
+{
+    const auto read = [isExtra] (const Processor& p) { return FxReadout::read (isExtra ? p.extraFxSlot.dsp : p.fxSlot.dsp); };
+    return make<FxIds, FxReadout> (processor, isExtra ? extraFxIds : mainFxIds, read, Processor::mainFxList, isExtra);
+}
+} // namespace MainViewContexts

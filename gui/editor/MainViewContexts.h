@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/ZELBasePluginAudioProcessor.h"
+#include "gui/views/SectionViewContexts.h"
+
+#include <memory>
+
+// The view contexts of the main plug-in's section tabs, over its processor: the main set
+// or the extra set. An extra-slot view's Reset list is the section's main list followed by
+// its extra list. Message thread; the processor outlives them.
+namespace MainViewContexts
+{
+constexpr float meterFloorDb = -60.0f;
+
+std::unique_ptr<DynamicsViewContext> makeDynamics (ZELBasePluginAudioProcessor& processor, bool isExtra);
+std::unique_ptr<EqViewContext> makeEq (ZELBasePluginAudioProcessor& processor, bool isExtra);
+std::unique_ptr<DistortionViewContext> makeDistortion (ZELBasePluginAudioProcessor& processor, bool isExtra);
+std::unique_ptr<TimeViewContext> makeTime (ZELBasePluginAudioProcessor& processor, bool isExtra);
+std::unique_ptr<FxViewContext> makeFx (ZELBasePluginAudioProcessor& processor, bool isExtra);
+} // namespace MainViewContexts
