@@ -188,6 +188,7 @@ void ZELBasePluginAudioProcessor::addExtraTimeListeners()
 
 void ZELBasePluginAudioProcessor::applyReverbTypeDefaults (int type, bool isExtra)
 {
+    const auto access = controlGuard.lock();
     TimeParameters::applyReverbTypeDefaults (apvts, isExtra ? extraTimeIds : mainTimeIds,
                                              isExtra ? TimeParameters::Design::extra : TimeParameters::Design::main,
                                              type);

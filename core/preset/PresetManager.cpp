@@ -75,6 +75,7 @@ void PresetManager::valueTreeRedirected (juce::ValueTree& tree)
 //==============================================================================
 void PresetManager::savePreset (const juce::String& name)
 {
+    const auto access = processor.controlGuard.lock();
     const auto file = PresetPaths::fileForName (presetFolder, name);
     if (file == juce::File())
         return;
@@ -96,6 +97,7 @@ void PresetManager::savePreset (const juce::String& name)
 
 void PresetManager::loadPreset (const juce::String& name)
 {
+    const auto access = processor.controlGuard.lock();
     const auto file = PresetPaths::fileForName (presetFolder, name);
     if (file == juce::File())
         return;
@@ -122,11 +124,7 @@ void PresetManager::loadPreset (const juce::String& name)
     ViewFlags::restore (processor, newState, ViewFlags::presetFlags);
 
     carryTunerSettings (newState);
-    StateReader::completeParameters (newState, apvts);
-
-    processor.restoringState = true;
-    apvts.replaceState (newState);
-    processor.restoringState = false;
+    processor.restoreParameterState (newState);
 
     presetNameValue = name;
 }
@@ -149,6 +147,7 @@ void PresetManager::carryTunerSettings (juce::ValueTree& newState) const
 
 void PresetManager::deletePreset (const juce::String& name)
 {
+    const auto access = processor.controlGuard.lock();
     const auto file = PresetPaths::fileForName (presetFolder, name);
     if (file == juce::File() || ! file.existsAsFile())
         return;
@@ -158,6 +157,7 @@ void PresetManager::deletePreset (const juce::String& name)
 
 int PresetManager::loadNextPreset()
 {
+    const auto access = processor.controlGuard.lock();
     const auto presets = getAllPresets();
     if (presets.isEmpty())
         return -1;
@@ -169,6 +169,7 @@ int PresetManager::loadNextPreset()
 
 int PresetManager::loadPreviousPreset()
 {
+    const auto access = processor.controlGuard.lock();
     const auto presets = getAllPresets();
     if (presets.isEmpty())
         return -1;
@@ -196,6 +197,7 @@ juce::StringArray PresetManager::getAllPresets() const
 
 std::vector<int> PresetManager::getCurrentDspOrder() const
 {
+    const auto access = processor.controlGuard.lock();
     if (! apvts.state.hasProperty ("dspOrder"))
         return {};
     return dspOrderFromVar (apvts.state.getProperty ("dspOrder"));

@@ -13,7 +13,7 @@ namespace Service
 {
 // The user's presets of the main plug-in: XML copies of the parameter state with the
 // section order and view flags, in a folder tree under the documents root.
-// Message thread only.
+// Any non-audio thread: each operation holds the processor's control lock.
 class PresetManager : public juce::ValueTree::Listener
 {
 public:
