@@ -42,7 +42,6 @@ public:
 
     // Any thread: asks for the service. Lock-free, no allocation.
     void request() noexcept { requested.store (true); }
-    bool isRequested() const noexcept { return requested.load(); }
 
     // Any non-audio thread: runs the service now, under the lock, when a request waits.
     void serviceNow();
