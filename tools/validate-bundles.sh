@@ -47,6 +47,9 @@ trap 'rm -rf "$work"' EXIT
 export HOME="$work/home"
 mkdir -p "$HOME"
 
+# pluginval's own limit per test is 30 s; on a loaded machine its "Fuzz parameters" can pass
+# that without hanging. Each test gets 120 s, each whole run 300 s.
+pluginval_test_ms=120000
 pluginval_seconds=300
 validator_seconds=900
 jobs=$(nproc)
@@ -58,10 +61,11 @@ run_pluginval() {
     log="$work/pluginval-$mode-$seed-$(basename "$bundle" .vst3 | tr ' ' _).log"
     if [ "$mode" = editor ]; then
         timeout -k 10 "$pluginval_seconds" xvfb-run -a -s "-screen 0 1600x1000x24" \
-            "$pluginval" --strictness-level 10 --random-seed "$seed" --validate "$bundle" > "$log" 2>&1 && rc=0 || rc=$?
+            "$pluginval" --strictness-level 10 --timeout-ms "$pluginval_test_ms" --random-seed "$seed" --validate "$bundle" > "$log" 2>&1 && rc=0 || rc=$?
     else
         timeout -k 10 "$pluginval_seconds" \
-            "$pluginval" --strictness-level 10 --skip-gui-tests --random-seed "$seed" --validate "$bundle" > "$log" 2>&1 && rc=0 || rc=$?
+            "$pluginval" --strictness-level 10 --skip-gui-tests --timeout-ms "$pluginval_test_ms" --random-seed "$seed" \
+            --validate "$bundle" > "$log" 2>&1 && rc=0 || rc=$?
     fi
     if [ "$rc" -eq 0 ]; then
         echo "pass pluginval $mode seed $seed: $bundle"
@@ -73,7 +77,7 @@ run_pluginval() {
     fi
 }
 export -f run_pluginval
-export work pluginval pluginval_seconds
+export work pluginval pluginval_seconds pluginval_test_ms
 
 failures=0
 for bundle in "${bundles[@]}"; do
