@@ -8,7 +8,8 @@ sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo=sudo; fi
 $sudo apt-get update
 $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
-    juce-modules-source g++ cmake ninja-build pkgconf libgtest-dev xvfb xauth fontconfig-config fonts-dejavu-core libasound2-dev libfreetype-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxrender-dev libxcomposite-dev libxcursor-dev libpng-dev libjpeg-dev zlib1g-dev
+    juce-modules-source g++ cmake ninja-build pkgconf libgtest-dev xvfb xauth fontconfig-config fonts-dejavu-core libasound2-dev libfreetype-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxrender-dev libxcomposite-dev libxcursor-dev libpng-dev libjpeg-dev zlib1g-dev \
+    libflac12 libvorbisenc2 libvorbisfile3
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds what is out of date and runs every test: the Release tests through ctest, then every
 # unit test again under AddressSanitizer (with UndefinedBehaviorSanitizer) and the threaded
-# tests under ThreadSanitizer, each in its own build tree.
+# tests under ThreadSanitizer, each in its own build tree, where the bundle is built with the
+# same sanitizer and the host race test loads it; last, both validators on every bundle of
+# the Release tree (tools/validate-bundles.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -16,18 +18,36 @@ configure build -DCMAKE_BUILD_TYPE=Release
 cmake --build build
 ctest --test-dir build --output-on-failure --no-tests=error -j "$(nproc)"
 
+# A sanitized compile of the framework's modules takes up to about 4 GB: one job per 4 GB
+# of memory, at most one per core.
+memory_gb=$(awk '/^MemTotal:/ { print int($2 / 1048576) }' /proc/meminfo)
+sanitizer_jobs=$(( memory_gb / 4 ))
+sanitizer_jobs=$(( sanitizer_jobs < 1 ? 1 : sanitizer_jobs ))
+sanitizer_jobs=$(( sanitizer_jobs > $(nproc) ? $(nproc) : sanitizer_jobs ))
+
 # Tests that run threads against each other carry Stress, Torn or Concurrent in their names.
 threaded_tests='*Stress*:*Torn*:*Concurrent*'
+host_race_tests='ConcurrentHost.*'
 for sanitizer in address thread; do
     dir="build-$sanitizer"
     configure "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_SANITIZER=$sanitizer -DZEL_BUILD_BENCH=OFF
-    cmake --build "$dir" --target zel_tests
+    cmake --build "$dir" -j "$sanitizer_jobs" --target zel_tests zel_host_tests
 done
 
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
+asan_options=detect_leaks=1:abort_on_error=1
+ubsan_options=halt_on_error=1:print_stacktrace=1
+tsan_options="halt_on_error=1 second_deadlock_stack=1"
 echo "Unit tests under AddressSanitizer"
-HOME="$home" ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    build-address/zel_tests --gtest_brief=1
+HOME="$home" ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options build-address/zel_tests --gtest_brief=1
+echo "Host race test under AddressSanitizer, the bundle built with it"
+HOME="$home" ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options \
+    build-address/zel_host_tests --gtest_brief=1 --gtest_filter="$host_race_tests"
 echo "Threaded tests under ThreadSanitizer"
 HOME="$home" TSAN_OPTIONS=halt_on_error=1 build-thread/zel_tests --gtest_brief=1 --gtest_filter="$threaded_tests"
+echo "Host race test under ThreadSanitizer, the bundle built with it"
+HOME="$home" TSAN_OPTIONS=$tsan_options build-thread/zel_host_tests --gtest_brief=1 --gtest_filter="$host_race_tests"
+
+echo "Validators on every bundle"
+tools/validate-bundles.sh build

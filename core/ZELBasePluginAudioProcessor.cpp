@@ -76,12 +76,12 @@ ZELBasePluginAudioProcessor::ZELBasePluginAudioProcessor()
     addExtraDistortionListeners();
     addExtraFxListeners();
 
-    startTimer (asyncRequestPollMilliseconds);
+    controlGuard.start ([this] { handleAsyncUpdate(); }, asyncRequestPollMilliseconds);
 }
 
 ZELBasePluginAudioProcessor::~ZELBasePluginAudioProcessor()
 {
-    stopTimer();
+    controlGuard.stop();
     cancelPendingUpdate();
     for (const auto& id : registeredParameterIds)
         apvts.removeParameterListener (id, this);
@@ -154,6 +154,7 @@ bool ZELBasePluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& lay
 
 void ZELBasePluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
+    const auto access = controlGuard.lock();
     const auto outputChannels = juce::jmax (1, getTotalNumOutputChannels());
     const auto bufferChannels = juce::jmax (outputChannels, getTotalNumInputChannels());
     const auto maximumBlock = juce::jmax (1, samplesPerBlock);
@@ -203,6 +204,8 @@ void ZELBasePluginAudioProcessor::prepareToPlay (double sampleRate, int samplesP
 
     int latency = 0;
     computeLatencySamples (latency);
+    // Told to the host here; a pending update must not announce an older value after it.
+    pendingLatency = latency;
     if (latency != getLatencySamples())
         setLatencySamples (latency);
     dryPathDelay.setDelay (latency);
@@ -210,6 +213,7 @@ void ZELBasePluginAudioProcessor::prepareToPlay (double sampleRate, int samplesP
 
 void ZELBasePluginAudioProcessor::releaseResources()
 {
+    const auto access = controlGuard.lock();
     tuner.reset();
 }
 
@@ -405,6 +409,8 @@ void ZELBasePluginAudioProcessor::applyOrderHandOver()
 
 void ZELBasePluginAudioProcessor::submitOrder (const std::vector<int>& order, bool announce)
 {
+    // One producer at a time for orderFifo, whichever thread edits the order.
+    const auto access = controlGuard.lock();
     // Whatever the source, the chain runs each section at most once.
     dspOrder = SectionOrder::bounded (order);
     orderFifo.push (dspOrder);
@@ -414,6 +420,7 @@ void ZELBasePluginAudioProcessor::submitOrder (const std::vector<int>& order, bo
 
 void ZELBasePluginAudioProcessor::addExtraProcessor()
 {
+    const auto access = controlGuard.lock();
     auto order = dspOrder;
     if (! SectionOrder::insertExtra (order))
         return;
@@ -423,6 +430,7 @@ void ZELBasePluginAudioProcessor::addExtraProcessor()
 
 void ZELBasePluginAudioProcessor::removeExtraProcessor()
 {
+    const auto access = controlGuard.lock();
     auto order = dspOrder;
     if (! SectionOrder::eraseExtra (order))
         return;
@@ -470,31 +478,36 @@ void ZELBasePluginAudioProcessor::reportLatencyFromAudioThread()
     if (latency != pendingLatency.load())
     {
         pendingLatency = latency;
-        asyncUpdateRequested = true;
+        controlGuard.request();
     }
 }
 
 void ZELBasePluginAudioProcessor::requestAsyncUpdate()
 {
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        triggerAsyncUpdate();
-    else
-        asyncUpdateRequested = true;
+    controlGuard.request();
 }
 
 void ZELBasePluginAudioProcessor::serviceAsyncRequests()
 {
-    if (asyncUpdateRequested.exchange (false))
-        handleAsyncUpdate();
-}
-
-void ZELBasePluginAudioProcessor::timerCallback()
-{
-    serviceAsyncRequests();
+    controlGuard.serviceNow();
 }
 
 void ZELBasePluginAudioProcessor::handleAsyncUpdate()
 {
+    const auto access = controlGuard.lock();
+    if (liveStatePropertiesPending.load())
+    {
+        if (juce::MessageManager::existsAndIsCurrentThread())
+        {
+            liveStatePropertiesPending = false;
+            storeStateProperties (apvts.state);
+        }
+        else
+        {
+            controlGuard.request();
+        }
+    }
+
     const auto latency = pendingLatency.load();
     if (latency != getLatencySamples())
         setLatencySamples (latency);

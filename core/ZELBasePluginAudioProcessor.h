@@ -5,6 +5,7 @@
 #include "core/Fifo.h"
 #include "core/ProcessingSlot.h"
 #include "core/SectionOrder.h"
+#include "core/frame/ControlThreadGuard.h"
 #include "dsp/distortion/Distortion.h"
 #include "dsp/dynamics/DeEsser.h"
 #include "dsp/dynamics/ZELCompressor.h"
@@ -28,14 +29,15 @@ class PresetManager;
 // The main plug-in's processor: the tuner, the two de-essers, the re-orderable section
 // chain with its extra slot, master gains, dry/wet mix and bypass.
 //
-// Threads: processBlock and processBlockBypassed run on the host's audio thread;
-// construction, prepareToPlay, releaseResources, state, presets, submitOrder and
-// handleAsyncUpdate on the message thread. parameterChanged may arrive on either and only
-// stores single values in the sections.
+// Threads: processBlock and processBlockBypassed run on the host's audio thread. Everything
+// else (prepareToPlay, releaseResources, state, presets, order edits, editor creation and
+// handleAsyncUpdate) may run on any other thread, at the same time as the framework's own
+// message thread: each holds controlGuard's lock, which the audio thread never takes.
+// parameterChanged may arrive on any thread, takes no lock and only stores single values
+// in the sections.
 class ZELBasePluginAudioProcessor : public juce::AudioProcessor,
                                     public juce::AudioProcessorValueTreeState::Listener,
-                                    public juce::AsyncUpdater,
-                                    private juce::Timer
+                                    public juce::AsyncUpdater
 {
 public:
     using SectionParameterList = juce::Array<juce::RangedAudioParameter*>;
@@ -82,7 +84,7 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    const juce::String getProgramName (int) override { return "Default"; }
     void changeProgramName (int, const juce::String&) override {}
 
     void getStateInformation (juce::MemoryBlock& destData) override;
@@ -91,15 +93,20 @@ public:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void handleAsyncUpdate() override;
 
-    // Any thread: asks for handleAsyncUpdate on the message thread. From the audio thread
-    // this only raises a flag (posting a message can lock and allocate); a 10 ms timer on
-    // the message thread turns the flag into the update.
+    // Any thread: asks for handleAsyncUpdate on the message thread. It only raises a flag
+    // (posting a message can lock and allocate); a 10 ms timer on the message thread turns
+    // the flag into the update once no other entry point holds the lock.
     void requestAsyncUpdate();
-    // Message thread: runs handleAsyncUpdate when a request is waiting.
+    // Any non-audio thread: runs handleAsyncUpdate now when a request is waiting.
     void serviceAsyncRequests();
 
+    // Any non-audio thread: makes a restored tree the parameter state (state restore and
+    // preset load), every parameter exactly at its stored value, and lets the tuner catch
+    // up with it at once.
+    void restoreParameterState (juce::ValueTree restored);
+
     //==============================================================================
-    // Section order (message thread).
+    // Section order (any non-audio thread).
     void submitOrder (const std::vector<int>& order, bool announce);
     void addExtraProcessor();
     void removeExtraProcessor();
@@ -107,11 +114,15 @@ public:
     // Current latency of the chain in samples (audio thread, and prepareToPlay).
     void computeLatencySamples (int& latency);
 
-    // Message thread: sets the four room values of the main or extra reverb from the
+    // Off the audio thread: sets the four room values of the main or extra reverb from the
     // reverb type's row of defaults, as host gestures.
     void applyReverbTypeDefaults (int type, bool isExtra);
 
     //==============================================================================
+    // Serialises the work off the audio thread (see the class comment); the editor and the
+    // preset service take it too.
+    ControlThreadGuard controlGuard;
+
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState apvts;
 
@@ -220,9 +231,11 @@ private:
     void finishBypassedBlock (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples);
     void blendWithDelayedDry (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples);
 
-    void timerCallback() override;
+    // The order and view-flag properties that the state carries, set on tree.
+    void storeStateProperties (juce::ValueTree& tree);
 
-    std::atomic<bool> asyncUpdateRequested { false };
+    // A state saved off the message thread leaves the live tree's properties to it.
+    std::atomic<bool> liveStatePropertiesPending { false };
     juce::StringArray registeredParameterIds;
     juce::AudioBuffer<float> dryCopy;
     juce::AudioBuffer<float> delayedDry;

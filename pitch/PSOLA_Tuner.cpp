@@ -36,6 +36,9 @@ void PSOLA_Tuner::prepare (const juce::dsp::ProcessSpec& spec)
     sampleRate = spec.sampleRate;
     numChannels = juce::jmax (1, processor.getMainBusNumInputChannels());
     reset();
+    // The engine built here follows the quality as it is now; a change after this point
+    // asks again.
+    rebuildRequested = false;
     if (rebuildEngine())
         acquireEngine();
     rememberLinkedValues();
@@ -202,7 +205,8 @@ void PSOLA_Tuner::parameterChanged (const juce::String& parameterID, float newVa
     }
     else if (parameterID == tunerRetuneSpeed || parameterID == tunerTransitionTime || parameterID == tunerLink)
     {
-        if (linkUpdating.load())
+        // Only the link's own write is ignored; a change on another thread meanwhile counts.
+        if (linkUpdating.load() && linkWriter.load() == juce::Thread::getCurrentThreadId())
             return;
         linkRequest = parameterID == tunerRetuneSpeed ? 1 : parameterID == tunerTransitionTime ? 2 : 3;
         processor.requestAsyncUpdate();
@@ -222,6 +226,15 @@ void PSOLA_Tuner::serviceRequests()
         applyKeyAndScale();
     if (const auto request = linkRequest.exchange (0); request != 0)
         applyLink (request);
+}
+
+void PSOLA_Tuner::stateRestored()
+{
+    linkRequest = 0;
+    rememberLinkedValues();
+    // Before the first prepare there is no rate to build for; prepare builds it then.
+    if (rebuildRequested.exchange (false) && pendingEngine.load() != nullptr)
+        rebuildEngine();
 }
 
 //==============================================================================
@@ -253,6 +266,7 @@ void PSOLA_Tuner::applyLink (int request)
             auto* moved = speedMoved ? speed : transition;
             auto* destination = speedMoved ? transition : speed;
             const auto delta = moved->getValue() - (speedMoved ? rememberedSpeed.load() : rememberedTransition.load());
+            linkWriter = juce::Thread::getCurrentThreadId();
             linkUpdating = true;
             destination->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, destination->getValue() + delta));
             linkUpdating = false;

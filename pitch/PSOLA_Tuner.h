@@ -22,10 +22,12 @@ class ZELBasePluginAudioProcessor;
 // engineInUse (marked by the audio thread before it touches one). The message thread frees
 // only engines that are neither; the audio thread never builds or frees one.
 //
-// Threading: constructor, prepare, reset, serviceRequests and the destructor on the
-// message thread; process on the audio thread; parameterChanged on any thread (stores
-// atomics and asks the processor for its asynchronous update). No lock anywhere; process
-// never allocates and lets no exception out.
+// Threading: constructor, prepare, reset, serviceRequests, stateRestored and the
+// destructor off the audio thread, never two at once: the processor calls them under its
+// control lock, from the host's threads or the message thread. process on the audio
+// thread; parameterChanged on any thread (stores atomics and asks the processor for its
+// asynchronous update). The stage itself takes no lock; process never allocates and lets
+// no exception out.
 class PSOLA_Tuner : public juce::dsp::ProcessorBase
 {
 public:
@@ -44,9 +46,14 @@ public:
 
     void parameterChanged (const juce::String& parameterID, float newValue);
 
-    // Message thread, from the processor's asynchronous update: engine rebuild, key and
-    // scale, then the speed link, each only when requested.
+    // From the processor's asynchronous update: engine rebuild, key and scale, then the
+    // speed link, each only when requested.
     void serviceRequests();
+
+    // After the parameter state was replaced (state restore, preset load): a quality the
+    // state changed gets its engine now, so the next block runs on it; the retune speed and
+    // transition time came from the state together, so they are not linked to each other.
+    void stateRestored();
 
     std::atomic<bool> bypassed { true };
     std::atomic<int> latencySamples { 0 };
@@ -74,6 +81,7 @@ private:
     std::atomic<bool> rebuildRequested { false };
     std::atomic<int> linkRequest { 0 }; // 1 speed moved, 2 transition moved, 3 link switched
     std::atomic<bool> linkUpdating { false };
+    std::atomic<juce::Thread::ThreadID> linkWriter { nullptr }; // the thread applyLink writes on
     std::atomic<float> rememberedSpeed { -1.0f };      // normalised, -1 for none
     std::atomic<float> rememberedTransition { -1.0f }; // normalised, -1 for none
 

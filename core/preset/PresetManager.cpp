@@ -50,6 +50,7 @@ PresetManager::~PresetManager()
 
 const juce::File& PresetManager::getPresetFolder() const
 {
+    const auto access = processor.controlGuard.lock();
     if (! presetFolder.has_value())
     {
         presetFolder = presetFolderUnder (chosenRoot.has_value() ? *chosenRoot : commonDocumentsFolder());
@@ -107,6 +108,7 @@ bool PresetManager::folderStaysInside (const juce::File& file) const
 //==============================================================================
 void PresetManager::savePreset (const juce::String& name)
 {
+    const auto access = processor.controlGuard.lock();
     const auto& folder = getPresetFolder();
     const auto file = PresetPaths::fileForName (folder, name);
     if (file == juce::File() || ! folder.createDirectory() || ! folderStaysInside (file))
@@ -129,6 +131,7 @@ void PresetManager::savePreset (const juce::String& name)
 
 bool PresetManager::loadPreset (const juce::String& name)
 {
+    const auto access = processor.controlGuard.lock();
     const auto file = PresetPaths::fileForName (getPresetFolder(), name);
     if (file == juce::File() || ! isReadablePreset (file))
         return false;
@@ -155,11 +158,7 @@ bool PresetManager::loadPreset (const juce::String& name)
     ViewFlags::restore (processor, newState, ViewFlags::presetFlags);
 
     carryTunerSettings (newState);
-    StateReader::completeParameters (newState, apvts);
-
-    processor.restoringState = true;
-    apvts.replaceState (newState);
-    processor.restoringState = false;
+    processor.restoreParameterState (newState);
 
     presetNameValue = name;
     return true;
@@ -183,6 +182,7 @@ void PresetManager::carryTunerSettings (juce::ValueTree& newState) const
 
 void PresetManager::deletePreset (const juce::String& name)
 {
+    const auto access = processor.controlGuard.lock();
     const auto file = PresetPaths::fileForName (getPresetFolder(), name);
     if (file == juce::File() || ! folderStaysInside (file) || ! file.existsAsFile())
         return;
@@ -192,6 +192,7 @@ void PresetManager::deletePreset (const juce::String& name)
 
 int PresetManager::loadNextPreset()
 {
+    const auto access = processor.controlGuard.lock();
     const auto presets = getAllPresets();
     if (presets.isEmpty())
         return -1;
@@ -202,6 +203,7 @@ int PresetManager::loadNextPreset()
 
 int PresetManager::loadPreviousPreset()
 {
+    const auto access = processor.controlGuard.lock();
     const auto presets = getAllPresets();
     if (presets.isEmpty())
         return -1;
@@ -212,6 +214,7 @@ int PresetManager::loadPreviousPreset()
 
 juce::StringArray PresetManager::getAllPresets() const
 {
+    const auto access = processor.controlGuard.lock();
     juce::StringArray names;
     const auto& folder = getPresetFolder();
     const auto status = FileSafety::statusOf (folder, true);
@@ -248,6 +251,7 @@ void PresetManager::collectPresets (const juce::File& directory,
 
 std::vector<int> PresetManager::getCurrentDspOrder() const
 {
+    const auto access = processor.controlGuard.lock();
     if (! apvts.state.hasProperty ("dspOrder"))
         return {};
     return dspOrderFromVar (apvts.state.getProperty ("dspOrder"));

@@ -18,7 +18,7 @@ namespace Service
 // The folder is found and its tree created on the first preset operation, not at
 // construction, so a host that only scans the plug-in touches no file. Only regular files
 // of a bounded size inside the folder are read; links out of it are never followed.
-// Message thread only.
+// Any non-audio thread: each operation holds the processor's control lock.
 class PresetManager : public juce::ValueTree::Listener
 {
 public:

@@ -4,11 +4,13 @@
 #include "core/state/StateReader.h"
 #include "core/state/ViewFlags.h"
 
+#include <cmath>
+#include <utility>
+
 using namespace ViewFlags;
 
-void ZELBasePluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+void ZELBasePluginAudioProcessor::storeStateProperties (juce::ValueTree& state)
 {
-    auto& state = apvts.state;
     state.setProperty ("dspOrder", dspOrderToVar (dspOrder), nullptr);
     store (*this, state, all (mainFlags));
     state.setProperty ("extraProcessorType", extraProcessorType.load(), nullptr);
@@ -17,10 +19,32 @@ void ZELBasePluginAudioProcessor::getStateInformation (juce::MemoryBlock& destDa
     store (*this, state, all (extraFlags));
     store (*this, state, all (editorFlags));
     state.setProperty ("editorSize", (double) editorSize.load(), nullptr);
+}
 
-    // copyState flushes the parameter values into the tree first.
+void ZELBasePluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const auto access = controlGuard.lock();
+
+    // The properties belong on the live tree. Off the message thread, the framework's timer
+    // may be writing parameter values into that tree meanwhile, and a tree's listeners are
+    // not thread-safe: the properties then go on the saved copy, and the message thread puts
+    // them on the live tree. copyState flushes the parameter values into the tree first.
+    juce::ValueTree saved;
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        storeStateProperties (apvts.state);
+        saved = apvts.copyState();
+    }
+    else
+    {
+        saved = apvts.copyState();
+        storeStateProperties (saved);
+        liveStatePropertiesPending = true;
+        controlGuard.request();
+    }
+
     juce::MemoryOutputStream stream (destData, false);
-    apvts.copyState().writeToStream (stream);
+    saved.writeToStream (stream);
 }
 
 void ZELBasePluginAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -32,10 +56,16 @@ void ZELBasePluginAudioProcessor::setStateInformation (const void* data, int siz
     if (! restored.isValid())
         return;
 
-    StateReader::completeParameters (restored, apvts);
-    restoringState = true;
-    apvts.replaceState (restored);
-    restoringState = false;
+    const auto access = controlGuard.lock();
+
+    // Removed before the tree goes live, where the framework's timer may be writing.
+    for (const auto* key : { &ParameterIds::revDecayValue, &ParameterIds::revDiffussionValue,
+                             &ParameterIds::revRoomSizeValue, &ParameterIds::revDampingValue,
+                             &ParameterIds::extraRevDecayValue, &ParameterIds::extraRevDiffussionValue,
+                             &ParameterIds::extraRevRoomSizeValue, &ParameterIds::extraRevDampingValue })
+        restored.removeProperty (*key, nullptr);
+
+    restoreParameterState (restored);
 
     const auto& state = apvts.state;
     if (state.hasProperty ("dspOrder"))
@@ -56,13 +86,6 @@ void ZELBasePluginAudioProcessor::setStateInformation (const void* data, int siz
 
     restore (*this, state, { editorFlags, editorFlags + 1 });
     restore (*this, state, all (mainFlags));
-
-    for (const auto* key : { &ParameterIds::revDecayValue, &ParameterIds::revDiffussionValue,
-                             &ParameterIds::revRoomSizeValue, &ParameterIds::revDampingValue,
-                             &ParameterIds::extraRevDecayValue, &ParameterIds::extraRevDiffussionValue,
-                             &ParameterIds::extraRevRoomSizeValue, &ParameterIds::extraRevDampingValue })
-        apvts.state.removeProperty (*key, nullptr);
-
     restore (*this, state, { editorFlags + 1, editorFlags + 2 });
     if (state.hasProperty ("editorSize"))
     {
@@ -73,4 +96,30 @@ void ZELBasePluginAudioProcessor::setStateInformation (const void* data, int siz
     if (state.hasProperty ("extraProcessorType"))
         extraProcessorType = (int) state.getProperty ("extraProcessorType");
     restore (*this, state, all (extraFlags));
+}
+
+void ZELBasePluginAudioProcessor::restoreParameterState (juce::ValueTree restored)
+{
+    const auto access = controlGuard.lock();
+    StateReader::completeParameters (restored, apvts);
+
+    // A switch reads as on for every normalised value from 0.5 up and is stored as 0 or 1;
+    // replaceState passes over a switch that already reads as stored (one at 0.7, say).
+    // Every parameter is set to exactly its stored value afterwards. The values are read
+    // while the tree is still private.
+    std::vector<std::pair<juce::RangedAudioParameter*, float>> storedValues;
+    storedValues.reserve ((size_t) getParameters().size());
+    for (auto* parameter : getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            if (const auto child = restored.getChildWithProperty ("id", ranged->getParameterID()); child.isValid())
+                storedValues.emplace_back (ranged, ranged->convertTo0to1 ((float) (double) child.getProperty ("value")));
+
+    restoringState = true;
+    apvts.replaceState (restored);
+    for (const auto& [parameter, normalised] : storedValues)
+        if (std::abs (parameter->getValue() - normalised) > 1.0e-6f)
+            parameter->setValueNotifyingHost (normalised);
+    restoringState = false;
+
+    tuner.stateRestored();
 }

@@ -2,5 +2,6 @@
 
 juce::AudioProcessorEditor* ZELBasePluginAudioProcessor::createEditor()
 {
+    const auto access = controlGuard.lock();
     return new ZELBasePluginAudioProcessorEditor (*this);
 }

@@ -27,6 +27,12 @@ void ZELBasePluginAudioProcessorEditor::resized() {}
 
 void ZELBasePluginAudioProcessorEditor::timerCallback()
 {
+    // A host call (prepareToPlay resizes the meter queues) holds the processor's lock:
+    // this tick is skipped rather than waited for.
+    const auto access = audioProcessor.controlGuard.tryLock();
+    if (! access.owns_lock())
+        return;
+
     const auto outputs = audioProcessor.getTotalNumOutputChannels();
     pullMeterLevels (audioProcessor.inputMeterFifo, inputMeterBuffer, outputs, inputLevelLeftDb, inputLevelRightDb);
     pullMeterLevels (audioProcessor.outputMeterFifo, outputMeterBuffer, outputs, outputLevelLeftDb,

@@ -323,7 +323,7 @@ TEST (ProcessorFrame, IdentityAndLayouts)
     EXPECT_FALSE (p.producesMidi());
     EXPECT_TRUE (p.hasEditor());
     EXPECT_EQ (p.getNumPrograms(), 1);
-    EXPECT_EQ (p.getProgramName (0), "");
+    EXPECT_EQ (p.getProgramName (0), "Default");
 
     using Set = juce::AudioChannelSet;
     struct Case

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 juce::MemoryBlock stateOf (ZELBasePluginAudioProcessor& processor)
@@ -248,4 +250,24 @@ TEST (ProcessorState, BitFlipsNeverCrash)
         restore (p, copy);
         ASSERT_LE (p.dspOrder.size(), SectionOrder::capacity);
     }
+}
+
+// A host that saves from a thread of its own gets the same bytes; the properties reach the
+// live tree (which the preset service reads) from the message thread, not from that thread.
+TEST (ProcessorState, SavedOffTheMessageThreadTheLiveTreeFollowsOnTheMessageThread)
+{
+    ZELBasePluginAudioProcessor processor;
+    processor.submitOrder ({ 4, 3, 2, 1, 0 }, false);
+    processor.showToolTips = false;
+    ASSERT_FALSE (processor.apvts.state.hasProperty ("dspOrder"));
+
+    juce::MemoryBlock fromHostThread;
+    std::thread host ([&] { processor.getStateInformation (fromHostThread); });
+    host.join();
+    EXPECT_FALSE (processor.apvts.state.hasProperty ("dspOrder"));
+
+    processor.serviceAsyncRequests();
+    EXPECT_EQ (dspOrderFromVar (processor.apvts.state.getProperty ("dspOrder")), (std::vector<int> { 4, 3, 2, 1, 0 }));
+    EXPECT_FALSE ((bool) processor.apvts.state.getProperty ("showToolTips", true));
+    EXPECT_EQ (stateOf (processor), fromHostThread);
 }

@@ -46,9 +46,9 @@ TEST (CantoraHost, IdentityAsTheHostSeesIt)
     EXPECT_FALSE (plugin->producesMidi());
     EXPECT_EQ (plugin->getTailLengthSeconds(), 0.0);
     EXPECT_TRUE (plugin->hasEditor());
-    // A single unnamed program is not published as a VST3 program list.
+    // The framework publishes a program list even for one program; its program has a name.
     EXPECT_LE (plugin->getNumPrograms(), 1);
-    EXPECT_EQ (plugin->getProgramName (0), "");
+    EXPECT_EQ (HostedPlugin::publishedProgramNames (*plugin), juce::StringArray ("Default"));
 }
 
 TEST (CantoraHost, SupportedLayouts)

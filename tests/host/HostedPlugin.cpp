@@ -1,5 +1,10 @@
 #include "tests/host/HostedPlugin.h"
 
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow", "-Wnon-virtual-dtor", "-Wextra")
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
 namespace HostedPlugin
 {
 juce::File bundle (const char* path)
@@ -92,6 +97,38 @@ juce::AudioBuffer<float> process (juce::AudioPluginInstance& plugin, const juce:
             output.copyFrom (channel, start, block, channel, 0, length);
     }
     return output;
+}
+
+juce::StringArray publishedProgramNames (juce::AudioPluginInstance& plugin)
+{
+    struct Visitor : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override
+        {
+            auto* component = client.getIComponentPtr();
+            Steinberg::Vst::IUnitInfo* units = nullptr;
+            if (component == nullptr
+                || component->queryInterface (Steinberg::Vst::IUnitInfo::iid, (void**) &units) != Steinberg::kResultOk
+                || units == nullptr)
+                return;
+            Steinberg::Vst::ProgramListInfo list {};
+            if (units->getProgramListCount() > 0 && units->getProgramListInfo (0, list) == Steinberg::kResultOk)
+            {
+                for (Steinberg::int32 i = 0; i < list.programCount; ++i)
+                {
+                    Steinberg::Vst::String128 name {};
+                    if (units->getProgramName (list.id, i, name) == Steinberg::kResultOk)
+                        names.add (juce::String (juce::CharPointer_UTF16 (
+                            reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name))));
+                }
+            }
+            units->release();
+        }
+
+        juce::StringArray names;
+    } visitor;
+    plugin.getExtensions (visitor);
+    return visitor.names;
 }
 
 void pumpMessages (int milliseconds)

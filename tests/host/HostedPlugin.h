@@ -33,6 +33,10 @@ void setPlain (juce::AudioProcessorParameter& parameter, float plainValue);
 juce::AudioBuffer<float> process (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input,
                                   int blockSize);
 
+// The names in the first program list the plug-in's component publishes (VST3 unit
+// information); JUCE's hosting shows programs only for plug-ins with several.
+juce::StringArray publishedProgramNames (juce::AudioPluginInstance& plugin);
+
 // Lets the message thread deliver what the plug-in posted (latency changes).
 void pumpMessages (int milliseconds = 50);
 } // namespace HostedPlugin

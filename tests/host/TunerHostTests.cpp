@@ -111,3 +111,81 @@ TEST (TunerHost, CorrectsAGlideAndReportsItsLatency)
         EXPECT_LE (m.medianCents, c.maxMedianCents);
     }
 }
+
+// A high-quality state restored before the plug-in is activated, or after it was activated
+// but before it processes: the first block already runs on the high-quality engine, the
+// voice leaves exactly at the latency the host is told, and no later engine swap breaks it.
+TEST (TunerHost, FirstBlockAfterARestoredHighQualityStateIsDelayedByTheReportedLatency)
+{
+    struct Case
+    {
+        const char* name;
+        bool restoreBeforeActivation;
+    };
+    const Case cases[] = { { "restored, then activated", true }, { "activated, then restored", false } };
+    constexpr int highQualityLatency = 4830;
+    constexpr int numSamples = (int) rate;
+
+    const auto voice = voiceLikeSteady (midiToHz (57.0), rate, numSamples, 0.5f, 2);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto plugin = loadTuner ("High Quality");
+        ASSERT_NE (plugin, nullptr);
+        juce::MemoryBlock highQuality;
+        plugin->getStateInformation (highQuality);
+
+        // Running on the live engine when the state comes back.
+        ASSERT_TRUE (setText (*plugin, "Tuner Quality", "Live (Low Latency)"));
+        juce::AudioBuffer<float> silence (2, blockSize);
+        silence.clear();
+        for (int turn = 0; turn < 2; ++turn)
+        {
+            HostedPlugin::pumpMessages();
+            HostedPlugin::process (*plugin, silence, blockSize);
+        }
+        HostedPlugin::pumpMessages();
+        ASSERT_EQ (plugin->getLatencySamples(), 0);
+
+        plugin->releaseResources();
+        if (c.restoreBeforeActivation)
+        {
+            plugin->setStateInformation (highQuality.getData(), (int) highQuality.getSize());
+            plugin->prepareToPlay (rate, blockSize);
+            // JUCE's host reads the latency before it activates; the activation's report follows.
+            HostedPlugin::pumpMessages();
+            EXPECT_EQ (plugin->getLatencySamples(), highQualityLatency);
+        }
+        else
+        {
+            plugin->prepareToPlay (rate, blockSize);
+            plugin->setStateInformation (highQuality.getData(), (int) highQuality.getSize());
+        }
+
+        juce::AudioBuffer<float> output (2, numSamples);
+        output.clear();
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::MidiBuffer midi;
+        for (int start = 0; start + blockSize <= numSamples; start += blockSize)
+        {
+            for (int channel = 0; channel < 2; ++channel)
+                block.copyFrom (channel, 0, voice, channel, start, blockSize);
+            plugin->processBlock (block, midi);
+            for (int channel = 0; channel < 2; ++channel)
+                output.copyFrom (channel, start, block, channel, 0, blockSize);
+            // The plug-in's own thread gets its turns meanwhile.
+            HostedPlugin::pumpMessages (1);
+        }
+
+        EXPECT_EQ (plugin->getLatencySamples(), highQualityLatency);
+        const auto onset = firstSampleAbove (output, 0, 0.01f);
+        ASSERT_TRUE (onset.has_value());
+        EXPECT_EQ (*onset, highQualityLatency);
+
+        // From the onset on the voice never drops out, as it would after an engine swap.
+        constexpr int window = 480;
+        const auto end = numSamples - numSamples % blockSize;
+        for (int start = *onset; start + window <= end; start += window)
+            ASSERT_GT (output.getMagnitude (0, start, window), 0.05f) << "silent from sample " << start;
+    }
+}

@@ -263,6 +263,59 @@ TEST (TunerStage, RetuneSpeedAndTransitionLink)
     }
 }
 
+// A restored state sets retune speed and transition time together: with the link on, the
+// one the restore moves does not drag the other along.
+TEST (TunerStage, RestoredSpeedAndTransitionAreNotLinkedToEachOther)
+{
+    using namespace ParameterIds;
+    ProcessorHarness h;
+    setUp (h, Quality::live);
+    auto* speed = h.processor.apvts.getParameter (tunerRetuneSpeed);
+    auto* transition = h.processor.apvts.getParameter (tunerTransitionTime);
+    speed->setValueNotifyingHost (0.30f);
+    transition->setValueNotifyingHost (0.60f);
+    h.setParameter (tunerLink, 1.0f);
+    serviceMessages (h);
+    juce::MemoryBlock saved;
+    h.processor.getStateInformation (saved);
+
+    h.setParameter (tunerLink, 0.0f);
+    speed->setValueNotifyingHost (0.50f);
+    serviceMessages (h);
+    h.setParameter (tunerLink, 1.0f);
+    serviceMessages (h);
+
+    h.processor.setStateInformation (saved.getData(), (int) saved.getSize());
+    serviceMessages (h);
+    EXPECT_NEAR (speed->getValue(), 0.30f, 1.0e-4f);
+    EXPECT_NEAR (transition->getValue(), 0.60f, 1.0e-4f);
+
+    // The link still follows the user afterwards.
+    speed->setValueNotifyingHost (0.40f);
+    serviceMessages (h);
+    EXPECT_NEAR (transition->getValue(), 0.70f, 1.0e-3f);
+}
+
+// A state restored while the stage runs brings its quality's engine with the next block,
+// not with a later turn of the message thread.
+TEST (TunerStage, RestoredQualityRunsFromTheNextBlock)
+{
+    ProcessorHarness h;
+    setUp (h, Quality::live);
+    switchQuality (h, Quality::high);
+    juce::MemoryBlock highQuality;
+    h.processor.getStateInformation (highQuality);
+    switchQuality (h, Quality::live);
+    h.settle();
+    ASSERT_EQ (h.processor.tuner.latencySamples.load(), 0);
+
+    h.processor.setStateInformation (highQuality.getData(), (int) highQuality.getSize());
+    juce::AudioBuffer<float> silence (2, blockSize);
+    silence.clear();
+    h.process (silence);
+    EXPECT_EQ (h.processor.tuner.latencySamples.load(), 4830);
+}
+
 // All note switches off: no target, so the voice keeps its own pitch; the tuner still
 // runs (in high quality the voice arrives at the tuner's delay).
 TEST (TunerStage, AllNotesOffPassesTheVoiceAtItsOwnPitch)

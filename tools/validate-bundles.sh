@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Checks every VST3 bundle under a build tree with the two public validators next to the
+# project (../shared/tools): pluginval at strictness 10 with random seeds, headless and a
+# few with the editor open under Xvfb, and Steinberg's validator with its extensive set.
+# Any failure, crash or time-out fails the script.
+#
+# usage: tools/validate-bundles.sh [--seeds N] [--editor-seeds N] [BUILD_DIR]
+#        (defaults: 20 headless seeds, 4 with the editor, BUILD_DIR build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seeds=20
+editor_seeds=4
+build_dir=build
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --seeds) seeds=$2; shift 2 ;;
+        --editor-seeds) editor_seeds=$2; shift 2 ;;
+        -*) echo "unknown option $1" >&2; exit 2 ;;
+        *) build_dir=$1; shift ;;
+    esac
+done
+for count in "$seeds" "$editor_seeds"; do
+    if ! [[ "$count" =~ ^[0-9]+$ ]]; then
+        echo "seed counts must be whole numbers" >&2
+        exit 2
+    fi
+done
+
+tools=$(cd ../shared/tools 2> /dev/null && pwd) || { echo "../shared/tools not found" >&2; exit 1; }
+pluginval="$tools/pluginval"
+validator="$tools/vst3-validator"
+for tool in "$pluginval" "$validator"; do
+    [ -x "$tool" ] || { echo "$tool is missing" >&2; exit 1; }
+done
+
+mapfile -t bundles < <(find "$build_dir" -type d -name '*.vst3' -prune | sort)
+if [ ${#bundles[@]} -eq 0 ]; then
+    echo "no VST3 bundle under $build_dir" >&2
+    exit 1
+fi
+
+# The plug-ins keep presets under the user's documents folder: the validators run in a
+# home of their own.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME="$work/home"
+mkdir -p "$HOME"
+
+# pluginval's own limit per test is 30 s; on a loaded machine its "Fuzz parameters" can pass
+# that without hanging. Each test gets 120 s, each whole run 300 s.
+pluginval_test_ms=120000
+pluginval_seconds=300
+validator_seconds=900
+jobs=$(nproc)
+jobs=$(( jobs > 4 ? 4 : jobs ))
+
+# One pluginval run; prints one line and keeps the log of a failed run.
+run_pluginval() {
+    local bundle=$1 seed=$2 mode=$3 log rc
+    log="$work/pluginval-$mode-$seed-$(basename "$bundle" .vst3 | tr ' ' _).log"
+    if [ "$mode" = editor ]; then
+        timeout -k 10 "$pluginval_seconds" xvfb-run -a -s "-screen 0 1600x1000x24" \
+            "$pluginval" --strictness-level 10 --timeout-ms "$pluginval_test_ms" --random-seed "$seed" --validate "$bundle" > "$log" 2>&1 && rc=0 || rc=$?
+    else
+        timeout -k 10 "$pluginval_seconds" \
+            "$pluginval" --strictness-level 10 --skip-gui-tests --timeout-ms "$pluginval_test_ms" --random-seed "$seed" \
+            --validate "$bundle" > "$log" 2>&1 && rc=0 || rc=$?
+    fi
+    if [ "$rc" -eq 0 ]; then
+        echo "pass pluginval $mode seed $seed: $bundle"
+        rm -f "$log"
+    else
+        echo "FAIL pluginval $mode seed $seed (exit $rc): $bundle"
+        grep -E '^!!!|FAILED|Segmentation|Abort' "$log" | head -20 || true
+        tail -5 "$log"
+    fi
+}
+export -f run_pluginval
+export work pluginval pluginval_seconds pluginval_test_ms
+
+failures=0
+for bundle in "${bundles[@]}"; do
+    echo "Validating $bundle"
+    timeout -k 10 "$validator_seconds" "$validator" -e "$bundle" > "$work/validator.log" 2>&1 &
+    validator_pid=$!
+
+    for ((i = 0; i < seeds; ++i)); do echo "$(( (RANDOM << 15) | RANDOM )) headless"; done > "$work/runs"
+    # Xvfb displays are picked one at a time, so the editor runs go one after another.
+    while read -r seed mode; do printf '%s\0%s\0%s\0' "$bundle" "$seed" "$mode"; done < "$work/runs" \
+        | xargs -0 -n 3 -P "$jobs" bash -c 'run_pluginval "$@"' _ > "$work/results"
+    for ((i = 0; i < editor_seeds; ++i)); do
+        run_pluginval "$bundle" "$(( (RANDOM << 15) | RANDOM ))" editor >> "$work/results"
+    done
+    cat "$work/results"
+    failed=$(grep -c '^FAIL pluginval' "$work/results" || true)
+    failures=$(( failures + failed ))
+    echo "pluginval: $(( seeds + editor_seeds - failed )) of $(( seeds + editor_seeds )) runs passed"
+
+    if wait "$validator_pid"; then
+        grep -E '^Result:' "$work/validator.log" || true
+        echo "pass vst3-validator -e: $bundle"
+    else
+        echo "FAIL vst3-validator -e (exit $?): $bundle"
+        grep -E 'ERROR|Result:' "$work/validator.log" | head -20 || true
+        failures=$(( failures + 1 ))
+    fi
+done
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures validation run(s) failed"
+    exit 1
+fi
+echo "Every bundle passed both validators"
