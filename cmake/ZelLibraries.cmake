@@ -3,7 +3,7 @@
 #   zel_common   identifiers and small shared types (core/ids, order, queues, slots)
 #   zel_dsp      section processing and the pitch engine (dsp/, pitch/)
 #   zel_params   parameter groups, pushes and lists (core/params), no processor
-#   zel_frame    helpers the processors share: dry-path delay, meters, state reading,
+#   zel_frame    helpers the processors share: the control-thread guard, dry-path delay, meters, state reading,
 #                preset paths, platform folders
 #   zel_gui_kit  looks and widgets (gui/kit), nothing of any processor
 #   zel_views    section view bodies on a view context (gui/views), nothing of any processor
@@ -51,7 +51,7 @@ zel_collect_sources(ZEL_PARAMS_SOURCES core/params)
 zel_add_code_library(zel_params SOURCES ${ZEL_PARAMS_SOURCES} LINKS zel_dsp)
 
 zel_collect_sources(ZEL_FRAME_SOURCES
-    core/DryPathDelay core/MeterLevels core/state/StateReader core/preset/PresetPaths core/platform)
+    core/frame core/DryPathDelay core/MeterLevels core/state/StateReader core/preset/PresetPaths core/platform)
 zel_add_code_library(zel_frame SOURCES ${ZEL_FRAME_SOURCES} LINKS zel_common)
 
 # No kit classes yet: an interface target, so views and editors already link the floor.
