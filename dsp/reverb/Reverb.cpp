@@ -55,6 +55,12 @@ void Reverb::prepare (const juce::dsp::ProcessSpec& spec)
 
 void Reverb::reset() { hybridReverb.reset(); }
 
+void Reverb::startClean()
+{
+    hybridReverb.reset();
+    cutFilters.reset();
+}
+
 //==============================================================================
 void Reverb::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {

@@ -35,6 +35,10 @@ public:
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
     // Clears the hybrid reverb; mixer, filters and ducker keep their state.
     void reset() override;
+    // For a reverb that starts again after a pause: clears the hybrid reverb and the feed's
+    // cut filters, so nothing heard before the pause comes back (audio thread, no
+    // allocation).
+    void startClean();
 
     // Re-derives the mixer proportion, the ducker's range, the tail's decay and the cut-off
     // targets from the stored settings.

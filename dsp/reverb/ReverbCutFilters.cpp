@@ -39,6 +39,12 @@ void ReverbCutFilters::setTargets (float lowCutHz, float highCutHz)
     highCutSmoothed.setTargetValue (clampCut (highCutHz));
 }
 
+void ReverbCutFilters::reset() noexcept
+{
+    lowCutFilter.reset();
+    highCutFilter.reset();
+}
+
 void ReverbCutFilters::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     const auto numSamples = (int)context.getOutputBlock().getNumSamples();

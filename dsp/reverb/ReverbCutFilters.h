@@ -17,6 +17,8 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec);
     // Hz, each clamped to 20 ... 20000 (and designed below 0.45 x the rate).
     void setTargets (float lowCutHz, float highCutHz);
+    // Clears both filters' state; the ramps go on where they are (audio thread).
+    void reset() noexcept;
     // Advances both ramps by the block's length, then filters the block in place.
     void process (const juce::dsp::ProcessContextReplacing<float>& context);
 

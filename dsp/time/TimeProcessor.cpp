@@ -45,10 +45,11 @@ void TimeProcessor::process (const juce::dsp::ProcessContextReplacing<float>& co
 
     if (reverbRuns)
     {
-        // A reverb that starts again starts clean: no tail held from before the pause.
+        // A reverb that starts again starts clean: no tail, and no feed, held from before
+        // the pause.
         if (reverbIdle)
         {
-            reverb.reset();
+            reverb.startClean();
             reverbIdle = false;
         }
         TimeBlock::publish (block, reverbInputLevelLeft, reverbInputLevelRight);

@@ -128,9 +128,9 @@ TEST (AutomationStability, MovingEveryBlockStaysWithinTheStaticMaximum)
         std::vector<const char*> moving;
         float allowanceDb;
     };
-    // With a compressor bypass that toggles every block the doubler and the phaser after it
-    // still run away, so the rows of the dynamics stages use the phone model. Not here yet:
-    // the distortion's model, whose switch at tiny blocks overshoots by about 7 dB.
+    // The compressor's bypass also runs with the doubler and the phaser at full level after
+    // it, and with the FX section bypassed. Not here yet: the distortion's model, whose
+    // switch at tiny blocks overshoots by about 7 dB.
     const Case cases[] = {
         { "EQ low band and distortion bypass", {}, { "EQ Low Frequency", "EQ Low Gain", "Distortion Bypass" },
           glideAllowanceDb },
@@ -146,6 +146,13 @@ TEST (AutomationStability, MovingEveryBlockStaysWithinTheStaticMaximum)
         { "compressor style and tone", { { "Comp Threshold", -30.0f }, { "FX Model", 1.0f } },
           { "Compressor Style", "Comp Tone" }, switchAllowanceDb },
         { "compressor bypass", { { "Comp Threshold", -30.0f }, { "FX Model", 1.0f } }, { "Comp Bypass" },
+          switchAllowanceDb },
+        { "compressor bypass, doubler", { { "Comp Threshold", -30.0f }, { "FX Model", 0.0f }, { "Double Level", 100.0f } },
+          { "Comp Bypass" }, switchAllowanceDb },
+        { "compressor bypass, phaser",
+          { { "Comp Threshold", -30.0f }, { "FX Model", 5.0f }, { "Phaser Level", 100.0f }, { "Phaser Feedback", 0.5f } },
+          { "Comp Bypass" }, switchAllowanceDb },
+        { "compressor bypass, FX bypassed", { { "Comp Threshold", -30.0f }, { "FX Bypass", 1.0f } }, { "Comp Bypass" },
           switchAllowanceDb },
         { "de-esser crossover", { { "DeEsser Threshold", -40.0f }, { "FX Model", 1.0f } }, { "DeEsser Crossover" },
           glideAllowanceDb },

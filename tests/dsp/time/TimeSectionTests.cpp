@@ -221,23 +221,27 @@ TEST (TimeSection, ProcessesWithoutAllocatingAcrossParameterChanges)
 
 // The reverb and the delay skip their work at level 0; when the level rises they start
 // clean: what they held of the voice before the pause (the reverb's tail, the delay's
-// echoes) does not come back. The voice ends 150 ms before the pause, so that only the
-// paths' own memories still hold it.
+// echoes) does not come back. In the first two cases the voice ends 150 ms before the
+// pause, so that only the paths' own memories still hold it; in the last it sounds up to
+// the pause, so the reverb's feed filters still hold it as well.
 TEST (TimeSection, PathsThatStartAgainStartClean)
 {
     struct Case
     {
         const char* name;
         float reverbLevel, delayLevel;
+        double voiceSeconds;
     };
-    const Case cases[] = { { "reverb", 60.0f, 0.0f }, { "delay", 0.0f, 60.0f } };
+    const Case cases[] = { { "reverb", 60.0f, 0.0f, 0.5 },
+                           { "delay", 0.0f, 60.0f, 0.5 },
+                           { "reverb, voice up to the pause", 60.0f, 0.0f, 0.65 } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         TimeRig rig (c.reverbLevel, c.delayLevel);
         const auto& ids = mainTimeIds;
         auto voice = voiceLikeSteady (220.0, rate, (int) (0.65 * rate), 0.5f, 2);
-        TimeTest::setSamples (voice, (int) (0.5 * rate), voice.getNumSamples(), 0.0f);
+        TimeTest::setSamples (voice, (int) (c.voiceSeconds * rate), voice.getNumSamples(), 0.0f);
         const auto heard = rig.run (voice);
         ASSERT_GT (rmsDb (heard, 0, (int) (0.5 * rate)), -50.0f); // still ringing at the pause
 
