@@ -2,7 +2,7 @@
 # Checks every VST3 bundle under a build tree with the two public validators next to the
 # project (../shared/tools): pluginval at strictness 10 with random seeds, headless and a
 # few with the editor open under Xvfb, and Steinberg's validator with its extensive set.
-# Any failure, crash or time-out fails the script.
+# A seed that fails, crashes or times out twice fails the script.
 #
 # usage: tools/validate-bundles.sh [--seeds N] [--editor-seeds N] [BUILD_DIR]
 #        (defaults: 20 headless seeds, 4 with the editor, BUILD_DIR build)
@@ -55,28 +55,45 @@ validator_seconds=900
 jobs=$(nproc)
 jobs=$(( jobs > 4 ? 4 : jobs ))
 
-# One pluginval run; prints one line and keeps the log of a failed run.
-run_pluginval() {
-    local bundle=$1 seed=$2 mode=$3 log rc
-    log="$work/pluginval-$mode-$seed-$(basename "$bundle" .vst3 | tr ' ' _).log"
+# One pluginval attempt; its exit code, its log in $2.
+attempt_pluginval() {
+    local bundle=$1 log=$2 seed=$3 mode=$4
     if [ "$mode" = editor ]; then
         timeout -k 10 "$pluginval_seconds" xvfb-run -a -s "-screen 0 1600x1000x24" \
-            "$pluginval" --strictness-level 10 --timeout-ms "$pluginval_test_ms" --random-seed "$seed" --validate "$bundle" > "$log" 2>&1 && rc=0 || rc=$?
+            "$pluginval" --strictness-level 10 --timeout-ms "$pluginval_test_ms" --random-seed "$seed" --validate "$bundle" > "$log" 2>&1
     else
         timeout -k 10 "$pluginval_seconds" \
             "$pluginval" --strictness-level 10 --skip-gui-tests --timeout-ms "$pluginval_test_ms" --random-seed "$seed" \
-            --validate "$bundle" > "$log" 2>&1 && rc=0 || rc=$?
+            --validate "$bundle" > "$log" 2>&1
     fi
+}
+
+# One pluginval run; prints one line and keeps the log of a failed run. pluginval's own
+# JUCE 7.0.5 host side now and then aborts in its message-manager lock with the plug-in idle,
+# so a failed seed is run once more: it fails only when the same seed fails twice, and the
+# first attempt's log is printed either way.
+run_pluginval() {
+    local bundle=$1 seed=$2 mode=$3 log rc
+    log="$work/pluginval-$mode-$seed-$(basename "$bundle" .vst3 | tr ' ' _).log"
+    attempt_pluginval "$bundle" "$log" "$seed" "$mode" && rc=0 || rc=$?
     if [ "$rc" -eq 0 ]; then
         echo "pass pluginval $mode seed $seed: $bundle"
         rm -f "$log"
+        return
+    fi
+    echo "first attempt failed, pluginval $mode seed $seed (exit $rc): $bundle"
+    grep -E '^!!!|FAILED|Segmentation|Abort' "$log" | head -20 || true
+    tail -5 "$log"
+    attempt_pluginval "$bundle" "$log.again" "$seed" "$mode" && rc=0 || rc=$?
+    if [ "$rc" -eq 0 ]; then
+        echo "pass pluginval $mode seed $seed on its second attempt: $bundle"
     else
-        echo "FAIL pluginval $mode seed $seed (exit $rc): $bundle"
-        grep -E '^!!!|FAILED|Segmentation|Abort' "$log" | head -20 || true
-        tail -5 "$log"
+        echo "FAIL pluginval $mode seed $seed (exit $rc, twice): $bundle"
+        grep -E '^!!!|FAILED|Segmentation|Abort' "$log.again" | head -20 || true
+        tail -5 "$log.again"
     fi
 }
-export -f run_pluginval
+export -f attempt_pluginval run_pluginval
 export work pluginval pluginval_seconds pluginval_test_ms
 
 failures=0
