@@ -34,17 +34,11 @@ function(zel_add_code_library target)
         CXX_VISIBILITY_PRESET hidden)
 endfunction()
 
-# The tuner stage still reaches into the main processor (its asynchronous update and
-# parameter state), so it is built with the main plug-in's code until it has a narrow
-# host interface.
-set(ZEL_MAIN_PITCH_STAGE ${CMAKE_SOURCE_DIR}/pitch/PSOLA_Tuner.cpp)
-
 zel_collect_sources(ZEL_COMMON_SOURCES
     core/ids core/Fifo core/SectionId core/SectionOrder core/ProcessingSlot core/DSP_Choice)
 zel_add_code_library(zel_common SOURCES ${ZEL_COMMON_SOURCES})
 
 zel_collect_sources(ZEL_DSP_SOURCES dsp pitch)
-list(REMOVE_ITEM ZEL_DSP_SOURCES ${ZEL_MAIN_PITCH_STAGE})
 zel_add_code_library(zel_dsp SOURCES ${ZEL_DSP_SOURCES} LINKS zel_common zel_dsp_assets)
 
 zel_collect_sources(ZEL_PARAMS_SOURCES core/params)
@@ -66,6 +60,5 @@ target_link_libraries(zel_views INTERFACE zel_gui_kit zel_dsp)
 zel_collect_sources(ZEL_CANTORA_SOURCES
     core/ZELBasePluginAudioProcessor core/processor core/state core/preset gui/editor)
 list(REMOVE_ITEM ZEL_CANTORA_SOURCES ${ZEL_FRAME_SOURCES})
-list(APPEND ZEL_CANTORA_SOURCES ${ZEL_MAIN_PITCH_STAGE} ${CMAKE_SOURCE_DIR}/pitch/PSOLA_Tuner.h)
 list(REMOVE_DUPLICATES ZEL_CANTORA_SOURCES)
 zel_add_code_library(zel_cantora SOURCES ${ZEL_CANTORA_SOURCES} LINKS zel_params zel_frame zel_views)

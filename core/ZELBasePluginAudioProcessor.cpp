@@ -28,7 +28,8 @@ ZELBasePluginAudioProcessor::ZELBasePluginAudioProcessor()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, &undoManager, "parameters", createParameterLayout()),
-      tuner (*this, std::make_shared<PSOLA_Tuner::ParamsAdapter> (apvts)),
+      tuner (TunerStageHost { *this, apvts, [this] { requestAsyncUpdate(); } },
+             std::make_shared<PSOLA_Tuner::ParamsAdapter> (apvts)),
       dryWetMixer (0)
 {
     orderFifo.reserve (SectionOrder::capacity);

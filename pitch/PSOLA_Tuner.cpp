@@ -2,7 +2,6 @@
 
 #include "dsp/common/NonFiniteGuard.h"
 
-#include "core/ZELBasePluginAudioProcessor.h"
 #include "core/ids/TunerIds.h"
 #include "pitch/IntegerConversion.h"
 #include "pitch/tables/PitchTables.h"
@@ -17,8 +16,8 @@ juce::RangedAudioParameter* parameter (juce::AudioProcessorValueTreeState& state
 }
 } // namespace
 
-PSOLA_Tuner::PSOLA_Tuner (ZELBasePluginAudioProcessor& owner, std::shared_ptr<ParamsAdapter> adapter)
-    : processor (owner), params (std::move (adapter))
+PSOLA_Tuner::PSOLA_Tuner (TunerStageHost owner, std::shared_ptr<ParamsAdapter> adapter)
+    : host (std::move (owner)), params (std::move (adapter))
 {
 }
 
@@ -34,7 +33,7 @@ PSOLA_Tuner::~PSOLA_Tuner()
 void PSOLA_Tuner::prepare (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate;
-    numChannels = juce::jmax (1, processor.getMainBusNumInputChannels());
+    numChannels = juce::jmax (1, host.processor.getMainBusNumInputChannels());
     reset();
     // The engine built here follows the quality as it is now; a change after this point
     // asks again.
@@ -201,7 +200,7 @@ void PSOLA_Tuner::parameterChanged (const juce::String& parameterID, float newVa
     else if (parameterID == tunerQuality)
     {
         rebuildRequested = true;
-        processor.requestAsyncUpdate();
+        host.requestService();
     }
     else if (parameterID == tunerRetuneSpeed || parameterID == tunerTransitionTime || parameterID == tunerLink)
     {
@@ -209,12 +208,12 @@ void PSOLA_Tuner::parameterChanged (const juce::String& parameterID, float newVa
         if (linkUpdating.load() && linkWriter.load() == juce::Thread::getCurrentThreadId())
             return;
         linkRequest = parameterID == tunerRetuneSpeed ? 1 : parameterID == tunerTransitionTime ? 2 : 3;
-        processor.requestAsyncUpdate();
+        host.requestService();
     }
     else if (parameterID == tunerKey || parameterID == tunerScale)
     {
         keyScaleRequested = true;
-        processor.requestAsyncUpdate();
+        host.requestService();
     }
 }
 
@@ -240,7 +239,7 @@ void PSOLA_Tuner::stateRestored()
 //==============================================================================
 void PSOLA_Tuner::rememberLinkedValues()
 {
-    auto& state = processor.apvts;
+    auto& state = host.state;
     auto* speed = parameter (state, ParameterIds::tunerRetuneSpeed);
     auto* transition = parameter (state, ParameterIds::tunerTransitionTime);
     if (speed == nullptr || transition == nullptr)
@@ -251,7 +250,7 @@ void PSOLA_Tuner::rememberLinkedValues()
 
 void PSOLA_Tuner::applyLink (int request)
 {
-    auto& state = processor.apvts;
+    auto& state = host.state;
     auto* speed = parameter (state, ParameterIds::tunerRetuneSpeed);
     auto* transition = parameter (state, ParameterIds::tunerTransitionTime);
     if (speed == nullptr || transition == nullptr || linkUpdating.load())
@@ -277,7 +276,7 @@ void PSOLA_Tuner::applyLink (int request)
 
 void PSOLA_Tuner::applyKeyAndScale()
 {
-    auto& state = processor.apvts;
+    auto& state = host.state;
     const auto key = ZELaudio::IntegerConversion::truncateSaturating (
         state.getRawParameterValue (ParameterIds::tunerKey) != nullptr
             ? state.getRawParameterValue (ParameterIds::tunerKey)->load()

@@ -2,6 +2,7 @@
 
 #include "pitch/TunerEngine.h"
 #include "pitch/TunerParamsAdapter.h"
+#include "pitch/TunerStageHost.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -10,8 +11,6 @@
 #include <limits>
 #include <memory>
 #include <vector>
-
-class ZELBasePluginAudioProcessor;
 
 // The pitch-correction stage in front of the chain: the first one or two channels are
 // mixed into one detector input, one shared detector runs per sample, one tuner per
@@ -23,17 +22,17 @@ class ZELBasePluginAudioProcessor;
 // only engines that are neither; the audio thread never builds or frees one.
 //
 // Threading: constructor, prepare, reset, serviceRequests, stateRestored and the
-// destructor off the audio thread, never two at once: the processor calls them under its
+// destructor off the audio thread, never two at once: the host calls them under its
 // control lock, from the host's threads or the message thread. process on the audio
-// thread; parameterChanged on any thread (stores atomics and asks the processor for its
-// asynchronous update). The stage itself takes no lock; process never allocates and lets
+// thread; parameterChanged on any thread (stores atomics and asks the host for its
+// service). The stage itself takes no lock; process never allocates and lets
 // no exception out.
 class PSOLA_Tuner : public juce::dsp::ProcessorBase
 {
 public:
     using ParamsAdapter = TunerParamsAdapter;
 
-    PSOLA_Tuner (ZELBasePluginAudioProcessor& owner, std::shared_ptr<ParamsAdapter> adapter);
+    PSOLA_Tuner (TunerStageHost owner, std::shared_ptr<ParamsAdapter> adapter);
     ~PSOLA_Tuner() override;
 
     void prepare (const juce::dsp::ProcessSpec& spec) override;
@@ -46,7 +45,7 @@ public:
 
     void parameterChanged (const juce::String& parameterID, float newValue);
 
-    // From the processor's asynchronous update: engine rebuild, key and scale, then the
+    // From the host's service on the message thread: engine rebuild, key and scale, then the
     // speed link, each only when requested.
     void serviceRequests();
 
@@ -85,7 +84,7 @@ private:
     std::atomic<float> rememberedSpeed { -1.0f };      // normalised, -1 for none
     std::atomic<float> rememberedTransition { -1.0f }; // normalised, -1 for none
 
-    ZELBasePluginAudioProcessor& processor;
+    TunerStageHost host;
     std::shared_ptr<ParamsAdapter> params;
 
     std::vector<std::unique_ptr<TunerEngine>> ownedEngines;

@@ -31,17 +31,6 @@ const Rule rules[] = {
       { "juce_audio_processors" } },
 };
 
-// Known crossings waiting for their own change: the tuner stage asks the main processor for
-// its asynchronous update and reads its parameter state.
-struct Allowance
-{
-    const char* file;
-    const char* include;
-};
-const Allowance allowances[] = {
-    { "pitch/PSOLA_Tuner.cpp", "core/ZELBasePluginAudioProcessor.h" },
-};
-
 juce::File sourceRoot()
 {
     return juce::File (ZEL_SOURCE_DIR);
@@ -62,14 +51,6 @@ juce::StringArray includesOf (const juce::File& file)
                                                                         false));
     }
     return includes;
-}
-
-bool allowed (const juce::String& relativePath, const juce::String& include)
-{
-    for (const auto& a : allowances)
-        if (relativePath == a.file && include == a.include)
-            return true;
-    return false;
 }
 
 std::vector<juce::File> sourcesIn (const juce::File& folder)
@@ -104,7 +85,7 @@ TEST (Layering, FoldersUseNoIncludeOfTheFloorsAbove)
                 const auto relative = file.getRelativePathFrom (root).replaceCharacter ('\\', '/');
                 for (const auto& include : includesOf (file))
                     for (const auto* prefix : rule.forbiddenPrefixes)
-                        if (include.startsWith (prefix) && ! allowed (relative, include))
+                        if (include.startsWith (prefix))
                             ADD_FAILURE() << relative << " includes " << include;
             }
         }
