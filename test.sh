@@ -15,15 +15,12 @@ configure() {
 }
 
 configure build -DCMAKE_BUILD_TYPE=Release
-cmake --build build
+# Compile jobs are bounded by memory: a Release compile of a framework module takes up to
+# about 2 GB, a sanitized one up to about 4 GB.
+cmake --build build -j "$(tools/build-jobs.sh 2)"
 ctest --test-dir build --output-on-failure --no-tests=error -j "$(nproc)"
 
-# A sanitized compile of the framework's modules takes up to about 4 GB: one job per 4 GB
-# of memory, at most one per core.
-memory_gb=$(awk '/^MemTotal:/ { print int($2 / 1048576) }' /proc/meminfo)
-sanitizer_jobs=$(( memory_gb / 4 ))
-sanitizer_jobs=$(( sanitizer_jobs < 1 ? 1 : sanitizer_jobs ))
-sanitizer_jobs=$(( sanitizer_jobs > $(nproc) ? $(nproc) : sanitizer_jobs ))
+sanitizer_jobs=$(tools/build-jobs.sh 4)
 
 # Tests that run threads against each other carry Stress, Torn or Concurrent in their names.
 threaded_tests='*Stress*:*Torn*:*Concurrent*'
