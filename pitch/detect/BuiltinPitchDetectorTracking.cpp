@@ -47,6 +47,60 @@ std::pair<int, float> smallestOver (int lo, int hi, Measure&& measure)
     return { best, bestValue };
 }
 
+// A float estimate of the sums of (a[j] - b[j])^2 and a[j]^2 + b[j]^2 over n samples.
+// Every term is non-negative, so each estimate lies within a relative 3e-4 of the exact
+// sum for the lengths allowed (n below 4096), whatever the order of addition.
+struct Estimate
+{
+    float difference = 0.0f, energy = 0.0f;
+};
+
+Estimate estimateSums (const float* a, const float* b, int n)
+{
+    Estimate sums;
+    int j = 0;
+#if ZEL_TRACKING_SSE
+    auto difference = _mm_setzero_ps(), energy = _mm_setzero_ps();
+    for (; j + 4 <= n; j += 4)
+    {
+        const auto va = _mm_loadu_ps (a + j), vb = _mm_loadu_ps (b + j);
+        const auto dv = _mm_sub_ps (va, vb);
+        difference = _mm_add_ps (difference, _mm_mul_ps (dv, dv));
+        energy = _mm_add_ps (energy, _mm_add_ps (_mm_mul_ps (va, va), _mm_mul_ps (vb, vb)));
+    }
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, difference);
+    sums.difference = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+    _mm_store_ps (lanes, energy);
+    sums.energy = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+#endif
+    for (; j < n; ++j)
+    {
+        const auto dv = a[j] - b[j];
+        sums.difference += dv * dv;
+        sums.energy += a[j] * a[j] + b[j] * b[j];
+    }
+    return sums;
+}
+
+// True when the exact normalised difference of the two stretches is surely below (or,
+// for settlesAbove, above) limit: the estimate clears it by a margin over three times its
+// error, with enough energy that no term's rounding near zero matters.
+constexpr float settledMargin = 1.0e-3f, settledEnergy = 1.0e-12f;
+
+bool settlesBelow (const float* a, const float* b, int n, float limit)
+{
+    const auto sums = estimateSums (a, b, n);
+    return n < 4096 && sums.energy > settledEnergy && sums.difference < limit * (1.0f - settledMargin) * sums.energy;
+}
+
+bool settlesAbove (const float* a, const float* b, int n, float limit)
+{
+    const auto sums = estimateSums (a, b, n);
+    return n > 0 && n < 4096 && sums.energy > settledEnergy
+           && sums.difference > limit * (1.0f + settledMargin) * sums.energy;
+}
+
 // The same over values measured beforehand for the lags firstLag onwards.
 std::pair<int, float> smallestOf (int firstLag, const float* values, int count)
 {
@@ -394,7 +448,10 @@ bool BuiltinPitchDetector::checkDoublePeriod()
     }
     if (! candidate)
     {
-        const auto differenceAtPeriod = normalizedDifference (P);
+        const auto* x = d.analysisPoint();
+        const auto differenceAtPeriod = settlesBelow (x - (2 * P - 1), x - P - (2 * P - 1), 2 * P, 0.015f)
+                                            ? 0.0f
+                                            : normalizedDifference (P);
         if (differenceAtPeriod >= 0.015f)
         {
             float differences[3];
@@ -431,6 +488,13 @@ bool BuiltinPitchDetector::checkPeriodDivisors()
         }
         else if (smallest <= 0.3f)
         {
+            const auto span = 2 * P;
+            const auto* oldest = d.analysisPoint() - (span - 1);
+            auto allAbove = true;
+            for (int i = 0; i < 3 && allAbove; ++i)
+                allAbove = settlesAbove (oldest, oldest + lag - 1 + i, span - (lag - 1 + i), 0.1f);
+            if (allAbove)
+                continue;
             float differences[3];
             innerNormalizedDifferences (lag - 1, differences);
             const auto [refined, difference] = smallestOf (lag - 1, differences, 3);
