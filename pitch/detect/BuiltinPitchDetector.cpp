@@ -101,6 +101,7 @@ void BuiltinPitchDetector::Impl::clear() noexcept
     std::fill (trackingWindow.begin(), trackingWindow.end(), 0u);
 
     tracking = false;
+    doubleWindowValid = false;
     trackStepCounter = 0;
     trackStepCount = 0;
     doubleConfirmations = divisorConfirmations = 0;

@@ -167,6 +167,20 @@ void BuiltinPitchDetector::advanceTracking (bool startedNow)
         for (; lag <= range.hi; ++lag)
             d.trackingWindow[(size_t) (lag - P + W)] += (std::uint32_t) d.scaledProduct (x[-lag], x[0])
                                                         - (std::uint32_t) d.scaledProduct (x[-lag], x[-2 * lag]);
+
+        if (d.doubleWindowValid)
+        {
+            for (int i = 0; i < (int) d.doubleWindow.size(); ++i)
+            {
+                const auto doubled = d.doubleWindowLag + i;
+                d.doubleWindow[(size_t) i] += (std::uint32_t) d.scaledProduct (x[-doubled], x[0])
+                                              - (std::uint32_t) d.scaledProduct (x[-doubled], x[-2 * doubled]);
+            }
+        }
+    }
+    else
+    {
+        d.doubleWindowValid = false;
     }
 
     if (d.trackStepCounter == 5 || startedNow)
@@ -176,6 +190,7 @@ void BuiltinPitchDetector::advanceTracking (bool startedNow)
         if (! d.currentPeriod)
         {
             d.tracking = false;
+            d.doubleWindowValid = false;
         }
         else
         {
@@ -246,13 +261,14 @@ float BuiltinPitchDetector::trackedDifferenceRatio() const
     return (float) IntegerConversion::asSigned ((std::uint32_t) energy - 2u * correlation) / (float) energy;
 }
 
-void BuiltinPitchDetector::differenceRatios (int firstLag, int count, float* results) const
+void BuiltinPitchDetector::lagCorrelations (int firstLag, int count, std::uint32_t* correlations) const
 {
     // measureLag for each lag, the products of the lags' common stretch formed from one
     // read of the newer samples. Integer sums: the order does not change them.
     const auto& d = *impl;
     const auto* x = d.analysisPoint();
-    std::uint32_t correlations[5] {};
+    for (int i = 0; i < count; ++i)
+        correlations[i] = 0;
     int k = 0;
 #if ZEL_TRACKING_SSE
     const auto scale = _mm_set1_ps (d.energyScaleFloat);
@@ -284,6 +300,18 @@ void BuiltinPitchDetector::differenceRatios (int firstLag, int count, float* res
         for (int j = 0; j < firstLag + i; ++j)
             correlations[i] += (std::uint32_t) d.scaledProduct (x[-j], x[-j - (firstLag + i)]);
 #endif
+}
+
+void BuiltinPitchDetector::differenceRatios (int firstLag, int count, float* results) const
+{
+    std::uint32_t correlations[5] {};
+    lagCorrelations (firstLag, count, correlations);
+    ratiosOf (firstLag, count, correlations, results);
+}
+
+void BuiltinPitchDetector::ratiosOf (int firstLag, int count, const std::uint32_t* correlations, float* results) const
+{
+    const auto& d = *impl;
     for (int i = 0; i < count; ++i)
     {
         const auto energy = d.energyOver (2 * (firstLag + i));
@@ -440,8 +468,16 @@ bool BuiltinPitchDetector::checkDoublePeriod()
     const auto ratioAtPeriod = trackedDifferenceRatio();
     if (ratioAtPeriod >= 0.1f)
     {
+        // The five lags stay the same while the period does, so their correlations are
+        // measured once and then follow the input sample by sample.
+        if (! d.doubleWindowValid || d.doubleWindowLag != 2 * P - 2)
+        {
+            lagCorrelations (2 * P - 2, 5, d.doubleWindow.data());
+            d.doubleWindowLag = 2 * P - 2;
+            d.doubleWindowValid = true;
+        }
         float ratios[5];
-        differenceRatios (2 * P - 2, 5, ratios);
+        ratiosOf (2 * P - 2, 5, d.doubleWindow.data(), ratios);
         const auto [lag, ratio] = smallestOf (2 * P - 2, ratios, 5);
         if (ratio <= 0.1f * ratioAtPeriod)
             candidate = lag;
