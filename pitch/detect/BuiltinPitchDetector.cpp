@@ -63,7 +63,7 @@ BuiltinPitchDetector::Impl::Impl (std::shared_ptr<Settings> settingsToUse, float
     const auto decimatedSize =
         (std::uint64_t) IntegerConversion::powerOfTwoAtLeast ((std::int64_t) (latency / F) + 193);
     decimatedMask = decimatedSize - 1;
-    decimatedHistory.assign ((size_t) decimatedSize, 0.0f);
+    decimatedHistory.assign (2 * (size_t) decimatedSize, 0.0f);
 
     const auto energySize = (std::uint64_t) IntegerConversion::powerOfTwoAtLeast (span);
     energyMask = energySize - 1;
@@ -101,6 +101,7 @@ void BuiltinPitchDetector::Impl::clear() noexcept
     std::fill (trackingWindow.begin(), trackingWindow.end(), 0u);
 
     tracking = false;
+    doubleWindowValid = false;
     trackStepCounter = 0;
     trackStepCount = 0;
     doubleConfirmations = divisorConfirmations = 0;
@@ -269,19 +270,48 @@ PeriodCandidate BuiltinPitchDetector::measureLag (int lag) const
 bool BuiltinPitchDetector::processDecimatedSample (float sample)
 {
     auto& d = *impl;
-    d.decimatedHistory[(size_t) (d.decimatedWritten & d.decimatedMask)] = sample;
+    // Every sample is written twice, half the ring apart, so the lags read backwards
+    // from the analysis point without wrapping.
+    const auto ringSize = (size_t) d.decimatedMask + 1;
+    const auto position = (size_t) (d.decimatedWritten & d.decimatedMask);
+    d.decimatedHistory[position] = sample;
+    d.decimatedHistory[position + ringSize] = sample;
     const auto analysed = d.decimatedWritten - (std::uint64_t) (d.latency / d.decimationFactor);
     ++d.decimatedWritten;
 
-    const auto decimatedAt = [&d, analysed] (int samplesBack)
-    { return d.decimatedHistory[(size_t) ((analysed - (std::uint64_t) samplesBack) & d.decimatedMask)]; };
-
-    const auto a = decimatedAt (0);
+    const auto* x = d.decimatedHistory.data() + (size_t) (analysed & d.decimatedMask) + ringSize;
+    const auto a = x[0];
     const auto aa = (std::uint32_t) d.scaledProduct (a, a);
-    for (int lag = Impl::smallestCoarseLag; lag <= Impl::largestCoarseLag; ++lag)
+    auto lag = Impl::smallestCoarseLag;
+#if ZEL_DETECTOR_SSE
+    // Four lags at a time, each product truncated as the scalar loop truncates it.
     {
-        const auto m = decimatedAt (lag);
-        const auto b = decimatedAt (2 * lag);
+        const auto scale = _mm_set1_ps (d.energyScaleFloat);
+        const auto newest = _mm_set1_ps (a);
+        const auto newestEnergy = _mm_set1_epi32 ((int) aa);
+        for (; lag + 4 <= Impl::largestCoarseLag + 1; lag += 4)
+        {
+            auto v = _mm_loadu_ps (x - lag - 3);
+            const auto m = _mm_shuffle_ps (v, v, _MM_SHUFFLE (0, 1, 2, 3));
+            const auto* q = x - 2 * lag - 6;
+            const auto b = _mm_shuffle_ps (_mm_loadu_ps (q + 4), _mm_loadu_ps (q), _MM_SHUFFLE (0, 2, 0, 2));
+            const auto product = [&scale] (__m128 p, __m128 r)
+            { return _mm_cvttps_epi32 (_mm_mul_ps (_mm_mul_ps (p, r), scale)); };
+            const auto index = (size_t) (lag - Impl::smallestCoarseLag);
+            auto* energy = reinterpret_cast<__m128i*> (d.coarseEnergy.data() + index);
+            auto* correlation = reinterpret_cast<__m128i*> (d.coarseCorrelation.data() + index);
+            _mm_storeu_si128 (energy, _mm_add_epi32 (_mm_loadu_si128 (energy),
+                                                     _mm_sub_epi32 (newestEnergy, product (b, b))));
+            _mm_storeu_si128 (correlation,
+                              _mm_add_epi32 (_mm_loadu_si128 (correlation),
+                                             _mm_sub_epi32 (product (m, newest), product (m, b))));
+        }
+    }
+#endif
+    for (; lag <= Impl::largestCoarseLag; ++lag)
+    {
+        const auto m = x[-lag];
+        const auto b = x[-2 * lag];
         const auto index = (size_t) (lag - Impl::smallestCoarseLag);
         d.coarseEnergy[index] += aa - (std::uint32_t) d.scaledProduct (b, b);
         d.coarseCorrelation[index] += (std::uint32_t) d.scaledProduct (m, a) - (std::uint32_t) d.scaledProduct (m, b);

@@ -84,8 +84,18 @@ private:
     bool checkDoublePeriod();
     bool checkPeriodDivisors();
     float normalizedDifference (int lag) const;
-    float innerNormalizedDifference (int lag) const;
-    float differenceRatio (int lag) const;
+    // The normalised differences for the three lags firstLag to firstLag + 2, in one pass.
+    void normalizedDifferences (int firstLag, float* results) const;
+    void innerNormalizedDifferences (int firstLag, float* results) const;
+    // The difference over the energy of measureLag (1 without energy) for count (at
+    // most 5) consecutive lags from firstLag, in one pass.
+    void differenceRatios (int firstLag, int count, float* results) const;
+    // measureLag's correlations for count (at most 5) consecutive lags, in one pass.
+    void lagCorrelations (int firstLag, int count, std::uint32_t* results) const;
+    // differenceRatios from correlations for the lags from firstLag.
+    void ratiosOf (int firstLag, int count, const std::uint32_t* correlations, float* results) const;
+    // The same for the tracked period, from the tracking window.
+    float trackedDifferenceRatio() const;
     bool confirmSwitch (std::optional<int> candidate, int& confirmations, bool resetBothCounters);
     int confirmationCountFor (int newPeriod, bool& makesHeld) const;
     void switchPeriod (int newPeriod, bool makesHeld, bool resetBothCounters);

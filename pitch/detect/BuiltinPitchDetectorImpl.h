@@ -94,6 +94,12 @@ struct BuiltinPitchDetector::Impl
     // Correlations for the lags P - W to P + W - 1 (index lag - P + W).
     std::vector<std::uint32_t> trackingWindow;
 
+    // Correlations of the five lags around twice the tracked period, kept up to date
+    // sample by sample like the tracking window while valid.
+    std::array<std::uint32_t, 5> doubleWindow {};
+    int doubleWindowLag = 0; // the first of the five
+    bool doubleWindowValid = false;
+
     bool tracking = false;
     int trackedPeriod = 0;
     int trackStepCounter = 0;

@@ -6,6 +6,13 @@
 #include <algorithm>
 #include <cstdlib>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define ZEL_TRACKING_SSE 1
+#else
+#define ZEL_TRACKING_SSE 0
+#endif
+
 // The full-rate tracker: window updates, the track step every 5 samples and the octave
 // checks that may move the tracked period to its double or to a divisor.
 namespace ZELaudio
@@ -39,6 +46,89 @@ std::pair<int, float> smallestOver (int lo, int hi, Measure&& measure)
     }
     return { best, bestValue };
 }
+
+// A float estimate of the sums of (a[j] - b[j])^2 and a[j]^2 + b[j]^2 over n samples.
+// Every term is non-negative, so each estimate lies within a relative 3e-4 of the exact
+// sum for the lengths allowed (n below 4096), whatever the order of addition.
+struct Estimate
+{
+    float difference = 0.0f, energy = 0.0f;
+};
+
+Estimate estimateSums (const float* a, const float* b, int n)
+{
+    Estimate sums;
+    int j = 0;
+#if ZEL_TRACKING_SSE
+    auto difference = _mm_setzero_ps(), energy = _mm_setzero_ps();
+    for (; j + 4 <= n; j += 4)
+    {
+        const auto va = _mm_loadu_ps (a + j), vb = _mm_loadu_ps (b + j);
+        const auto dv = _mm_sub_ps (va, vb);
+        difference = _mm_add_ps (difference, _mm_mul_ps (dv, dv));
+        energy = _mm_add_ps (energy, _mm_add_ps (_mm_mul_ps (va, va), _mm_mul_ps (vb, vb)));
+    }
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, difference);
+    sums.difference = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+    _mm_store_ps (lanes, energy);
+    sums.energy = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+#endif
+    for (; j < n; ++j)
+    {
+        const auto dv = a[j] - b[j];
+        sums.difference += dv * dv;
+        sums.energy += a[j] * a[j] + b[j] * b[j];
+    }
+    return sums;
+}
+
+// True when the exact normalised difference of the two stretches is surely below (or,
+// for settlesAbove, above) limit: the estimate clears it by a margin over three times its
+// error, with enough energy that no term's rounding near zero matters.
+constexpr float settledMargin = 1.0e-3f, settledEnergy = 1.0e-12f;
+
+bool settlesBelow (const float* a, const float* b, int n, float limit)
+{
+    const auto sums = estimateSums (a, b, n);
+    return n < 4096 && sums.energy > settledEnergy && sums.difference < limit * (1.0f - settledMargin) * sums.energy;
+}
+
+bool settlesAbove (const float* a, const float* b, int n, float limit)
+{
+    const auto sums = estimateSums (a, b, n);
+    return n > 0 && n < 4096 && sums.energy > settledEnergy
+           && sums.difference > limit * (1.0f + settledMargin) * sums.energy;
+}
+
+// The same over values measured beforehand for the lags firstLag onwards.
+std::pair<int, float> smallestOf (int firstLag, const float* values, int count)
+{
+    return smallestOver (firstLag, firstLag + count - 1, [=] (int lag) { return values[lag - firstLag]; });
+}
+
+#if ZEL_TRACKING_SSE
+// Lanes [x[-lag], x[-lag - 1], x[-lag - 2], x[-lag - 3]].
+inline __m128 backwardsFrom (const float* x, int lag)
+{
+    const auto v = _mm_loadu_ps (x - lag - 3);
+    return _mm_shuffle_ps (v, v, _MM_SHUFFLE (0, 1, 2, 3));
+}
+
+// Lanes [x[-2 lag], x[-2 lag - 2], x[-2 lag - 4], x[-2 lag - 6]].
+inline __m128 doubledBackwardsFrom (const float* x, int lag)
+{
+    const auto* q = x - 2 * lag - 6;
+    const auto older = _mm_loadu_ps (q), newer = _mm_loadu_ps (q + 4);
+    return _mm_shuffle_ps (newer, older, _MM_SHUFFLE (0, 2, 0, 2));
+}
+
+// The truncated scaled products of four lanes, as the scalar scaledProduct forms them.
+inline __m128i scaledProducts (__m128 a, __m128 b, __m128 scale)
+{
+    return _mm_cvttps_epi32 (_mm_mul_ps (_mm_mul_ps (a, b), scale));
+}
+#endif
 } // namespace
 
 void BuiltinPitchDetector::refillTrackingWindow()
@@ -60,9 +150,37 @@ void BuiltinPitchDetector::advanceTracking (bool startedNow)
         const auto W = d.trackingRadius;
         const auto range = windowLags (P, W, d.minimumPeriod, d.maximumPeriod);
         const auto* x = d.analysisPoint();
-        for (int lag = range.lo; lag <= range.hi; ++lag)
+        auto lag = range.lo;
+#if ZEL_TRACKING_SSE
+        // Four lags at a time; the wrapping integer sums are those of the scalar loop.
+        const auto scale = _mm_set1_ps (d.energyScaleFloat);
+        const auto newest = _mm_set1_ps (x[0]);
+        for (; lag + 4 <= range.hi + 1; lag += 4)
+        {
+            const auto older = backwardsFrom (x, lag);
+            auto* entry = reinterpret_cast<__m128i*> (d.trackingWindow.data() + (lag - P + W));
+            const auto change = _mm_sub_epi32 (scaledProducts (older, newest, scale),
+                                               scaledProducts (older, doubledBackwardsFrom (x, lag), scale));
+            _mm_storeu_si128 (entry, _mm_add_epi32 (_mm_loadu_si128 (entry), change));
+        }
+#endif
+        for (; lag <= range.hi; ++lag)
             d.trackingWindow[(size_t) (lag - P + W)] += (std::uint32_t) d.scaledProduct (x[-lag], x[0])
                                                         - (std::uint32_t) d.scaledProduct (x[-lag], x[-2 * lag]);
+
+        if (d.doubleWindowValid)
+        {
+            for (int i = 0; i < (int) d.doubleWindow.size(); ++i)
+            {
+                const auto doubled = d.doubleWindowLag + i;
+                d.doubleWindow[(size_t) i] += (std::uint32_t) d.scaledProduct (x[-doubled], x[0])
+                                              - (std::uint32_t) d.scaledProduct (x[-doubled], x[-2 * doubled]);
+            }
+        }
+    }
+    else
+    {
+        d.doubleWindowValid = false;
     }
 
     if (d.trackStepCounter == 5 || startedNow)
@@ -72,6 +190,7 @@ void BuiltinPitchDetector::advanceTracking (bool startedNow)
         if (! d.currentPeriod)
         {
             d.tracking = false;
+            d.doubleWindowValid = false;
         }
         else
         {
@@ -129,12 +248,77 @@ std::optional<int> BuiltinPitchDetector::trackPeriod()
     return moved;
 }
 
-float BuiltinPitchDetector::differenceRatio (int lag) const
+float BuiltinPitchDetector::trackedDifferenceRatio() const
 {
-    const auto measured = measureLag (lag);
-    if (measured.energy < 1)
+    // The window holds measureLag's correlation of every lag it covers, the tracked
+    // period among them, for the present analysis point.
+    const auto& d = *impl;
+    const auto P = d.trackedPeriod;
+    const auto energy = d.energyOver (2 * P);
+    if (energy < 1)
         return 1.0f;
-    return (float) measured.difference / (float) measured.energy;
+    const auto correlation = d.trackingWindow[(size_t) d.trackingRadius];
+    return (float) IntegerConversion::asSigned ((std::uint32_t) energy - 2u * correlation) / (float) energy;
+}
+
+void BuiltinPitchDetector::lagCorrelations (int firstLag, int count, std::uint32_t* correlations) const
+{
+    // measureLag for each lag, the products of the lags' common stretch formed from one
+    // read of the newer samples. Integer sums: the order does not change them.
+    const auto& d = *impl;
+    const auto* x = d.analysisPoint();
+    for (int i = 0; i < count; ++i)
+        correlations[i] = 0;
+    int k = 0;
+#if ZEL_TRACKING_SSE
+    const auto scale = _mm_set1_ps (d.energyScaleFloat);
+    __m128i sums[5];
+    for (int i = 0; i < count; ++i)
+        sums[i] = _mm_setzero_si128();
+    for (; k + 4 <= firstLag; k += 4)
+    {
+        const auto a = _mm_loadu_ps (x - k - 3);
+        for (int i = 0; i < count; ++i)
+            sums[i] = _mm_add_epi32 (sums[i],
+                                     scaledProducts (a, _mm_loadu_ps (x - k - (firstLag + i) - 3), scale));
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        const auto lag = firstLag + i;
+        auto j = k;
+        for (; j + 4 <= lag; j += 4)
+            sums[i] = _mm_add_epi32 (sums[i], scaledProducts (_mm_loadu_ps (x - j - 3),
+                                                                _mm_loadu_ps (x - j - lag - 3), scale));
+        alignas (16) std::uint32_t lanes[4];
+        _mm_store_si128 (reinterpret_cast<__m128i*> (lanes), sums[i]);
+        correlations[i] = lanes[0] + lanes[1] + lanes[2] + lanes[3];
+        for (; j < lag; ++j)
+            correlations[i] += (std::uint32_t) d.scaledProduct (x[-j], x[-j - lag]);
+    }
+#else
+    for (int i = 0; i < count; ++i)
+        for (int j = 0; j < firstLag + i; ++j)
+            correlations[i] += (std::uint32_t) d.scaledProduct (x[-j], x[-j - (firstLag + i)]);
+#endif
+}
+
+void BuiltinPitchDetector::differenceRatios (int firstLag, int count, float* results) const
+{
+    std::uint32_t correlations[5] {};
+    lagCorrelations (firstLag, count, correlations);
+    ratiosOf (firstLag, count, correlations, results);
+}
+
+void BuiltinPitchDetector::ratiosOf (int firstLag, int count, const std::uint32_t* correlations, float* results) const
+{
+    const auto& d = *impl;
+    for (int i = 0; i < count; ++i)
+    {
+        const auto energy = d.energyOver (2 * (firstLag + i));
+        results[i] = energy < 1 ? 1.0f
+                                : (float) IntegerConversion::asSigned ((std::uint32_t) energy - 2u * correlations[i])
+                                      / (float) energy;
+    }
 }
 
 float BuiltinPitchDetector::normalizedDifference (int lag) const
@@ -151,19 +335,78 @@ float BuiltinPitchDetector::normalizedDifference (int lag) const
     return energy > 0.0 ? (float) (difference / energy) : 1.0f;
 }
 
-float BuiltinPitchDetector::innerNormalizedDifference (int lag) const
+namespace
 {
+// Sums of (a - b)^2 and a^2 + b^2 in double for three lags at once, each lag's sums
+// added in the same order as a loop over that lag alone, so each is exactly its value.
+// a[j] is the first sample, b[j + i] the second for lag i; lag i runs for length[i]
+// steps (length[0] >= length[1] >= length[2]).
+struct DifferenceSums
+{
+    double difference[3] {}, energy[3] {};
+};
+
+DifferenceSums threeLagSums (const float* a, const float* b, int step, const int* length)
+{
+    DifferenceSums sums;
+    const auto common = std::max (length[2], 0);
+    int j = 0;
+#if ZEL_TRACKING_SSE
+    // Lags 0 and 1 in the two lanes, lag 2 beside them.
+    auto difference = _mm_setzero_pd(), energy = _mm_setzero_pd();
+    double difference2 = 0.0, energy2 = 0.0;
+    for (; j < common; ++j)
+    {
+        const auto* second = b + j * step;
+        const auto va = _mm_set1_pd ((double) a[j * step]);
+        const auto vb = _mm_set_pd ((double) second[step], (double) second[0]);
+        const auto d = _mm_sub_pd (va, vb);
+        difference = _mm_add_pd (difference, _mm_mul_pd (d, d));
+        energy = _mm_add_pd (energy, _mm_add_pd (_mm_mul_pd (va, va), _mm_mul_pd (vb, vb)));
+        const double a2 = a[j * step], b2 = second[2 * step];
+        difference2 += (a2 - b2) * (a2 - b2);
+        energy2 += a2 * a2 + b2 * b2;
+    }
+    _mm_storeu_pd (sums.difference, difference);
+    _mm_storeu_pd (sums.energy, energy);
+    sums.difference[2] = difference2;
+    sums.energy[2] = energy2;
+#endif
+    for (int i = 0; i < 3; ++i)
+    {
+        for (auto k = j; k < length[i]; ++k)
+        {
+            const double x = a[k * step], y = b[k * step + i * step];
+            sums.difference[i] += (x - y) * (x - y);
+            sums.energy[i] += x * x + y * y;
+        }
+    }
+    return sums;
+}
+} // namespace
+
+void BuiltinPitchDetector::normalizedDifferences (int firstLag, float* results) const
+{
+    // For k = 0 to 2P - 1: a = x[-k], b = x[-k - lag]; walked backwards in memory.
+    const auto& d = *impl;
+    const auto* x = d.analysisPoint();
+    const auto span = 2 * d.trackedPeriod;
+    const int length[3] = { span, span, span };
+    const auto sums = threeLagSums (x, x - firstLag, -1, length);
+    for (int i = 0; i < 3; ++i)
+        results[i] = sums.energy[i] > 0.0 ? (float) (sums.difference[i] / sums.energy[i]) : 1.0f;
+}
+
+void BuiltinPitchDetector::innerNormalizedDifferences (int firstLag, float* results) const
+{
+    // Within the last 2P samples: a = oldest[j], b = oldest[j + lag] for j < 2P - lag.
     const auto& d = *impl;
     const auto span = 2 * d.trackedPeriod;
     const auto* oldest = d.analysisPoint() - (span - 1); // u = t - 2P + 1
-    double difference = 0.0, energy = 0.0;
-    for (int j = 0; j < span - lag; ++j)
-    {
-        const double a = oldest[j], b = oldest[j + lag];
-        difference += (a - b) * (a - b);
-        energy += a * a + b * b;
-    }
-    return energy > 0.0 ? (float) (difference / energy) : 1.0f;
+    const int length[3] = { span - firstLag, span - firstLag - 1, span - firstLag - 2 };
+    const auto sums = threeLagSums (oldest, oldest + firstLag, 1, length);
+    for (int i = 0; i < 3; ++i)
+        results[i] = sums.energy[i] > 0.0 ? (float) (sums.difference[i] / sums.energy[i]) : 1.0f;
 }
 
 int BuiltinPitchDetector::confirmationCountFor (int newPeriod, bool& makesHeld) const
@@ -222,20 +465,34 @@ bool BuiltinPitchDetector::checkDoublePeriod()
     }
 
     std::optional<int> candidate;
-    const auto ratioAtPeriod = differenceRatio (P);
+    const auto ratioAtPeriod = trackedDifferenceRatio();
     if (ratioAtPeriod >= 0.1f)
     {
-        const auto [lag, ratio] = smallestOver (2 * P - 2, 2 * P + 2, [this] (int l) { return differenceRatio (l); });
+        // The five lags stay the same while the period does, so their correlations are
+        // measured once and then follow the input sample by sample.
+        if (! d.doubleWindowValid || d.doubleWindowLag != 2 * P - 2)
+        {
+            lagCorrelations (2 * P - 2, 5, d.doubleWindow.data());
+            d.doubleWindowLag = 2 * P - 2;
+            d.doubleWindowValid = true;
+        }
+        float ratios[5];
+        ratiosOf (2 * P - 2, 5, d.doubleWindow.data(), ratios);
+        const auto [lag, ratio] = smallestOf (2 * P - 2, ratios, 5);
         if (ratio <= 0.1f * ratioAtPeriod)
             candidate = lag;
     }
     if (! candidate)
     {
-        const auto differenceAtPeriod = normalizedDifference (P);
+        const auto* x = d.analysisPoint();
+        const auto differenceAtPeriod = settlesBelow (x - (2 * P - 1), x - P - (2 * P - 1), 2 * P, 0.015f)
+                                            ? 0.0f
+                                            : normalizedDifference (P);
         if (differenceAtPeriod >= 0.015f)
         {
-            const auto [lag, difference] = smallestOver (2 * P - 1, 2 * P + 1,
-                                                         [this] (int l) { return normalizedDifference (l); });
+            float differences[3];
+            normalizedDifferences (2 * P - 1, differences);
+            const auto [lag, difference] = smallestOf (2 * P - 1, differences, 3);
             if (difference <= 0.25f * differenceAtPeriod)
                 candidate = lag;
         }
@@ -249,7 +506,6 @@ bool BuiltinPitchDetector::checkPeriodDivisors()
     auto& d = *impl;
     const auto P = d.trackedPeriod;
     const auto shortestAllowed = getShortestSearchPeriod();
-    const auto ratio = [this] (int lag) { return differenceRatio (lag); };
 
     std::optional<int> candidate;
     for (int k = 8; k >= 2 && ! candidate; --k)
@@ -258,16 +514,26 @@ bool BuiltinPitchDetector::checkPeriodDivisors()
         if (Q - 2 < shortestAllowed)
             continue;
 
-        const auto [lag, smallest] = smallestOver (Q - 2, Q + 2, ratio);
+        float ratios[5];
+        differenceRatios (Q - 2, 5, ratios);
+        const auto [lag, smallest] = smallestOf (Q - 2, ratios, 5);
         if (k == 2)
         {
-            if (smallest <= 0.03f && smallest <= 1.25f * differenceRatio (P))
+            if (smallest <= 0.03f && smallest <= 1.25f * trackedDifferenceRatio())
                 candidate = lag;
         }
         else if (smallest <= 0.3f)
         {
-            const auto [refined, difference] = smallestOver (lag - 1, lag + 1,
-                                                             [this] (int l) { return innerNormalizedDifference (l); });
+            const auto span = 2 * P;
+            const auto* oldest = d.analysisPoint() - (span - 1);
+            auto allAbove = true;
+            for (int i = 0; i < 3 && allAbove; ++i)
+                allAbove = settlesAbove (oldest, oldest + lag - 1 + i, span - (lag - 1 + i), 0.1f);
+            if (allAbove)
+                continue;
+            float differences[3];
+            innerNormalizedDifferences (lag - 1, differences);
+            const auto [refined, difference] = smallestOf (lag - 1, differences, 3);
             if (difference <= 0.1f)
                 candidate = refined;
         }

@@ -246,16 +246,23 @@ float OfflineTuner::Impl::refinePeriod (int period) const noexcept
         }
         return sum;
     };
-    double energy = 0.0;
+    // The energy and the differences at the period and either side of it in one pass,
+    // each sum in its own order, as the one-lag loop adds it.
+    double energy = 0.0, differenceBelow = 0.0, differenceHere = 0.0, differenceAbove = 0.0;
     for (int k = 0; k < width; ++k)
     {
         const auto a = analysisAtAge (k), b = analysisAtAge (k + period);
+        const auto before = analysisAtAge (k + period - 1), after = analysisAtAge (k + period + 1);
         energy += (double) a * a + (double) b * b;
+        const auto dBelow = a - before, dHere = a - b, dAbove = a - after;
+        differenceBelow += (double) dBelow * (double) dBelow;
+        differenceHere += (double) dHere * (double) dHere;
+        differenceAbove += (double) dAbove * (double) dAbove;
     }
     auto centre = period;
-    auto here = differenceAt (period);
-    auto below = period > 2 ? differenceAt (period - 1) : here;
-    auto above = period < maxPeriod ? differenceAt (period + 1) : here;
+    auto here = differenceHere;
+    auto below = period > 2 ? differenceBelow : here;
+    auto above = period < maxPeriod ? differenceAbove : here;
     if (below < here && period - 2 >= 2)
     {
         centre = period - 1;

@@ -386,16 +386,23 @@ double PitchShifter::refinePeriod (int period) const
         return sum;
     };
 
-    double energy = 0.0;
+    // The energy and the differences at the period and either side of it in one pass,
+    // each sum in its own order, as the one-lag loop adds it.
+    double energy = 0.0, differenceBelow = 0.0, differenceHere = 0.0, differenceAbove = 0.0;
     for (int k = 0; k < width; ++k)
     {
         const auto a = s.historyAt (k), b = s.historyAt (k + period);
+        const auto before = s.historyAt (k + period - 1), after = s.historyAt (k + period + 1);
         energy += (double) a * a + (double) b * b;
+        const auto dBelow = a - before, dHere = a - b, dAbove = a - after;
+        differenceBelow += (double) dBelow * (double) dBelow;
+        differenceHere += (double) dHere * (double) dHere;
+        differenceAbove += (double) dAbove * (double) dAbove;
     }
     auto centre = period;
-    auto here = differenceAt (period);
-    auto below = period - 1 >= 2 ? differenceAt (period - 1) : here;
-    auto above = period + 1 <= s.maximumPeriod ? differenceAt (period + 1) : here;
+    auto here = differenceHere;
+    auto below = period - 1 >= 2 ? differenceBelow : here;
+    auto above = period + 1 <= s.maximumPeriod ? differenceAbove : here;
     if (below < here && period - 2 >= 2)
     {
         centre = period - 1;

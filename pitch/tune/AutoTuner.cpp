@@ -158,13 +158,42 @@ std::optional<int> AutoTuner::findAllowedNoteCached (float pitch)
         decisionLow = nearestAllowedNote (whole, lowest, highest, stateOf);
         decisionInside = nearestAllowedNote (std::nextafter (whole, next), lowest, highest, stateOf);
         decisionHigh = nearestAllowedNote (std::nextafter (next, whole), lowest, highest, stateOf);
+
+        // The searches nearestAllowedNote makes for a pitch strictly between the two.
+        const auto find = [&stateOf] (int from, int limit, int step, bool allowedOnly) -> std::optional<int>
+        {
+            for (auto n = (std::int64_t) from; step > 0 ? n <= limit : n >= limit; n += step)
+            {
+                const auto state = stateOf ((int) n);
+                if (allowedOnly ? state == NoteState::allowed : state != NoteState::skipped)
+                    return (int) n;
+            }
+            return std::nullopt;
+        };
+        const auto resolve = [&] (std::optional<int> note) -> std::optional<int>
+        {
+            if (! note)
+                return std::nullopt;
+            const auto state = stateOf (*note);
+            if (state == NoteState::resolveUpward)
+                return find (floorNote + 1, highest, 1, true);
+            if (state == NoteState::resolveDownward)
+                return find (floorNote, lowest, -1, true);
+            return note;
+        };
+        noteAbove = floorNote + 1 <= highest ? find (floorNote + 1, highest, 1, false) : std::nullopt;
+        noteBelow = floorNote >= lowest ? find (floorNote, lowest, -1, false) : std::nullopt;
+        resolvedAbove = resolve (noteAbove);
+        resolvedBelow = resolve (noteBelow);
     }
     if (pitch == (float) floorNote)
         return decisionLow;
     if (decisionInside == decisionHigh)
         return decisionInside;
-    const auto stateOf = [this] (int note) { return noteStates[(size_t) note]; };
-    return nearestAllowedNote (pitch, lowest, highest, stateOf);
+    // The choice nearestAllowedNote makes between the two candidates.
+    if (noteAbove && noteBelow)
+        return (float) *noteAbove - pitch < pitch - (float) *noteBelow ? resolvedAbove : resolvedBelow;
+    return noteAbove ? resolvedAbove : resolvedBelow;
 }
 
 std::optional<float> AutoTuner::selectTargetNote (std::optional<float> pitch)

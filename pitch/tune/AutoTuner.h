@@ -99,6 +99,9 @@ private:
     bool decisionValid = false;
     int decisionFloor = 0;
     std::optional<int> decisionLow, decisionInside, decisionHigh;
+    // Between the two whole notes: the nearest unskipped note above and below, and what
+    // each resolves to (the choice between them depends on the pitch alone).
+    std::optional<int> noteAbove, noteBelow, resolvedAbove, resolvedBelow;
 
     float cachedReference = 0.0f;
     float cachedOffset = 0.0f;

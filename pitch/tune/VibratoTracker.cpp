@@ -22,7 +22,8 @@ constexpr int largestCount = 6;
 
 float VibratoTracker::Ring::push (float value)
 {
-    const auto leaving = values[(size_t) index];
+    // Until the ring is full the slots hold what clear left there (0), unread.
+    const auto leaving = fill < (int) values.size() ? 0.0f : values[(size_t) index];
     values[(size_t) index] = value;
     index = index + 1 == (int) values.size() ? 0 : index + 1;
     sum += (double) value - leaving;
@@ -37,9 +38,9 @@ void VibratoTracker::Ring::resize (int length)
     inverseSize = 1.0 / length;
 }
 
-void VibratoTracker::Ring::clear (float value)
+void VibratoTracker::Ring::clear()
 {
-    std::fill (values.begin(), values.end(), value);
+    // The slots are written again before they are read (see push).
     index = 0;
     fill = 0;
     sum = 0.0;
@@ -87,9 +88,11 @@ std::optional<VibratoTracker::Split> VibratoTracker::process (std::optional<floa
     unvoicedCount = 0;
     if (! primed)
     {
-        windowA.clear (0.0f);
-        windowB.clear (0.0f);
-        std::fill (delayC.begin(), delayC.end(), x);
+        windowA.clear();
+        windowB.clear();
+        // The delay holds x until its slots are written again.
+        primedPitch = x;
+        delayFill = 0;
         delayIndex = 0;
         fastPitch = x;
         jumpCount = 0;
@@ -100,7 +103,9 @@ std::optional<VibratoTracker::Split> VibratoTracker::process (std::optional<floa
 
     const auto centre = windowB.push (windowA.push (x));
 
-    const auto delayed = delayC[(size_t) delayIndex];
+    const auto delayed = delayFill < (int) delayC.size() ? primedPitch : delayC[(size_t) delayIndex];
+    if (delayFill < (int) delayC.size())
+        ++delayFill;
     delayC[(size_t) delayIndex] = x;
     delayIndex = delayIndex + 1 == (int) delayC.size() ? 0 : delayIndex + 1;
 

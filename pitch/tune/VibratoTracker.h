@@ -40,7 +40,8 @@ private:
         void resize (int length);
         // Moving average of the values pushed so far, over at most the ring's length.
         float push (float value);
-        void clear (float value);
+        // Empties the ring (it reads as zeros until refilled).
+        void clear();
     };
 
     void clearOscillation();
@@ -49,6 +50,8 @@ private:
     Ring windowA, windowB;
     std::vector<float> delayC;
     int delayIndex = 0;
+    int delayFill = 0;       // slots written since priming
+    float primedPitch = 0.0f;
 
     bool primed = false;
     int unvoicedCount = 0;
