@@ -12,6 +12,5 @@ $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recomme
     libflac12 libvorbisenc2 libvorbisfile3
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-# A Release compile of a framework module takes up to about 2 GB.
-cmake --build build -j "$(tools/build-jobs.sh 2)"
+cmake --build build
 cmake --install build

@@ -15,12 +15,9 @@ configure() {
 }
 
 configure build -DCMAKE_BUILD_TYPE=Release
-# Compile jobs are bounded by memory: a Release compile of a framework module takes up to
-# about 2 GB, a sanitized one up to about 4 GB.
-cmake --build build -j "$(tools/build-jobs.sh 2)"
+# The framework's heavy compiles share a job pool sized by memory (cmake/ZelJuce.cmake).
+cmake --build build
 ctest --test-dir build --output-on-failure --no-tests=error -j "$(nproc)"
-
-sanitizer_jobs=$(tools/build-jobs.sh 4)
 
 # Tests that run threads against each other carry Stress, Torn or Concurrent in their names.
 threaded_tests='*Stress*:*Torn*:*Concurrent*'
@@ -28,7 +25,7 @@ host_race_tests='ConcurrentHost.*'
 for sanitizer in address thread; do
     dir="build-$sanitizer"
     configure "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_SANITIZER=$sanitizer -DZEL_BUILD_BENCH=OFF
-    cmake --build "$dir" -j "$sanitizer_jobs" --target zel_tests zel_host_tests
+    cmake --build "$dir" --target zel_tests zel_host_tests
 done
 
 home=$(mktemp -d)

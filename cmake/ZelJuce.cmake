@@ -9,6 +9,21 @@ set(ZEL_JUCE_DEFINITIONS
     JUCE_MODAL_LOOPS_PERMITTED=1
     JUCE_STRICT_REFCOUNTEDPOINTER=1)
 
+# The framework's unity sources are the heaviest compiles (about 2 GB each, about 3.5 GB
+# under a sanitizer, against about 0.5 GB for one of ours): they share a job pool sized by
+# the machine's memory, so a parallel build at one job per core never runs out of it.
+cmake_host_system_information(RESULT ZEL_MEMORY_MB QUERY TOTAL_PHYSICAL_MEMORY)
+if(ZEL_SANITIZER STREQUAL "")
+    set(zel_framework_job_mb 3072)
+else()
+    set(zel_framework_job_mb 5120)
+endif()
+math(EXPR ZEL_FRAMEWORK_JOBS "${ZEL_MEMORY_MB} / ${zel_framework_job_mb}")
+if(ZEL_FRAMEWORK_JOBS LESS 1)
+    set(ZEL_FRAMEWORK_JOBS 1)
+endif()
+set_property(GLOBAL APPEND PROPERTY JOB_POOLS zel_framework=${ZEL_FRAMEWORK_JOBS})
+
 function(zel_add_juce_library target)
     cmake_parse_arguments(ARG "" "" "DEFINITIONS;MODULES" ${ARGN})
     add_library(${target} STATIC)
@@ -21,6 +36,7 @@ function(zel_add_juce_library target)
         INTERFACE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
     target_include_directories(${target} INTERFACE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
     set_target_properties(${target} PROPERTIES
+        JOB_POOL_COMPILE zel_framework
         POSITION_INDEPENDENT_CODE TRUE
         VISIBILITY_INLINES_HIDDEN TRUE
         C_VISIBILITY_PRESET hidden

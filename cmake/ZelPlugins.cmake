@@ -16,6 +16,8 @@ function(zel_add_plugin target)
         EDITOR_WANTS_KEYBOARD_FOCUS FALSE
         COPY_PLUGIN_AFTER_BUILD ${ZEL_COPY_PLUGINS})
     target_sources(${target} PRIVATE ${ARG_SOURCES})
+    # The plug-in client's sources are framework compiles too.
+    set_target_properties(${target} ${target}_VST3 PROPERTIES JOB_POOL_COMPILE zel_framework)
     target_link_libraries(${target} PRIVATE zel_warnings PUBLIC ${ARG_LIBRARIES})
 
     # The bundle is copied at install time into the user's VST3 folder, read from HOME then.
