@@ -4,6 +4,7 @@
 #include "core/ids/DynamicsIds.h"
 #include "core/ids/MasterIds.h"
 #include "core/ids/TunerIds.h"
+#include "core/frame/LatencyAnnouncement.h"
 #include "core/params/ParameterGroups.h"
 #include "core/preset/PresetManager.h"
 #include "dsp/common/DesignUnits.h"
@@ -14,6 +15,7 @@ namespace
 constexpr double masterGainRampSeconds = 0.01;
 constexpr double bypassFadeSeconds = 0.02;
 constexpr int asyncRequestPollMilliseconds = 10;
+constexpr BusRule busRule { true };
 
 // Upper bound of the chain's latency: the high-quality tuner, two harmony or amplifier FX
 // sections, two look-aheads and two oversamplers stay well below a quarter of a second at
@@ -145,12 +147,7 @@ void ZELBasePluginAudioProcessor::pushFromDistortionOn()
 //==============================================================================
 bool ZELBasePluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
-    const auto output = layouts.getMainOutputChannelSet();
-    const auto input = layouts.getMainInputChannelSet();
-    if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo())
-        return false;
-    return input == output
-           || (input == juce::AudioChannelSet::mono() && output == juce::AudioChannelSet::stereo());
+    return busRule.accepts (layouts);
 }
 
 void ZELBasePluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
@@ -187,12 +184,9 @@ void ZELBasePluginAudioProcessor::prepareToPlay (double sampleRate, int samplesP
     tuner.prepare (spec);
 
     dryCopy.setSize (bufferChannels, maximumBlock, false, true, false);
-    delayedDry.setSize (bufferChannels, maximumBlock, false, true, false);
-    dryPathDelay.prepare (bufferChannels, maximumChainLatencySamples (sampleRate));
-
     const auto bypassed = mainBypassParameter != nullptr && mainBypassParameter->get();
-    activeAmount.reset (sampleRate, bypassFadeSeconds);
-    activeAmount.setCurrentAndTargetValue (bypassed ? 0.0f : 1.0f);
+    timedBypass.prepare (bufferChannels, maximumBlock, maximumChainLatencySamples (sampleRate), sampleRate,
+                         bypassFadeSeconds, bypassed);
 
     // The order is applied before the latency is summed, so the extra slot counts at once.
     // Orders queued while no audio ran are older than dspOrder (the queue may also have
@@ -206,10 +200,8 @@ void ZELBasePluginAudioProcessor::prepareToPlay (double sampleRate, int samplesP
     int latency = 0;
     computeLatencySamples (latency);
     // Told to the host here; a pending update must not announce an older value after it.
-    pendingLatency = latency;
-    if (latency != getLatencySamples())
-        setLatencySamples (latency);
-    dryPathDelay.setDelay (latency);
+    LatencyAnnouncement::announceNow (*this, pendingLatency, latency);
+    timedBypass.setDelay (latency);
 }
 
 void ZELBasePluginAudioProcessor::releaseResources()
@@ -239,23 +231,10 @@ void ZELBasePluginAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>
     processChain (buffer, true);
 }
 
-void ZELBasePluginAudioProcessor::setUpChannels (juce::AudioBuffer<float>& buffer) const
-{
-    const auto inputs = getTotalNumInputChannels();
-    const auto outputs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
-    if (inputs == 1 && outputs == 2)
-    {
-        buffer.copyFrom (1, 0, buffer, 0, 0, buffer.getNumSamples());
-        return;
-    }
-    for (int channel = inputs; channel < outputs; ++channel)
-        buffer.clear (channel, 0, buffer.getNumSamples());
-}
-
 void ZELBasePluginAudioProcessor::processChain (juce::AudioBuffer<float>& hostBuffer, bool hostBypassed)
 {
     juce::ScopedNoDenormals noDenormals;
-    setUpChannels (hostBuffer);
+    BusRule::setUpChannels (hostBuffer, getTotalNumInputChannels(), getTotalNumOutputChannels());
 
     const auto numChannels = juce::jmin (juce::jmax (1, getTotalNumOutputChannels()), hostBuffer.getNumChannels(),
                                          dryCopy.getNumChannels());
@@ -294,16 +273,15 @@ void ZELBasePluginAudioProcessor::processChain (juce::AudioBuffer<float>& hostBu
         // The master bypass keeps the last latency; a host bypass still follows changes.
         if (! mainBypass || hostBypassed)
             reportLatencyFromAudioThread();
-        dryPathDelay.setDelay (pendingLatency.load());
+        timedBypass.setDelay (pendingLatency.load());
 
         // Non-finite input would reach the output through the mixer's dry path (0 x NaN is
         // NaN), poison the sections' states or wait in the bypass delay; it is heard as silence.
         NonFiniteGuard::zeroNonFinite (juce::dsp::AudioBlock<float> (buffer));
 
-        activeAmount.setTargetValue (bypassRequested ? 0.0f : 1.0f);
-        if (bypassRequested && ! activeAmount.isSmoothing())
+        if (timedBypass.startBlock (bypassRequested))
         {
-            finishBypassedBlock (buffer, numChannels, numSamples);
+            timedBypass.processBypassed (buffer, numChannels, numSamples);
             continue;
         }
 
@@ -311,13 +289,12 @@ void ZELBasePluginAudioProcessor::processChain (juce::AudioBuffer<float>& hostBu
         for (int channel = 0; channel < numChannels; ++channel)
             dry.copyFrom (channel, 0, buffer, channel, 0, numSamples);
 
-        juce::AudioBuffer<float> alignedDry (delayedDry.getArrayOfWritePointers(), numChannels, 0, numSamples);
-        dryPathDelay.process (dry, alignedDry, numChannels, numSamples);
+        const auto alignedDry = timedBypass.alignDry (dry, numChannels, numSamples);
 
         juce::dsp::AudioBlock<float> block (buffer);
         juce::dsp::ProcessContextReplacing<float> context (block);
 
-        dryWetMixer.pushDrySamples (juce::dsp::AudioBlock<float> (alignedDry));
+        dryWetMixer.pushDrySamples (alignedDry);
         inputGain.process (context);
         inputMeterFifo.push (buffer);
         tuner.process (context);
@@ -336,37 +313,9 @@ void ZELBasePluginAudioProcessor::processChain (juce::AudioBuffer<float>& hostBu
         outputGain.process (context);
         dryWetMixer.mixWetSamples (block);
 
-        if (activeAmount.isSmoothing() || activeAmount.getTargetValue() < 1.0f)
-            blendWithDelayedDry (buffer, numChannels, numSamples);
+        timedBypass.finishBlock (buffer, numChannels, numSamples);
 
         outputMeterFifo.push (buffer);
-    }
-}
-
-void ZELBasePluginAudioProcessor::finishBypassedBlock (juce::AudioBuffer<float>& buffer, int numChannels,
-                                                       int numSamples)
-{
-    // The input leaves delayed by the reported latency, so the voice keeps its place in time.
-    dryPathDelay.process (buffer, buffer, numChannels, numSamples);
-}
-
-void ZELBasePluginAudioProcessor::blendWithDelayedDry (juce::AudioBuffer<float>& buffer, int numChannels,
-                                                       int numSamples)
-{
-    // The layouts are mono or stereo.
-    float* out[2] = {};
-    const float* dry[2] = {};
-    const auto channels = juce::jmin (numChannels, 2);
-    for (int channel = 0; channel < channels; ++channel)
-    {
-        out[channel] = buffer.getWritePointer (channel);
-        dry[channel] = delayedDry.getReadPointer (channel);
-    }
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto active = activeAmount.getNextValue();
-        for (int channel = 0; channel < channels; ++channel)
-            out[channel][i] = dry[channel][i] + active * (out[channel][i] - dry[channel][i]);
     }
 }
 
@@ -476,11 +425,7 @@ void ZELBasePluginAudioProcessor::reportLatencyFromAudioThread()
 {
     int latency = 0;
     computeLatencySamples (latency);
-    if (latency != pendingLatency.load())
-    {
-        pendingLatency = latency;
-        controlGuard.request();
-    }
+    LatencyAnnouncement::reportFromAudioThread (pendingLatency, latency, controlGuard);
 }
 
 void ZELBasePluginAudioProcessor::requestAsyncUpdate()
@@ -509,9 +454,7 @@ void ZELBasePluginAudioProcessor::handleAsyncUpdate()
         }
     }
 
-    const auto latency = pendingLatency.load();
-    if (latency != getLatencySamples())
-        setLatencySamples (latency);
+    LatencyAnnouncement::announce (*this, pendingLatency);
     tuner.serviceRequests();
 }
 
