@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/ZELBasePluginAudioProcessor.h"
 #include "core/frame/StateKeyTable.h"
+#include "core/processor/ZELBasePluginAudioProcessor.h"
 
 // The processor's view flags and the state keys they are stored under, in the order the
 // state lists them: the main sections' flags before "extraProcessorType", the extra slot's
