@@ -1,6 +1,6 @@
 #include "bench/BenchRegistry.h"
 #include "bench/BenchSignals.h"
-#include "core/ZELBasePluginAudioProcessor.h"
+#include "core/processor/ZELBasePluginAudioProcessor.h"
 
 ZEL_BENCH ("chain")
 {

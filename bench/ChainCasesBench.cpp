@@ -1,12 +1,12 @@
 #include "bench/BenchRegistry.h"
 #include "bench/BenchSignals.h"
-#include "core/ZELBasePluginAudioProcessor.h"
 #include "core/ids/DistortionIds.h"
 #include "core/ids/DynamicsIds.h"
 #include "core/ids/EqIds.h"
 #include "core/ids/FxIds.h"
 #include "core/ids/TimeIds.h"
 #include "core/ids/TunerIds.h"
+#include "core/processor/ZELBasePluginAudioProcessor.h"
 
 #include <iostream>
 #include <utility>

@@ -1,8 +1,8 @@
 #include "bench/BenchRegistry.h"
 #include "bench/BenchSignals.h"
-#include "core/ZELBasePluginAudioProcessor.h"
 #include "core/ids/DynamicsIds.h"
 #include "core/ids/TunerIds.h"
+#include "core/processor/ZELBasePluginAudioProcessor.h"
 
 #include <iostream>
 

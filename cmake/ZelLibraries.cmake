@@ -58,7 +58,7 @@ add_library(zel_views INTERFACE ${ZEL_VIEWS_SOURCES})
 target_link_libraries(zel_views INTERFACE zel_gui_kit zel_dsp)
 
 zel_collect_sources(ZEL_CANTORA_SOURCES
-    core/ZELBasePluginAudioProcessor core/processor core/state core/preset gui/editor)
+    core/processor core/state core/preset gui/editor)
 list(REMOVE_ITEM ZEL_CANTORA_SOURCES ${ZEL_FRAME_SOURCES})
 list(REMOVE_DUPLICATES ZEL_CANTORA_SOURCES)
 zel_add_code_library(zel_cantora SOURCES ${ZEL_CANTORA_SOURCES} LINKS zel_params zel_frame zel_views)

@@ -1,4 +1,4 @@
-#include "core/ZELBasePluginAudioProcessor.h"
+#include "core/processor/ZELBasePluginAudioProcessor.h"
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {

@@ -1,11 +1,11 @@
 #include "core/preset/PresetManager.h"
 
 #include "core/SectionOrder.h"
-#include "core/ZELBasePluginAudioProcessor.h"
 #include "core/ids/TunerIds.h"
 #include "core/platform/CommonDocuments.h"
 #include "core/platform/FileSafety.h"
 #include "core/preset/PresetPaths.h"
+#include "core/processor/ZELBasePluginAudioProcessor.h"
 #include "core/state/StateReader.h"
 #include "core/state/ViewFlags.h"
 

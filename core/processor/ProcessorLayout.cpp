@@ -1,5 +1,5 @@
-#include "core/ZELBasePluginAudioProcessor.h"
 #include "core/params/ParameterGroups.h"
+#include "core/processor/ZELBasePluginAudioProcessor.h"
 
 juce::AudioProcessorValueTreeState::ParameterLayout ZELBasePluginAudioProcessor::createParameterLayout()
 {

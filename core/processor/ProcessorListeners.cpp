@@ -1,10 +1,10 @@
-#include "core/ZELBasePluginAudioProcessor.h"
 #include "core/ids/TunerIds.h"
 #include "core/params/DistortionParameters.h"
 #include "core/params/DynamicsParameters.h"
 #include "core/params/EqParameters.h"
 #include "core/params/FxParameters.h"
 #include "core/params/TimeParameters.h"
+#include "core/processor/ZELBasePluginAudioProcessor.h"
 #include "pitch/tables/PitchTables.h"
 
 // The listener registrations of the tuner and the ten section sets (message thread).

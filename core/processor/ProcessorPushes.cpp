@@ -1,9 +1,9 @@
-#include "core/ZELBasePluginAudioProcessor.h"
 #include "core/params/DistortionParameters.h"
 #include "core/params/DynamicsParameters.h"
 #include "core/params/EqParameters.h"
 #include "core/params/FxParameters.h"
 #include "core/params/TimeParameters.h"
+#include "core/processor/ZELBasePluginAudioProcessor.h"
 
 // The update-from-parameters pushes of the twelve section sets (message thread).
 

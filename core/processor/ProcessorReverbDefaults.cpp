@@ -1,5 +1,5 @@
-#include "core/ZELBasePluginAudioProcessor.h"
 #include "core/params/TimeParameters.h"
+#include "core/processor/ZELBasePluginAudioProcessor.h"
 
 void ZELBasePluginAudioProcessor::applyReverbTypeDefaults (int type, bool isExtra)
 {

@@ -1,6 +1,6 @@
 #include "core/SectionOrder.h"
-#include "core/ZELBasePluginAudioProcessor.h"
 #include "core/ids/TimeIds.h"
+#include "core/processor/ZELBasePluginAudioProcessor.h"
 #include "core/state/StateReader.h"
 #include "core/state/ViewFlags.h"
 

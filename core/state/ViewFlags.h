@@ -1,25 +1,16 @@
 #pragma once
 
-#include "core/ZELBasePluginAudioProcessor.h"
+#include "core/frame/StateKeyTable.h"
+#include "core/processor/ZELBasePluginAudioProcessor.h"
 
 // The processor's view flags and the state keys they are stored under, in the order the
 // state lists them: the main sections' flags before "extraProcessorType", the extra slot's
 // and the editor's after "hasExtraProcessor". Presets carry the first six main flags.
 namespace ViewFlags
 {
-using Flag = std::atomic<bool> ZELBasePluginAudioProcessor::*;
-
-struct FlagKey
-{
-    const char* key;
-    Flag flag;
-};
-
-struct FlagList
-{
-    const FlagKey* begin;
-    const FlagKey* end;
-};
+using Table = StateKeyTable<ZELBasePluginAudioProcessor>;
+using FlagKey = Table::Entry;
+using FlagList = Table::Range;
 
 inline const FlagKey mainFlags[] = {
     { "compUIState", &ZELBasePluginAudioProcessor::compUIState },
@@ -48,22 +39,19 @@ inline const FlagKey editorFlags[] = {
 template <size_t N>
 constexpr FlagList all (const FlagKey (&flags)[N])
 {
-    return { flags, flags + N };
+    return Table::all (flags);
 }
 
 inline constexpr FlagList presetFlags { mainFlags, mainFlags + 6 };
 
 inline void store (const ZELBasePluginAudioProcessor& processor, juce::ValueTree& state, FlagList flags)
 {
-    for (auto* entry = flags.begin; entry != flags.end; ++entry)
-        state.setProperty (entry->key, (processor.*entry->flag).load(), nullptr);
+    Table::store (processor, state, flags);
 }
 
 // Flags whose key the state lacks keep their value.
 inline void restore (ZELBasePluginAudioProcessor& processor, const juce::ValueTree& state, FlagList flags)
 {
-    for (auto* entry = flags.begin; entry != flags.end; ++entry)
-        if (state.hasProperty (entry->key))
-            processor.*entry->flag = (bool) state.getProperty (entry->key);
+    Table::restore (processor, state, flags);
 }
 } // namespace ViewFlags

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ZELBasePluginAudioProcessor.h"
+#include "core/processor/ZELBasePluginAudioProcessor.h"
 #include "gui/views/SectionViewContexts.h"
 
 #include <memory>

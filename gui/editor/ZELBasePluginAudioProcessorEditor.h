@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ZELBasePluginAudioProcessor.h"
+#include "core/processor/ZELBasePluginAudioProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

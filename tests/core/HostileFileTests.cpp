@@ -1,7 +1,7 @@
-#include "core/ZELBasePluginAudioProcessor.h"
 #include "core/platform/CommonDocuments.h"
 #include "core/platform/FileSafety.h"
 #include "core/preset/PresetManager.h"
+#include "core/processor/ZELBasePluginAudioProcessor.h"
 #include "tests/core/HostileFiles.h"
 
 #include <gtest/gtest.h>

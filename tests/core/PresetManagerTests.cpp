@@ -1,8 +1,8 @@
+#include "core/SectionOrder.h"
 #include "core/ids/MasterIds.h"
 #include "core/preset/PresetManager.h"
 #include "core/preset/PresetPaths.h"
-#include "core/SectionOrder.h"
-#include "core/ZELBasePluginAudioProcessor.h"
+#include "core/processor/ZELBasePluginAudioProcessor.h"
 #include "tests/core/HostileFiles.h"
 
 #include <gtest/gtest.h>

@@ -15,8 +15,7 @@ struct Rule
     std::vector<const char*> forbiddenPrefixes;
 };
 
-const std::vector<const char*> mainProcessorAndEditor { "core/ZELBasePluginAudioProcessor", "core/processor/",
-                                                        "gui/editor/" };
+const std::vector<const char*> mainProcessorAndEditor { "core/processor/", "gui/editor/" };
 
 const Rule rules[] = {
     { "sections, engines, parameters, kit and modules never reach the main processor or editor",
@@ -64,7 +63,7 @@ std::vector<juce::File> sourcesIn (const juce::File& folder)
 
 TEST (Layering, SourceTreeIsFound)
 {
-    EXPECT_TRUE (sourceRoot().getChildFile ("core/ZELBasePluginAudioProcessor.h").existsAsFile());
+    EXPECT_TRUE (sourceRoot().getChildFile ("core/processor/ZELBasePluginAudioProcessor.h").existsAsFile());
 }
 
 TEST (Layering, FoldersUseNoIncludeOfTheFloorsAbove)

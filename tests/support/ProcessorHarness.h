@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ZELBasePluginAudioProcessor.h"
+#include "core/processor/ZELBasePluginAudioProcessor.h"
 
 // Drives a ZELBasePluginAudioProcessor in-process the way a host does: bus layout,
 // prepareToPlay, parameter changes through the parameter objects, blocks of audio.

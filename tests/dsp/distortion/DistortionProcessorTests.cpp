@@ -1,6 +1,6 @@
 #include "core/SectionId.h"
-#include "core/ZELBasePluginAudioProcessor.h"
 #include "core/ids/DistortionIds.h"
+#include "core/processor/ZELBasePluginAudioProcessor.h"
 #include "tests/dsp/distortion/DistortionTestHelpers.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/TestSignals.h"

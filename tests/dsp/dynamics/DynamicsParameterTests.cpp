@@ -1,4 +1,4 @@
-#include "core/ZELBasePluginAudioProcessor.h"
+#include "core/processor/ZELBasePluginAudioProcessor.h"
 #include "tests/dsp/dynamics/DynamicsTestSupport.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/ParameterRows.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/ZELBasePluginAudioProcessor.h"
 #include "core/ids/EqIds.h"
 #include "core/params/EqParameters.h"
+#include "core/processor/ZELBasePluginAudioProcessor.h"
 #include "tests/dsp/eq/EqTestSupport.h"
 #include "tests/support/SectionHarness.h"
 

@@ -1,6 +1,6 @@
 #include "core/SectionId.h"
-#include "core/ZELBasePluginAudioProcessor.h"
 #include "core/ids/FxIds.h"
+#include "core/processor/ZELBasePluginAudioProcessor.h"
 #include "tests/dsp/fx/FxTestSupport.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/ParameterRows.h"

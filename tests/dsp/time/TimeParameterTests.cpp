@@ -1,6 +1,6 @@
 #include "core/SectionId.h"
-#include "core/ZELBasePluginAudioProcessor.h"
 #include "core/ids/TimeIds.h"
+#include "core/processor/ZELBasePluginAudioProcessor.h"
 #include "tests/dsp/time/TimeTestSupport.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/ParameterRows.h"

@@ -1,5 +1,5 @@
-#include "core/ZELBasePluginAudioProcessor.h"
 #include "core/ids/TunerIds.h"
+#include "core/processor/ZELBasePluginAudioProcessor.h"
 #include "tests/support/ParameterRows.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "core/DSP_Choice.h"
-#include "core/DryPathDelay.h"
 #include "core/Fifo.h"
 #include "core/ProcessingSlot.h"
 #include "core/SectionOrder.h"
+#include "core/frame/BusRule.h"
 #include "core/frame/ControlThreadGuard.h"
+#include "core/frame/TimedBypass.h"
 #include "dsp/distortion/Distortion.h"
 #include "dsp/dynamics/DeEsser.h"
 #include "dsp/dynamics/ZELCompressor.h"
@@ -223,13 +224,10 @@ private:
 
     //==============================================================================
     void processChain (juce::AudioBuffer<float>& buffer, bool hostBypassed);
-    void setUpChannels (juce::AudioBuffer<float>& buffer) const;
     void applyOrderHandOver();
     void reportLatencyFromAudioThread();
     int maximumChainLatencySamples (double sampleRate) const;
     float currentWetProportion() const;
-    void finishBypassedBlock (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples);
-    void blendWithDelayedDry (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples);
 
     // The order and view-flag properties that the state carries, set on tree.
     void storeStateProperties (juce::ValueTree& tree);
@@ -238,9 +236,7 @@ private:
     std::atomic<bool> liveStatePropertiesPending { false };
     juce::StringArray registeredParameterIds;
     juce::AudioBuffer<float> dryCopy;
-    juce::AudioBuffer<float> delayedDry;
-    DryPathDelay dryPathDelay;
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> activeAmount;
+    TimedBypass timedBypass;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZELBasePluginAudioProcessor)
 };

@@ -1,5 +1,5 @@
-#include "core/ZELBasePluginAudioProcessor.h"
 #include "core/ids/DistortionIds.h"
+#include "core/processor/ZELBasePluginAudioProcessor.h"
 #include "tests/support/ParameterRows.h"
 #include "tests/support/SectionHarness.h"
 #include "tests/support/TestSignals.h"
