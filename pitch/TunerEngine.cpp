@@ -32,6 +32,12 @@ std::unique_ptr<TunerEngine> TunerEngine::build (const std::shared_ptr<TunerPara
             channel.liveTuner = std::make_unique<ZELaudio::LiveTuner> (rate, tunerSettings, channel.corrector,
                                                                        engine->detector, referenceHz);
     }
+    // The channels of a high-quality engine see the same detector input and period, so
+    // their marks, pitch and note decisions are the same: the first channel makes them
+    // for all (it processes each sample first) and the others only resynthesise.
+    if (offline)
+        for (size_t i = 1; i < engine->channels.size(); ++i)
+            engine->channels[i].offlineTuner->followAnalysisOf (engine->channels.front().offlineTuner.get());
     return engine;
 }
 

@@ -8,7 +8,8 @@
 #include <vector>
 
 // The heavy part of the tuner stage: one pitch detector shared by every channel and one
-// corrector and tuner per channel, all reading their settings through the adapter.
+// corrector and tuner per channel, all reading their settings through the adapter. In the
+// high quality the first channel's tuner makes the marks and note decisions for all.
 // Threading: built and destroyed on the message thread; processSample and the queries on
 // the audio thread by one owner at a time. Nothing is allocated after build.
 class TunerEngine

@@ -19,9 +19,10 @@ float OfflineTuner::Impl::synthesize (std::optional<float> targetPitch, float fo
     // Grains follow one another a (fractional) grain period apart: one is due once the
     // countdown has run out, and its centre lands the part of a sample earlier that the
     // countdown overran.
-    if (grainCountdown <= 0.0 && activeValid)
+    const auto& m = *marks;
+    if (grainCountdown <= 0.0 && m.activeValid)
     {
-        const auto& record = recordAt (0);
+        const auto& record = m.recordAt (0);
         const auto P0 = record.first.length;
         const auto corrected = targetPitch.has_value() && record.first.voiced;
 
@@ -66,9 +67,9 @@ float OfflineTuner::Impl::synthesize (std::optional<float> targetPitch, float fo
                 grainCountdown += exact - centre;
                 centre = exact;
             }
-            else if (recordCount >= 2)
+            else if (m.recordCount >= 2)
             {
-                const auto& following = recordAt (1);
+                const auto& following = m.recordAt (1);
                 if (following.first.voiced && following.second.voiced && record.second.voiced
                     && std::abs (placeOf (following) - centre) < std::abs (placeOf (record) - centre))
                     source = 1;
@@ -139,9 +140,10 @@ int OfflineTuner::Impl::buildGrain (double centre, float ratio, int source)
     // Two periods around the pair's centre mark, sampled on the output grid: output offset
     // o reads the input o - centre from the mark, between samples. With a next pair each
     // value is blended with the next pair's at the same relative place.
-    const auto& active = recordAt (source);
-    const auto* next = nextValid && source == 0 ? &recordAt (1) : nullptr;
-    const auto t = crossfade;
+    const auto& m = *marks;
+    const auto& active = m.recordAt (source);
+    const auto* next = m.nextValid && source == 0 ? &m.recordAt (1) : nullptr;
+    const auto t = m.crossfade;
     const auto left = active.first.length, right = active.second.length;
     const auto first = (int) std::ceil (centre - left);
     const auto count = std::min ((int) std::ceil (centre + right) - first, (int) grainInput.size());

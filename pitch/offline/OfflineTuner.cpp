@@ -62,28 +62,43 @@ float OfflineTuner::processSample (float input, float analysisInput, std::option
     if (shifting)
         d.updateShiftPath (shift, tuning.getAntiAliasShiftAmount());
     d.writeFiltered (input);
-    d.updatePitchMarks (period, shifting, resynthesis);
-
-    analysedPitch.reset();
-    if (const auto analysedPeriod = d.activeVoicedPeriod (shifting))
-        analysedPitch = d.pitchOfPeriod (*analysedPeriod) + offset;
-
-    auto target = selectTargetNote (analysedPitch);
-    if (shifting && target && tuning.isShiftInKey())
+    if (analysisLeader != nullptr)
     {
-        // The shifted voice, not the sung one, lands on an allowed note.
-        if (const auto note = findAllowedNote (*target + shift))
-            target = (float) *note - shift;
+        analysedPitch = analysisLeader->analysedPitch;
+        targetNote = analysisLeader->targetNote;
+        frame = analysisLeader->frame;
     }
-    targetNote = target;
+    else
+    {
+        d.updatePitchMarks (period, shifting, resynthesis);
 
-    auto frame = computeCorrection (analysedPitch, target);
-    if (frame.outputPitch)
-        *frame.outputPitch -= offset;
+        analysedPitch.reset();
+        if (const auto analysedPeriod = d.activeVoicedPeriod (shifting))
+            analysedPitch = d.pitchOfPeriod (*analysedPeriod) + offset;
+
+        auto target = selectTargetNote (analysedPitch);
+        if (shifting && target && tuning.isShiftInKey())
+        {
+            // The shifted voice, not the sung one, lands on an allowed note.
+            if (const auto note = findAllowedNote (*target + shift))
+                target = (float) *note - shift;
+        }
+        targetNote = target;
+
+        frame = computeCorrection (analysedPitch, target);
+        if (frame.outputPitch)
+            *frame.outputPitch -= offset;
+    }
 
     const auto y = d.synthesize (frame.outputPitch, frame.formantShift, frame.formantPreservation, shifting, shift,
                                  tuning.getFormantFollowAmount(), tuning.getWetGain(), tuning.getLevelMatchAmount());
     return d.delayOutput (y, tuning.getOutputDelay());
+}
+
+void OfflineTuner::followAnalysisOf (const OfflineTuner* leader) noexcept
+{
+    analysisLeader = leader;
+    impl->marks = leader != nullptr ? leader->impl.get() : impl.get();
 }
 
 void OfflineTuner::reset()
@@ -98,5 +113,6 @@ void OfflineTuner::resetState()
     impl->clear();
     analysedPitch.reset();
     targetNote.reset();
+    frame = {};
 }
 } // namespace ZELaudio

@@ -43,6 +43,12 @@ public:
     // detector's maximum, and for a grain period that rounds outside 2 to 10000000.
     float processSample (float input, float analysisInput, std::optional<int> period);
 
+    // Message thread, before the first sample: from now on this tuner takes its marks,
+    // analysed pitch, target note and correction from leader, which must be built alike,
+    // be fed the same analysis input and period, and process each sample first. Only the
+    // channel's own resynthesis runs here. nullptr analyses again.
+    void followAnalysisOf (const OfflineTuner* leader) noexcept;
+
     // Resets the detector, then the tuner's own state.
     void reset() override;
     // The tuner's own state alone: note logic, histories, marks, grains, filters, level
@@ -62,7 +68,9 @@ private:
     std::shared_ptr<AutoTuner::Settings> tunerSettings;
     std::shared_ptr<PitchDetector> detector;
     std::unique_ptr<Impl> impl;
+    const OfflineTuner* analysisLeader = nullptr;
     std::optional<float> analysedPitch;
     std::optional<float> targetNote;
+    CorrectionFrame frame;
 };
 } // namespace ZELaudio

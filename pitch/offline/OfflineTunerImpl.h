@@ -78,6 +78,7 @@ struct OfflineTuner::Impl
     void appendMark (float period);
     void selectActivePair (bool shifting);
     GrainRecord& recordAt (int i) noexcept { return records[(size_t) ((recordHead + i) & recordMask)]; }
+    const GrainRecord& recordAt (int i) const noexcept { return records[(size_t) ((recordHead + i) & recordMask)]; }
     void pushRecord (const GrainRecord& record) noexcept;
 
     // Grains and output.
@@ -119,6 +120,10 @@ struct OfflineTuner::Impl
     int restLength = 0;
     std::int64_t outputCounter = 0, delayCounter = 0;
     std::int64_t voicedWritten = 0, voicedTotal = 0;
+
+    // The marks the grains are placed on: this resynthesis' own, or those of the tuner
+    // whose analysis it follows (read only, after that tuner's sample).
+    const Impl* marks = this;
 
     // Marks and grains.
     std::optional<Mark> pendingMark;
