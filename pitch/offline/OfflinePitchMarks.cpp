@@ -1,5 +1,7 @@
 #include "pitch/offline/OfflineTunerImpl.h"
 
+#include "pitch/PeriodRefinement.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -231,58 +233,10 @@ double OfflineTuner::Impl::clampedPeriod (double period, double longest) const n
     return std::clamp (period, 2.0, longest);
 }
 
-// The squared difference of the last period against the one before at the lags around
-// the detector's, fitted by a parabola. A stretch that does not repeat keeps the period.
+// The detector's period refined to a fraction of a sample.
 float OfflineTuner::Impl::refinePeriod (int period) const noexcept
 {
-    const auto width = period;
-    const auto differenceAt = [&] (int lag)
-    {
-        double sum = 0.0;
-        for (int k = 0; k < width; ++k)
-        {
-            const auto d = analysisAtAge (k) - analysisAtAge (k + lag);
-            sum += (double) d * (double) d;
-        }
-        return sum;
-    };
-    // The energy and the differences at the period and either side of it in one pass,
-    // each sum in its own order, as the one-lag loop adds it.
-    double energy = 0.0, differenceBelow = 0.0, differenceHere = 0.0, differenceAbove = 0.0;
-    for (int k = 0; k < width; ++k)
-    {
-        const auto a = analysisAtAge (k), b = analysisAtAge (k + period);
-        const auto before = analysisAtAge (k + period - 1), after = analysisAtAge (k + period + 1);
-        energy += (double) a * a + (double) b * b;
-        const auto dBelow = a - before, dHere = a - b, dAbove = a - after;
-        differenceBelow += (double) dBelow * (double) dBelow;
-        differenceHere += (double) dHere * (double) dHere;
-        differenceAbove += (double) dAbove * (double) dAbove;
-    }
-    auto centre = period;
-    auto here = differenceHere;
-    auto below = period > 2 ? differenceBelow : here;
-    auto above = period < maxPeriod ? differenceAbove : here;
-    if (below < here && period - 2 >= 2)
-    {
-        centre = period - 1;
-        above = here;
-        here = below;
-        below = differenceAt (period - 2);
-    }
-    else if (above < here && period + 2 <= maxPeriod)
-    {
-        centre = period + 1;
-        below = here;
-        here = above;
-        above = differenceAt (period + 2);
-    }
-    if (! (energy > 0.0) || here > 0.25 * energy || here > below || here > above)
-        return (float) period;
-    const auto curvature = below - 2.0 * here + above;
-    if (! (curvature > 0.0))
-        return (float) centre;
-    const auto shift = std::clamp (0.5 * (below - above) / curvature, -0.5, 0.5);
-    return (float) ((double) centre + (std::abs (shift) < 1.0e-4 ? 0.0 : shift));
+    return (float) refinePeriodFromHistory ([this] (int age) { return analysisAtAge (age); }, period, maxPeriod,
+                                            0.25);
 }
 } // namespace ZELaudio

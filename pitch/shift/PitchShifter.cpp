@@ -1,6 +1,7 @@
 #include "pitch/shift/PitchShifter.h"
 
 #include "pitch/IntegerConversion.h"
+#include "pitch/PeriodRefinement.h"
 #include "pitch/shift/GrainShaper.h"
 
 #include <algorithm>
@@ -368,64 +369,12 @@ double PitchShifter::clampedPeriod (double period) const
     return std::clamp (period, 2.0, longest);
 }
 
-// The detector's whole period refined to a fraction of a sample: the squared difference
-// of the last period against the one before, at the lags around it, fitted by a parabola.
-// A stretch that does not repeat keeps the whole period.
+// The detector's whole period refined to a fraction of a sample.
 double PitchShifter::refinePeriod (int period) const
 {
     const auto& s = *state;
-    const auto width = period;
-    auto differenceAt = [&] (int lag)
-    {
-        double sum = 0.0;
-        for (int k = 0; k < width; ++k)
-        {
-            const auto d = s.historyAt (k) - s.historyAt (k + lag);
-            sum += (double) d * (double) d;
-        }
-        return sum;
-    };
-
-    // The energy and the differences at the period and either side of it in one pass,
-    // each sum in its own order, as the one-lag loop adds it.
-    double energy = 0.0, differenceBelow = 0.0, differenceHere = 0.0, differenceAbove = 0.0;
-    for (int k = 0; k < width; ++k)
-    {
-        const auto a = s.historyAt (k), b = s.historyAt (k + period);
-        const auto before = s.historyAt (k + period - 1), after = s.historyAt (k + period + 1);
-        energy += (double) a * a + (double) b * b;
-        const auto dBelow = a - before, dHere = a - b, dAbove = a - after;
-        differenceBelow += (double) dBelow * (double) dBelow;
-        differenceHere += (double) dHere * (double) dHere;
-        differenceAbove += (double) dAbove * (double) dAbove;
-    }
-    auto centre = period;
-    auto here = differenceHere;
-    auto below = period - 1 >= 2 ? differenceBelow : here;
-    auto above = period + 1 <= s.maximumPeriod ? differenceAbove : here;
-    if (below < here && period - 2 >= 2)
-    {
-        centre = period - 1;
-        above = here;
-        here = below;
-        below = differenceAt (period - 2);
-    }
-    else if (above < here && period + 2 <= s.maximumPeriod)
-    {
-        centre = period + 1;
-        below = here;
-        here = above;
-        above = differenceAt (period + 2);
-    }
-    if (! (energy > 0.0) || here > periodicShare * energy || here > below || here > above)
-        return (double) period;
-
-    const auto curvature = below - 2.0 * here + above;
-    if (! (curvature > 0.0))
-        return (double) centre;
-    const auto shift = std::clamp (0.5 * (below - above) / curvature, -0.5, 0.5);
-    // A shift within rounding noise keeps an exact whole period exact.
-    return (double) centre + (std::abs (shift) < 1.0e-4 ? 0.0 : shift);
+    return refinePeriodFromHistory ([&s] (int age) { return s.historyAt (age); }, period, s.maximumPeriod,
+                                    periodicShare);
 }
 
 // The grain length sets where the formants land: the target period keeps them, the
