@@ -60,3 +60,4 @@ zel_collect_sources(ZEL_CANTORA_SOURCES
 list(REMOVE_ITEM ZEL_CANTORA_SOURCES ${ZEL_FRAME_SOURCES})
 list(REMOVE_DUPLICATES ZEL_CANTORA_SOURCES)
 zel_add_code_library(zel_cantora SOURCES ${ZEL_CANTORA_SOURCES} LINKS zel_params zel_frame zel_views)
+target_compile_definitions(zel_cantora PRIVATE ZEL_VERSION_STRING="${PROJECT_VERSION}")
