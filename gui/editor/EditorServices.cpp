@@ -1,6 +1,7 @@
 #include "gui/editor/EditorServices.h"
 
 #include "core/MeterLevels.h"
+#include "core/preset/PresetManager.h"
 
 EditorServices::EditorServices (ZELBasePluginAudioProcessor& owner) : processor (owner)
 {
@@ -33,4 +34,24 @@ std::vector<int> EditorServices::currentOrder() const
 {
     const auto access = processor.controlGuard.lock();
     return processor.dspOrder;
+}
+
+bool EditorServices::submitOrder (const std::vector<int>& order, bool announce)
+{
+    return processor.submitOrder (order, announce);
+}
+
+void EditorServices::requestAppliedOrder()
+{
+    processor.orderDirty = true;
+}
+
+Fifo<std::vector<int>, 30>& EditorServices::appliedOrders()
+{
+    return processor.returnedOrderFifo;
+}
+
+Fifo<std::vector<int>, 30>& EditorServices::presetOrders()
+{
+    return processor.presetManager->presetOrderFifo;
 }

@@ -27,6 +27,16 @@ public:
     // The order last handed to the chain (a copy).
     std::vector<int> currentOrder() const;
 
+    // Hands an order to the audio thread; with announce the audio thread sends back the order
+    // it applies. False when the queue was full (the caller tries again later).
+    bool submitOrder (const std::vector<int>& order, bool announce);
+    // Asks the audio thread to send back the order it applies.
+    void requestAppliedOrder();
+
+    // Orders the audio thread applied, and orders preset loads brought, oldest first.
+    Fifo<std::vector<int>, 30>& appliedOrders();
+    Fifo<std::vector<int>, 30>& presetOrders();
+
 private:
     ZELBasePluginAudioProcessor& processor;
     juce::AudioBuffer<float> inputScratch, outputScratch;

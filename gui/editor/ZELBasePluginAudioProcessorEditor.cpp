@@ -3,6 +3,7 @@
 #include "core/ids/MasterIds.h"
 #include "core/ids/TunerIds.h"
 #include "gui/editor/EditorPalette.h"
+#include "gui/editor/tabs/ExtendedTabBarButton.h"
 #include "gui/editor/settings/EditorScale.h"
 #include "gui/kit/CustomTypefaces.h"
 #include "gui/kit/KitAssets.h"
@@ -126,6 +127,11 @@ ZELBasePluginAudioProcessorEditor::ZELBasePluginAudioProcessorEditor (ZELBasePlu
     presetPanel.undoButton.onClick = [&undo] { undo.undo(); };
     presetPanel.redoButton.onClick = [&undo] { undo.redo(); };
 
+    resetParameters = audioProcessor.getParameters();
+    resetButton.onClick = [this] { showResetConfirmation (resetParameters); };
+
+    firstOrderSync();
+
     for (auto* button : { &addTabButton, &removeTabButton })
     {
         addAndMakeVisible (button);
@@ -156,6 +162,9 @@ ZELBasePluginAudioProcessorEditor::ZELBasePluginAudioProcessorEditor (ZELBasePlu
 
 ZELBasePluginAudioProcessorEditor::~ZELBasePluginAudioProcessorEditor()
 {
+    // An open Add Tab menu goes with the editor; its callback finds the editor gone.
+    if (addTabMenuOpen)
+        juce::PopupMenu::dismissAllActiveMenus();
     for (juce::Component* control : { static_cast<juce::Component*> (&masterBypassButton),
                                       static_cast<juce::Component*> (&resetButton),
                                       static_cast<juce::Component*> (&mixKnob) })
@@ -351,10 +360,12 @@ void ZELBasePluginAudioProcessorEditor::buttonClicked (juce::Button* button)
 
     if (button == &addTabButton && ! addTabMenuOpen)
     {
+        showExtraSectionMenu();
         setDarkMode (audioProcessor.isShowingLightMode.load());
     }
     else if (button == &removeTabButton)
     {
+        removeExtraSection();
         setDarkMode (audioProcessor.isShowingLightMode.load());
     }
 
@@ -399,7 +410,9 @@ void ZELBasePluginAudioProcessorEditor::setDarkMode (bool dark)
     darkMode = dark;
     masterKnobLAF.setDarkMode (dark);
     masterBypassLAF.setDarkMode (dark);
-    // Section tab buttons take the theme once they exist.
+    for (int i = 0; i < tabbedBar.getNumTabs(); ++i)
+        if (auto* tab = dynamic_cast<ExtendedTabBarButton*> (tabbedBar.getTabButton (i)))
+            tab->setDarkMode (dark);
     inputMeter.setDarkMode (dark);
     outputMeter.setDarkMode (dark);
     EditorPalette::applyExtraSectionButton (removeTabButtonLAF, dark);
@@ -438,9 +451,19 @@ void ZELBasePluginAudioProcessorEditor::applyEditorSize()
 
 void ZELBasePluginAudioProcessorEditor::timerCallback()
 {
+    if (unsentOrder.has_value())
+        submitOrder (unsentOrder->first, unsentOrder->second);
+
     if (audioProcessor.editorSize.load() != lastEditorSize)
         applyEditorSize();
+    updateExtraSectionButtons();
     updateMeters();
+    // Tabs are not rebuilt under a dragged tab: what arrived waits for the drop.
+    if (! tabbedBar.isTabDragActive())
+    {
+        takePresetOrders();
+        takeAppliedOrders();
+    }
 }
 
 void ZELBasePluginAudioProcessorEditor::updateMeters()
@@ -456,8 +479,3 @@ void ZELBasePluginAudioProcessorEditor::updateMeters()
     inputMeter.setLevels (meterLevels.inputLeftDb, meterLevels.inputRightDb);
     outputMeter.setLevels (meterLevels.outputLeftDb, meterLevels.outputRightDb);
 }
-
-//==============================================================================
-void ZELBasePluginAudioProcessorEditor::orderChanged (std::vector<int>) {}
-void ZELBasePluginAudioProcessorEditor::selectedTabChanged (int) {}
-void ZELBasePluginAudioProcessorEditor::tabMoved() {}

@@ -22,6 +22,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 // The main plug-in's editor window: a fixed logical 1150 x 650 with the header (logo, preset
@@ -57,6 +59,25 @@ public:
 
     static constexpr int editorWidth = 1150, editorHeight = 650;
 
+    //==============================================================================
+    // Section order, extra section and reset.
+    // Rebuilds the tabs from an order and hands it to the audio thread (announced: the audio
+    // thread sends back what it applies).
+    void syncTabsToOrder (std::vector<int> order, bool announce = false);
+    void showExtraSectionMenu();
+    // The Add Tab menu's result: 0 dismissed, 1 to 5 the extra section's kind plus one.
+    void extraSectionMenuClosed (int result);
+    void addExtraSection();
+    void removeExtraSection();
+    void addExtraSectionFromSync (std::vector<int> order);
+    void removeExtraSectionFromSync (std::vector<int> order);
+    void showResetConfirmation (juce::Array<juce::AudioProcessorParameter*> parameters);
+    // The reset confirmation's result: 1 resets every parameter, the view flags and the order.
+    void resetAll (int result, const juce::Array<juce::AudioProcessorParameter*>& parameters);
+
+    // "Compressor", "EQ", "Distortion", "Time", "FX", "EXTRA_FX", else "NO SELECTION".
+    static juce::String sectionName (int sectionId);
+
 private:
     void orderChanged (std::vector<int> order) override;
     void selectedTabChanged (int index) override;
@@ -67,6 +88,13 @@ private:
     void setupButtonTooltips();
     void paintSectionBackdrops (juce::Graphics& g);
     void updateMeters();
+
+    void firstOrderSync();
+    void updateExtraSectionButtons();
+    void takePresetOrders();
+    void takeAppliedOrders();
+    void submitOrder (const std::vector<int>& order, bool announce);
+    void onSelectedTabParameter (float value);
 
 public:
     // Members in construction order (destruction runs backwards: looks and attachments go
@@ -119,6 +147,11 @@ public:
 
 private:
     float uiScale = 1.0f, hostScale = 1.0f;
+    std::optional<int> lastTabCount;
+    std::optional<std::vector<int>> pendingAppliedOrder;
+    // An order the full queue refused, pushed again from the timer until taken.
+    std::optional<std::pair<std::vector<int>, bool>> unsentOrder;
+    juce::Array<juce::AudioProcessorParameter*> resetParameters;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZELBasePluginAudioProcessorEditor)
 };

@@ -113,8 +113,8 @@ TEST (EditorFrame, ChildrenLieInTheirOrderAtTheirBounds)
                      .expanded (0.5f)
                      .contains (editor.wordmark->getBoundsInParent().toFloat()));
 
-    // An empty tab bar still spans one section column.
-    EXPECT_EQ (editor.tabbedBar.getWidth(), 190);
+    // Five section columns fill the viewport.
+    EXPECT_EQ (editor.tabbedBar.getWidth(), 5 * 190);
     EXPECT_EQ (editor.tabbedBar.getHeight(), 574);
 }
 
