@@ -1,5 +1,4 @@
-#include "gui/editor/ZELBasePluginAudioProcessorEditor.h"
-#include "tests/support/ProcessorHarness.h"
+#include "tests/gui/editor/EditorRig.h"
 #include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -10,46 +9,6 @@
 // The main editor frame, built on a real processor in process and painted into images.
 namespace
 {
-struct EditorRig
-{
-    explicit EditorRig (bool prepared = true)
-    {
-        if (prepared)
-            harness.prepare();
-    }
-
-    ZELBasePluginAudioProcessorEditor& open()
-    {
-        editor.reset (dynamic_cast<ZELBasePluginAudioProcessorEditor*> (harness.processor.createEditor()));
-        return *editor;
-    }
-
-    juce::Image snapshot() { return editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f); }
-
-    ProcessorHarness harness;
-    std::unique_ptr<ZELBasePluginAudioProcessorEditor> editor;
-};
-
-juce::MouseEvent pressOn (juce::Component& receiver, juce::Point<float> position)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             position,
-             juce::ModifierKeys::leftButtonModifier,
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &receiver,
-             &receiver,
-             now,
-             position,
-             now,
-             1,
-             false };
-}
-
 void expectColourNear (juce::Colour actual, juce::Colour expected, int tolerance)
 {
     EXPECT_NEAR (actual.getRed(), expected.getRed(), tolerance) << actual.toDisplayString (true);
