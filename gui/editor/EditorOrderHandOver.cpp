@@ -56,6 +56,11 @@ void ZELBasePluginAudioProcessorEditor::firstOrderSync()
 //==============================================================================
 void ZELBasePluginAudioProcessorEditor::orderChanged (std::vector<int> order)
 {
+    // An order that arrived during the drag (a state restore, a preset) is newer than the
+    // one the drag started from: it is applied after the drop instead of the dragged one.
+    if (services.appliedOrders().getNumAvailableForReading() > 0
+        || services.presetOrders().getNumAvailableForReading() > 0)
+        return;
     sectionOrder = order;
     submitOrder (order, false);
 }

@@ -58,6 +58,37 @@ TEST (WindowedEditor, DraggingATabByItsGripReordersTheAudioChain)
     EXPECT_EQ (rig.harness.processor.appliedOrder, (std::vector<int> { 1, 0, 2, 3, 4 }));
 }
 
+TEST (WindowedEditor, AStateRestoredDuringADragIsAppliedAfterIt)
+{
+    WindowedRig rig;
+    auto& editor = rig.show();
+    const juce::Point<float> grip { 195.0f + 90.0f, 40.0f + 20.0f };
+    rig.mouse (grip, true);
+    rig.mouse (grip.translated (10.0f, 0.0f), true);
+    ASSERT_TRUE (editor.tabbedBar.isTabDragActive());
+
+    // The host restores a state while the tab is held: the tabs stay as they are.
+    juce::MemoryBlock state;
+    {
+        ProcessorHarness other;
+        other.processor.submitOrder ({ 4, 3, 2, 1, 0 }, false);
+        other.processor.getStateInformation (state);
+    }
+    rig.harness.processor.setStateInformation (state.getData(), (int) state.getSize());
+    rig.blockAndTick();
+    EXPECT_EQ (editor.tabbedBar.getTabButton (4)->getName(), "FX");
+
+    for (float dx = 20.0f; dx <= 120.0f; dx += 10.0f)
+        rig.mouse (grip.translated (dx, 0.0f), true);
+    rig.mouse (grip.translated (120.0f, 0.0f), false);
+    pump (50);
+    rig.blockAndTick();
+    rig.blockAndTick();
+    EXPECT_EQ (editor.sectionOrder, (std::vector<int> { 4, 3, 2, 1, 0 }));
+    EXPECT_EQ (editor.tabbedBar.getTabButton (0)->getName(), "FX");
+    EXPECT_EQ (rig.harness.processor.appliedOrder, (std::vector<int> { 4, 3, 2, 1, 0 }));
+}
+
 TEST (WindowedEditor, ADragReleasedOutsideTheBarSnapsBackAndSubmitsNothing)
 {
     WindowedRig rig;
