@@ -2,7 +2,7 @@
 
 #include "gui/kit/KitFont.h"
 
-#include <juce_events/juce_events.h>
+#include <juce_core/juce_core.h>
 
 // The seven embedded typefaces, shared through juce::SharedResourcePointer: one instance per
 // loaded plug-in file while any pointer to it lives. Fonts hold their own references, so a font
@@ -16,6 +16,7 @@ public:
     juce::Typeface::Ptr baiJamjureeRegular, baiJamjureeBold, syncopateBold, syncopateRegular, interRegular, interBold,
         interSemiBold;
 
+private:
     JUCE_DECLARE_NON_COPYABLE (CustomTypefaces)
 };
 
