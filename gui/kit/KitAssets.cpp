@@ -22,12 +22,24 @@ struct PictureRow
 
 // The sizes agree with assets/editor/pictures.txt, which the build rasterises.
 const PictureRow pictureRows[] = {
-    { Picture::tunerBackdropLight, { ZelEditorAssets::TunerBackdropLight_png, ZelEditorAssets::TunerBackdropLight_pngSize }, { 2021, 1422 } },
-    { Picture::tunerBackdropDark, { ZelEditorAssets::TunerBackdropDark_png, ZelEditorAssets::TunerBackdropDark_pngSize }, { 2021, 1422 } },
-    { Picture::sectionColumnLight, { ZelEditorAssets::SectionColumnLight_png, ZelEditorAssets::SectionColumnLight_pngSize }, { 513, 1342 } },
-    { Picture::sectionColumnDark, { ZelEditorAssets::SectionColumnDark_png, ZelEditorAssets::SectionColumnDark_pngSize }, { 512, 1416 } },
-    { Picture::contentBackdropDark, { ZelEditorAssets::ContentBackdropDark_png, ZelEditorAssets::ContentBackdropDark_pngSize }, { 2268, 336 } },
-    { Picture::contentBackdropLight, { ZelEditorAssets::ContentBackdropLight_png, ZelEditorAssets::ContentBackdropLight_pngSize }, { 2268, 336 } },
+    { Picture::tunerBackdropLight,
+      { ZelEditorAssets::TunerBackdropLight_png, ZelEditorAssets::TunerBackdropLight_pngSize },
+      { 2021, 1422 } },
+    { Picture::tunerBackdropDark,
+      { ZelEditorAssets::TunerBackdropDark_png, ZelEditorAssets::TunerBackdropDark_pngSize },
+      { 2021, 1422 } },
+    { Picture::sectionColumnLight,
+      { ZelEditorAssets::SectionColumnLight_png, ZelEditorAssets::SectionColumnLight_pngSize },
+      { 513, 1342 } },
+    { Picture::sectionColumnDark,
+      { ZelEditorAssets::SectionColumnDark_png, ZelEditorAssets::SectionColumnDark_pngSize },
+      { 512, 1416 } },
+    { Picture::contentBackdropDark,
+      { ZelEditorAssets::ContentBackdropDark_png, ZelEditorAssets::ContentBackdropDark_pngSize },
+      { 2268, 336 } },
+    { Picture::contentBackdropLight,
+      { ZelEditorAssets::ContentBackdropLight_png, ZelEditorAssets::ContentBackdropLight_pngSize },
+      { 2268, 336 } },
 };
 
 struct VectorRow

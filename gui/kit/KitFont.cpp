@@ -21,11 +21,12 @@ bool freeTypeReadsFace (const void* data, size_t size)
     FT_Face face = nullptr;
     if (FT_New_Memory_Face (library, static_cast<const FT_Byte*> (data), (FT_Long) size, 0, &face) == 0)
     {
-        usable = face->num_charmaps > 0
-                 && (FT_Select_Charmap (face, FT_ENCODING_UNICODE) == 0 || FT_Set_Charmap (face, face->charmaps[0]) == 0)
-                 && face->ascender - face->descender > 0
-                 && FT_Load_Char (face, 'H', FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) == 0
-                 && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && face->glyph->outline.n_contours > 0;
+        usable =
+            face->num_charmaps > 0
+            && (FT_Select_Charmap (face, FT_ENCODING_UNICODE) == 0 || FT_Set_Charmap (face, face->charmaps[0]) == 0)
+            && face->ascender - face->descender > 0
+            && FT_Load_Char (face, 'H', FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) == 0
+            && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && face->glyph->outline.n_contours > 0;
         FT_Done_Face (face);
     }
     FT_Done_FreeType (library);
@@ -62,7 +63,8 @@ juce::Font fontOnTypeface (juce::Typeface::Ptr typeface, float height)
 juce::Typeface::Ptr typefaceFromFontData (const void* data, size_t size)
 {
     if (data != nullptr && size > 0 && freeTypeReadsFace (data, size))
-        if (auto typeface = juce::Typeface::createSystemTypefaceFor (data, size); typeface != nullptr && hasOwnOutlines (*typeface))
+        if (auto typeface = juce::Typeface::createSystemTypefaceFor (data, size);
+            typeface != nullptr && hasOwnOutlines (*typeface))
             return typeface;
     return defaultSansSerifTypeface();
 }

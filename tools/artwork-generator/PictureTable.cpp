@@ -25,7 +25,8 @@ std::vector<PictureRow> parsePictureTable (const juce::String& text, juce::Strin
         if (fields[0].contains ("..") || fields[0].startsWithChar ('/') || fields[1].containsAnyOf ("/\\")
             || fields[1].startsWithChar ('.'))
         {
-            error = "line " + juce::String (i + 1) + ": a source path must stay in its folder, an output is a file name";
+            error =
+                "line " + juce::String (i + 1) + ": a source path must stay in its folder, an output is a file name";
             return {};
         }
         rows.push_back ({ fields[0], fields[1], width, height });

@@ -56,8 +56,7 @@ TEST (KitAssets, EveryVectorParsesOnItsCanvasWithItsArtworkInside)
         ASSERT_NE (canvas, nullptr);
 
         const auto expected = KitAssets::expectedSize (which);
-        EXPECT_EQ (canvas->getContentArea(),
-                   juce::Rectangle<float> ((float) expected.width, (float) expected.height));
+        EXPECT_EQ (canvas->getContentArea(), juce::Rectangle<float> ((float) expected.width, (float) expected.height));
 
         // The artwork fills its canvas: not empty, nothing outside it, at least most of each side used.
         const auto bounds = drawable->getDrawableBounds();
