@@ -49,7 +49,11 @@ zel_collect_sources(ZEL_FRAME_SOURCES
 zel_add_code_library(zel_frame SOURCES ${ZEL_FRAME_SOURCES} LINKS zel_common)
 
 zel_collect_sources(ZEL_GUI_KIT_SOURCES gui/kit)
-zel_add_code_library(zel_gui_kit SOURCES ${ZEL_GUI_KIT_SOURCES})
+zel_add_code_library(zel_gui_kit SOURCES ${ZEL_GUI_KIT_SOURCES} LINKS zel_font_assets zel_editor_assets)
+# The kit checks font data with FreeType before the framework parses it (gui/kit/KitFont.cpp).
+if(TARGET juce::pkgconfig_juce_graphics_LINUX_DEPS)
+    target_link_libraries(zel_gui_kit PRIVATE juce::pkgconfig_juce_graphics_LINUX_DEPS)
+endif()
 
 zel_collect_sources(ZEL_VIEWS_SOURCES gui/views)
 add_library(zel_views INTERFACE ${ZEL_VIEWS_SOURCES})

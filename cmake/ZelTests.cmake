@@ -6,7 +6,8 @@ include(GoogleTest)
 file(GLOB_RECURSE ZEL_UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp ${CMAKE_SOURCE_DIR}/tests/*.h)
 list(FILTER ZEL_UNIT_TEST_SOURCES EXCLUDE REGEX "/tests/host/")
 
-add_executable(zel_tests ${ZEL_UNIT_TEST_SOURCES})
+# The artwork generator's table reader is tested here too.
+add_executable(zel_tests ${ZEL_UNIT_TEST_SOURCES} ${CMAKE_SOURCE_DIR}/tools/artwork-generator/PictureTable.cpp)
 target_link_libraries(zel_tests PRIVATE zel_cantora GTest::gtest zel_warnings X11)
 target_include_directories(zel_tests PRIVATE ${CMAKE_SOURCE_DIR})
 # The layering test reads the source tree.

@@ -1,9 +1,34 @@
-#include "gui/kit/CustomTypefaces.h"
+#include "CustomTypefaces.h"
 
-CustomTypefaces::CustomTypefaces() = default;
-CustomTypefaces::~CustomTypefaces() = default;
+#include "gui/kit/KitAssets.h"
 
-juce::Font getBaiJamjureeBoldFont() { return juce::Font (14.0f, juce::Font::bold); }
-juce::Font getInterRegularFont() { return juce::Font (14.0f); }
-juce::Font getInterBoldFont() { return juce::Font (14.0f, juce::Font::bold); }
-juce::Font getInterSemiBoldFont() { return juce::Font (14.0f); }
+namespace
+{
+juce::Typeface::Ptr embedded (KitAssets::Face face)
+{
+    const auto bytes = KitAssets::fontBytes (face);
+    return typefaceFromFontData (bytes.data, bytes.size);
+}
+} // namespace
+
+CustomTypefaces::CustomTypefaces()
+    : baiJamjureeRegular (embedded (KitAssets::Face::baiJamjureeRegular)),
+      baiJamjureeBold (embedded (KitAssets::Face::baiJamjureeBold)),
+      syncopateBold (embedded (KitAssets::Face::syncopateBold)),
+      syncopateRegular (embedded (KitAssets::Face::syncopateRegular)),
+      interRegular (embedded (KitAssets::Face::interRegular)),
+      interBold (embedded (KitAssets::Face::interBold)),
+      interSemiBold (embedded (KitAssets::Face::interSemiBold))
+{
+}
+
+CustomTypefaces::~CustomTypefaces()
+{
+    interSemiBold = nullptr;
+    interBold = nullptr;
+    interRegular = nullptr;
+    syncopateRegular = nullptr;
+    syncopateBold = nullptr;
+    baiJamjureeBold = nullptr;
+    baiJamjureeRegular = nullptr;
+}

@@ -65,12 +65,18 @@ TEST (EditorFrame, ChildrenLieInTheirOrderAtTheirBounds)
     ASSERT_NE (editor.wordmark, nullptr);
     EXPECT_EQ (editor.getIndexOfChildComponent (editor.logo.get()), 1);
     EXPECT_EQ (editor.getIndexOfChildComponent (editor.wordmark.get()), 2);
-    EXPECT_TRUE (juce::Rectangle<float> (18.0f, 11.0f, 62.0f, 19.0f)
-                     .expanded (0.5f)
-                     .contains (editor.logo->getBoundsInParent().toFloat()));
-    EXPECT_TRUE (juce::Rectangle<float> (1040.0f, 11.0f, 93.0f, 20.0f)
-                     .expanded (0.5f)
-                     .contains (editor.wordmark->getBoundsInParent().toFloat()));
+    // Fitted into their boxes, aspect kept, centred.
+    const auto drawnArea = [] (const juce::Drawable& d)
+    { return d.getDrawableBounds().transformedBy (d.getTransform()); };
+    for (const auto& [drawable, box] : { std::pair { editor.logo.get(), juce::Rectangle<float> (18.0f, 11.0f, 62.0f, 19.0f) },
+                                        std::pair { editor.wordmark.get(), juce::Rectangle<float> (1040.0f, 11.0f, 93.0f, 20.0f) } })
+    {
+        const auto area = drawnArea (*drawable);
+        EXPECT_TRUE (box.expanded (0.01f).contains (area)) << area.toString();
+        EXPECT_NEAR (area.getCentreX(), box.getCentreX(), 0.01f);
+        EXPECT_NEAR (area.getCentreY(), box.getCentreY(), 0.01f);
+        EXPECT_TRUE (std::abs (area.getWidth() - box.getWidth()) < 0.01f || std::abs (area.getHeight() - box.getHeight()) < 0.01f);
+    }
 
     // Five section columns fill the viewport.
     EXPECT_EQ (editor.tabbedBar.getWidth(), 5 * 190);
