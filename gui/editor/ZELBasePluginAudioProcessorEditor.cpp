@@ -144,7 +144,7 @@ ZELBasePluginAudioProcessorEditor::ZELBasePluginAudioProcessorEditor (ZELBasePlu
 
     addChildComponent (tuningPanel);
     tunerButton.setToggleState (audioProcessor.showingTuner.load(), juce::sendNotificationSync);
-    tuningPanel.setVisible (audioProcessor.showingTuner.load());
+    showTuningPanel (audioProcessor.showingTuner.load());
     tuningPanel.closeButton.addListener (this);
 
     addChildComponent (settingsTab);
@@ -374,14 +374,14 @@ void ZELBasePluginAudioProcessorEditor::buttonClicked (juce::Button* button)
 
     if (button == &tunerButton)
     {
-        tuningPanel.setVisible (tunerButton.getToggleState());
+        showTuningPanel (tunerButton.getToggleState());
         audioProcessor.showingTuner = tunerButton.getToggleState();
         repaint();
     }
 
     if (button == &tuningPanel.closeButton)
     {
-        tuningPanel.setVisible (false);
+        showTuningPanel (false);
         tunerButton.setToggleState (false, juce::dontSendNotification);
         audioProcessor.showingTuner = false;
         repaint();
@@ -391,6 +391,13 @@ void ZELBasePluginAudioProcessorEditor::buttonClicked (juce::Button* button)
         audioProcessor.isShowingLightMode = settingsTab.darkThemeToggle.getToggleState();
         setDarkMode (settingsTab.darkThemeToggle.getToggleState());
     }
+}
+
+void ZELBasePluginAudioProcessorEditor::showTuningPanel (bool shown)
+{
+    tuningPanel.setVisible (shown);
+    // The panel leaves its lower edge unpainted: the section columns would show through it.
+    viewport.setVisible (! shown);
 }
 
 void ZELBasePluginAudioProcessorEditor::updateBypassState()

@@ -89,6 +89,7 @@ private:
     void paintSectionBackdrops (juce::Graphics& g);
     void updateMeters();
 
+    void showTuningPanel (bool shown);
     void firstOrderSync();
     void updateExtraSectionButtons();
     void takePresetOrders();

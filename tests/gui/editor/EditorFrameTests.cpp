@@ -333,11 +333,13 @@ TEST (EditorFrame, TunerToggleAndCloseButtonShowAndHideTheTuningPanel)
 
     editor.tunerButton.setToggleState (true, juce::sendNotificationSync);
     EXPECT_TRUE (editor.tuningPanel.isVisible());
+    EXPECT_FALSE (editor.viewport.isVisible());
     EXPECT_TRUE (processor.showingTuner.load());
 
     editor.buttonClicked (&editor.tuningPanel.closeButton);
     EXPECT_FALSE (editor.tuningPanel.isVisible());
     EXPECT_FALSE (editor.tunerButton.getToggleState());
+    EXPECT_TRUE (editor.viewport.isVisible());
     EXPECT_FALSE (processor.showingTuner.load());
 }
 
