@@ -18,6 +18,11 @@ configure build -DCMAKE_BUILD_TYPE=Release
 # The framework's heavy compiles share a job pool sized by memory (cmake/ZelJuce.cmake).
 cmake --build build
 ctest --test-dir build --output-on-failure --no-tests=error -j "$(nproc)"
+# Test suites that need a display (a real window, menu or modal) are named Windowed*.
+window_tests='Windowed*'
+echo "Window tests under Xvfb"
+HOME="$(mktemp -d)" xvfb-run -a build/zel_tests --gtest_brief=1 --gtest_filter="$window_tests"
+HOME="$(mktemp -d)" xvfb-run -a build/zel_host_tests --gtest_brief=1 --gtest_filter="$window_tests"
 
 # Tests that run threads against each other carry Stress, Torn or Concurrent in their names.
 threaded_tests='*Stress*:*Torn*:*Concurrent*'

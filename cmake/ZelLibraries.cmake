@@ -48,10 +48,12 @@ zel_collect_sources(ZEL_FRAME_SOURCES
     core/frame core/DryPathDelay core/MeterLevels core/state/StateReader core/preset/PresetPaths core/platform)
 zel_add_code_library(zel_frame SOURCES ${ZEL_FRAME_SOURCES} LINKS zel_common)
 
-# No kit classes yet: an interface target, so views and editors already link the floor.
-add_library(zel_gui_kit INTERFACE)
-target_include_directories(zel_gui_kit INTERFACE ${CMAKE_SOURCE_DIR})
-target_link_libraries(zel_gui_kit INTERFACE zel_juce)
+zel_collect_sources(ZEL_GUI_KIT_SOURCES gui/kit)
+zel_add_code_library(zel_gui_kit SOURCES ${ZEL_GUI_KIT_SOURCES} LINKS zel_font_assets zel_editor_assets)
+# The kit checks font data with FreeType before the framework parses it (gui/kit/KitFont.cpp).
+if(TARGET juce::pkgconfig_juce_graphics_LINUX_DEPS)
+    target_link_libraries(zel_gui_kit PRIVATE juce::pkgconfig_juce_graphics_LINUX_DEPS)
+endif()
 
 zel_collect_sources(ZEL_VIEWS_SOURCES gui/views)
 add_library(zel_views INTERFACE ${ZEL_VIEWS_SOURCES})
@@ -62,3 +64,4 @@ zel_collect_sources(ZEL_CANTORA_SOURCES
 list(REMOVE_ITEM ZEL_CANTORA_SOURCES ${ZEL_FRAME_SOURCES})
 list(REMOVE_DUPLICATES ZEL_CANTORA_SOURCES)
 zel_add_code_library(zel_cantora SOURCES ${ZEL_CANTORA_SOURCES} LINKS zel_params zel_frame zel_views)
+target_compile_definitions(zel_cantora PRIVATE ZEL_VERSION_STRING="${PROJECT_VERSION}")

@@ -6,12 +6,14 @@ include(GoogleTest)
 file(GLOB_RECURSE ZEL_UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp ${CMAKE_SOURCE_DIR}/tests/*.h)
 list(FILTER ZEL_UNIT_TEST_SOURCES EXCLUDE REGEX "/tests/host/")
 
-add_executable(zel_tests ${ZEL_UNIT_TEST_SOURCES})
-target_link_libraries(zel_tests PRIVATE zel_cantora GTest::gtest zel_warnings)
+# The artwork generator's table reader is tested here too.
+add_executable(zel_tests ${ZEL_UNIT_TEST_SOURCES} ${CMAKE_SOURCE_DIR}/tools/artwork-generator/PictureTable.cpp)
+target_link_libraries(zel_tests PRIVATE zel_cantora GTest::gtest zel_warnings X11)
 target_include_directories(zel_tests PRIVATE ${CMAKE_SOURCE_DIR})
 # The layering test reads the source tree.
 target_compile_definitions(zel_tests PRIVATE ZEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-gtest_discover_tests(zel_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+# Test suites named Windowed* need a display: the test command runs them under Xvfb.
+gtest_discover_tests(zel_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "-Windowed*"
     PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
 
 zel_add_juce_library(zel_juce_host
@@ -20,11 +22,11 @@ zel_add_juce_library(zel_juce_host
 
 file(GLOB ZEL_HOST_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/host/*.cpp ${CMAKE_SOURCE_DIR}/tests/host/*.h)
 add_executable(zel_host_tests ${ZEL_HOST_TEST_SOURCES}
-    ${CMAKE_SOURCE_DIR}/tests/support/TestSignals.cpp)
-target_link_libraries(zel_host_tests PRIVATE zel_juce_host GTest::gtest zel_warnings)
+    ${CMAKE_SOURCE_DIR}/tests/support/TestSignals.cpp ${CMAKE_SOURCE_DIR}/tests/support/DisplayErrors.cpp)
+target_link_libraries(zel_host_tests PRIVATE zel_juce_host GTest::gtest zel_warnings X11)
 target_include_directories(zel_host_tests PRIVATE ${CMAKE_SOURCE_DIR})
 target_compile_definitions(zel_host_tests PRIVATE
     ZEL_CANTORA_BUNDLE="$<TARGET_GENEX_EVAL:ZELCantora_VST3,$<TARGET_PROPERTY:ZELCantora_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
 add_dependencies(zel_host_tests ZELCantora_VST3)
-gtest_discover_tests(zel_host_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+gtest_discover_tests(zel_host_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "-Windowed*"
     PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")

@@ -39,15 +39,16 @@ void ZELBasePluginAudioProcessor::applyOrderHandOver()
     }
 }
 
-void ZELBasePluginAudioProcessor::submitOrder (const std::vector<int>& order, bool announce)
+bool ZELBasePluginAudioProcessor::submitOrder (const std::vector<int>& order, bool announce)
 {
     // One producer at a time for orderFifo, whichever thread edits the order.
     const auto access = controlGuard.lock();
     // Whatever the source, the chain runs each section at most once.
     dspOrder = SectionOrder::bounded (order);
-    orderFifo.push (dspOrder);
+    const auto accepted = orderFifo.push (dspOrder);
     if (announce)
         orderDirty = true;
+    return accepted;
 }
 
 void ZELBasePluginAudioProcessor::addExtraProcessor()

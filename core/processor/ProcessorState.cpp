@@ -69,7 +69,8 @@ void ZELBasePluginAudioProcessor::setStateInformation (const void* data, int siz
 
     const auto& state = apvts.state;
     if (state.hasProperty ("dspOrder"))
-        submitOrder (SectionOrder::bounded (dspOrderFromVar (state.getProperty ("dspOrder"))), false);
+        // Announced, so an open editor's tabs follow the restored order.
+        submitOrder (SectionOrder::bounded (dspOrderFromVar (state.getProperty ("dspOrder"))), true);
 
     if ((bool) state.getProperty ("hasExtraProcessor", false))
     {

@@ -108,7 +108,8 @@ public:
 
     //==============================================================================
     // Section order (any non-audio thread).
-    void submitOrder (const std::vector<int>& order, bool announce);
+    // False when the order queue was full and the order did not reach the audio thread.
+    bool submitOrder (const std::vector<int>& order, bool announce);
     void addExtraProcessor();
     void removeExtraProcessor();
 

@@ -1,3 +1,5 @@
+#include "tests/support/DisplayErrors.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -5,5 +7,6 @@ int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
     juce::ScopedJuceInitialiser_GUI juce;
+    ignoreDisplayProtocolErrors();
     return RUN_ALL_TESTS();
 }

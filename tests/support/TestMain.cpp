@@ -1,5 +1,7 @@
 #include "core/preset/PresetManager.h"
 
+#include "tests/support/DisplayErrors.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -7,6 +9,7 @@ int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
     juce::ScopedJuceInitialiser_GUI juce;
+    ignoreDisplayProtocolErrors();
 
     // Presets of processors built by the tests stay in a folder of their own.
     const auto root = juce::File::createTempFile ("zel-presets");

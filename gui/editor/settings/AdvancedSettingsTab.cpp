@@ -1,0 +1,50 @@
+#include "gui/editor/settings/AdvancedSettingsTab.h"
+
+#include "gui/editor/settings/EditorScale.h"
+
+namespace
+{
+const juce::Colour popupBackground { 0xE61A1D21 };
+}
+
+AdvancedSettingsTab::AdvancedSettingsTab (ZELBasePluginAudioProcessor& owner) : processor (owner)
+{
+    for (auto* child : std::initializer_list<juce::Component*> { &showTooltipsToggle, &darkThemeToggle, &closeButton,
+                                                                 &sizeCombo })
+        addAndMakeVisible (child);
+
+    closeButton.onClick = [this] { setVisible (false); };
+    showTooltipsToggle.addListener (this);
+
+    EditorScale::addItems (sizeCombo);
+    sizeCombo.setSelectedId (static_cast<int> (processor.editorSize.load()), juce::dontSendNotification);
+    sizeCombo.addListener (this);
+}
+
+AdvancedSettingsTab::~AdvancedSettingsTab()
+{
+    sizeCombo.removeListener (this);
+    showTooltipsToggle.removeListener (this);
+}
+
+void AdvancedSettingsTab::paint (juce::Graphics& g)
+{
+    g.setColour (popupBackground);
+    g.fillRoundedRectangle (getLocalBounds().toFloat(), 13.0f);
+}
+
+void AdvancedSettingsTab::resized()
+{
+    const auto w = getWidth();
+    const auto h = getHeight();
+    darkThemeToggle.setBounds (41, 17, 100, 25);
+    showTooltipsToggle.setBounds (41, 35, 130, 45);
+    sizeCombo.setBounds (41, 95, 100, 25);
+    closeButton.setBounds (w - juce::jmin (w, 30), 0, juce::jmin (w, 30), juce::jmin (h, 30));
+}
+
+void AdvancedSettingsTab::comboBoxChanged (juce::ComboBox* box)
+{
+    if (box == &sizeCombo)
+        processor.editorSize = static_cast<float> (sizeCombo.getSelectedId());
+}

@@ -1,0 +1,31 @@
+#include "gui/editor/settings/EditorScale.h"
+
+namespace
+{
+constexpr float scales[EditorScale::numSizes] = { 0.8f, 0.9f, 1.0f, 1.1f, 1.2f, 1.5f, 2.0f };
+constexpr int percents[EditorScale::numSizes] = { 80, 90, 100, 110, 120, 150, 200 };
+} // namespace
+
+namespace EditorScale
+{
+float scaleForIndex (float index) noexcept
+{
+    for (int i = 0; i < numSizes; ++i)
+        if (index == static_cast<float> (i + 1))
+            return scales[i];
+    return 1.0f;
+}
+
+juce::String itemText (int itemId)
+{
+    if (itemId < 1 || itemId > numSizes)
+        return {};
+    return "Size: " + juce::String (percents[itemId - 1]) + "%";
+}
+
+void addItems (juce::ComboBox& box)
+{
+    for (int id = 1; id <= numSizes; ++id)
+        box.addItem (itemText (id), id);
+}
+} // namespace EditorScale

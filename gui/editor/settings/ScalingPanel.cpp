@@ -1,0 +1,68 @@
+#include "gui/editor/settings/ScalingPanel.h"
+
+#include "gui/editor/settings/EditorScale.h"
+#include "gui/kit/CustomTypefaces.h"
+
+namespace
+{
+const juce::Colour popupBackground { 0xE61A1D21 };
+const juce::Colour outline { 0xB2D8DCE3 };
+const juce::Colour brightText { 0xFFD8DCE3 };
+} // namespace
+
+ScalingPanel::ScalingPanel (ZELBasePluginAudioProcessor& owner)
+    : processor (owner), panelFont (getBaiJamjureeBoldFont().withHeight (12.0f))
+{
+    addAndMakeVisible (titleLabel);
+    titleLabel.setFont (panelFont);
+    titleLabel.setText ("UI SCALING:", juce::dontSendNotification);
+    titleLabel.setJustificationType (juce::Justification::centred);
+    titleLabel.setColour (juce::Label::textColourId, brightText);
+
+    closeButton.addListener (this);
+    addAndMakeVisible (closeButton);
+
+    addAndMakeVisible (sizeCombo);
+    EditorScale::addItems (sizeCombo);
+    sizeCombo.setSelectedId (static_cast<int> (processor.editorSize.load()), juce::dontSendNotification);
+    sizeCombo.addListener (this);
+}
+
+ScalingPanel::~ScalingPanel()
+{
+    sizeCombo.removeListener (this);
+    closeButton.removeListener (this);
+}
+
+void ScalingPanel::paint (juce::Graphics& g)
+{
+    const auto area = getLocalBounds().toFloat();
+    g.setColour (popupBackground);
+    g.fillRoundedRectangle (area, 13.0f);
+    g.setColour (outline);
+    g.drawRoundedRectangle (0.5f, 0.5f, area.getWidth() - 1.0f, area.getHeight() - 1.0f, 13.0f, 1.5f);
+
+    g.setColour (brightText);
+    g.setFont (panelFont);
+    const juce::String text = "VERSION: " + juce::String (ZEL_VERSION_STRING);
+    g.drawSingleLineText (text, getWidth() / 2, 60, juce::Justification::horizontallyCentred);
+}
+
+void ScalingPanel::resized()
+{
+    sizeCombo.setBounds (190, 230, 100, 40);
+    titleLabel.setBounds (sizeCombo.getX() - 80, sizeCombo.getBottom() - 28, 75, 20);
+    closeButton.setBounds (getWidth() - 50, 10, 40, 40);
+}
+
+void ScalingPanel::buttonClicked (juce::Button* button)
+{
+    if (button == &closeButton)
+        setVisible (false);
+}
+
+void ScalingPanel::comboBoxChanged (juce::ComboBox* box)
+{
+    if (box == &sizeCombo)
+        processor.editorSize = static_cast<float> (sizeCombo.getSelectedId());
+}

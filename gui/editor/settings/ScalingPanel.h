@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/processor/ZELBasePluginAudioProcessor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The scaling popup shown by a click on the logo: the size choice, the version and a close
+// button. Message thread only.
+class ScalingPanel : public juce::Component, public juce::Button::Listener, public juce::ComboBox::Listener
+{
+public:
+    explicit ScalingPanel (ZELBasePluginAudioProcessor& processor);
+    ~ScalingPanel() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void buttonClicked (juce::Button* button) override;
+    void comboBoxChanged (juce::ComboBox* box) override;
+
+    juce::TextButton closeButton { "X" };
+    juce::ComboBox sizeCombo;
+
+private:
+    ZELBasePluginAudioProcessor& processor;
+    juce::Font panelFont;
+    juce::Label titleLabel;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScalingPanel)
+};

@@ -1,0 +1,160 @@
+#include "gui/editor/tabs/ExtendedTabBarButton.h"
+#include "tests/gui/editor/EditorRig.h"
+
+#include <gtest/gtest.h>
+
+// The editor in a real window: mouse input through its peer, menus and dialogs. These need a
+// display; the test command runs them under Xvfb.
+namespace
+{
+void pump (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+struct WindowedRig : EditorRig
+{
+    ZELBasePluginAudioProcessorEditor& show()
+    {
+        auto& editor = open();
+        editor.setVisible (true);
+        editor.addToDesktop (0);
+        pump (100);
+        blockAndTick();
+        return editor;
+    }
+
+    void mouse (juce::Point<float> position, bool down)
+    {
+        auto* peer = editor->getPeer();
+        ASSERT_NE (peer, nullptr);
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position,
+                                down ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys(),
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                juce::Time::currentTimeMillis());
+        pump (10);
+    }
+};
+} // namespace
+
+TEST (WindowedEditor, DraggingATabByItsGripReordersTheAudioChain)
+{
+    WindowedRig rig;
+    auto& editor = rig.show();
+    ASSERT_EQ (editor.tabbedBar.getNumTabs(), 5);
+
+    // The first column's grip, in window coordinates: the viewport starts at (195, 40).
+    const juce::Point<float> grip { 195.0f + 90.0f, 40.0f + 20.0f };
+    rig.mouse (grip, false);
+    rig.mouse (grip, true);
+    for (float dx = 10.0f; dx <= 120.0f; dx += 10.0f)
+        rig.mouse (grip.translated (dx, 0.0f), true);
+    rig.mouse (grip.translated (120.0f, 0.0f), false);
+    pump (50);
+
+    EXPECT_EQ (editor.tabbedBar.getTabButton (0)->getName(), "EQ");
+    EXPECT_EQ (editor.tabbedBar.getTabButton (1)->getName(), "Compressor");
+    rig.blockAndTick();
+    EXPECT_EQ (rig.harness.processor.appliedOrder, (std::vector<int> { 1, 0, 2, 3, 4 }));
+}
+
+TEST (WindowedEditor, AStateRestoredDuringADragIsAppliedAfterIt)
+{
+    WindowedRig rig;
+    auto& editor = rig.show();
+    const juce::Point<float> grip { 195.0f + 90.0f, 40.0f + 20.0f };
+    rig.mouse (grip, true);
+    rig.mouse (grip.translated (10.0f, 0.0f), true);
+    ASSERT_TRUE (editor.tabbedBar.isTabDragActive());
+
+    // The host restores a state while the tab is held: the tabs stay as they are.
+    juce::MemoryBlock state;
+    {
+        ProcessorHarness other;
+        other.processor.submitOrder ({ 4, 3, 2, 1, 0 }, false);
+        other.processor.getStateInformation (state);
+    }
+    rig.harness.processor.setStateInformation (state.getData(), (int) state.getSize());
+    rig.blockAndTick();
+    EXPECT_EQ (editor.tabbedBar.getTabButton (4)->getName(), "FX");
+
+    for (float dx = 20.0f; dx <= 120.0f; dx += 10.0f)
+        rig.mouse (grip.translated (dx, 0.0f), true);
+    rig.mouse (grip.translated (120.0f, 0.0f), false);
+    pump (50);
+    rig.blockAndTick();
+    rig.blockAndTick();
+    EXPECT_EQ (editor.sectionOrder, (std::vector<int> { 4, 3, 2, 1, 0 }));
+    EXPECT_EQ (editor.tabbedBar.getTabButton (0)->getName(), "FX");
+    EXPECT_EQ (rig.harness.processor.appliedOrder, (std::vector<int> { 4, 3, 2, 1, 0 }));
+}
+
+TEST (WindowedEditor, ADragReleasedOutsideTheBarSnapsBackAndSubmitsNothing)
+{
+    WindowedRig rig;
+    auto& editor = rig.show();
+    const juce::Point<float> grip { 195.0f + 90.0f, 40.0f + 20.0f };
+    rig.mouse (grip, true);
+    for (float dy = 20.0f; dy <= 620.0f; dy += 60.0f)
+        rig.mouse (grip.translated (60.0f, dy), true);
+    rig.mouse (grip.translated (60.0f, 620.0f), false);
+    pump (50);
+
+    EXPECT_EQ (editor.tabbedBar.getTabButton (0)->getX(), 0);
+    EXPECT_EQ (editor.tabbedBar.getTabButton (0)->getName(), "Compressor");
+    rig.blockAndTick();
+    EXPECT_EQ (rig.harness.processor.appliedOrder, (std::vector<int> { 0, 1, 2, 3, 4 }));
+}
+
+TEST (WindowedEditor, ResetAsksFirstAndClosingTheEditorLeavesNoCallback)
+{
+    WindowedRig rig;
+    auto& editor = rig.show();
+    editor.resetButton.triggerClick();
+    pump (100);
+    ASSERT_NE (editor.resetAlert, nullptr);
+    EXPECT_EQ (editor.resetAlert->getName(), "Confirm Reset");
+    EXPECT_EQ (editor.resetAlert->getNumButtons(), 2);
+    EXPECT_TRUE (editor.resetAlert->isCurrentlyModal());
+
+    // Dismissed with "No": nothing changes and the dialog goes.
+    rig.harness.setParameter ("mainMix", 30.0f);
+    editor.resetAlert->exitModalState (0);
+    pump (100);
+    EXPECT_EQ (editor.resetAlert, nullptr);
+    EXPECT_NEAR (rig.harness.getParameter ("mainMix"), 30.0f, 1e-3f);
+
+    // Open again, then the editor closes under it.
+    editor.resetButton.triggerClick();
+    pump (100);
+    ASSERT_NE (editor.resetAlert, nullptr);
+    rig.editor.reset();
+    pump (100);
+    EXPECT_NEAR (rig.harness.getParameter ("mainMix"), 30.0f, 1e-3f);
+}
+
+TEST (WindowedEditor, AddTabMenuOpensOnceAndDismissedChangesNothing)
+{
+    WindowedRig rig;
+    auto& editor = rig.show();
+    editor.timerCallback();
+    ASSERT_TRUE (editor.addTabButton.isVisible());
+
+    editor.buttonClicked (&editor.addTabButton);
+    pump (50);
+    EXPECT_TRUE (editor.addTabMenuOpen);
+    EXPECT_FALSE (editor.addTabButton.isEnabled());
+    editor.showExtraSectionMenu(); // a second press while open does nothing
+    EXPECT_EQ (juce::PopupMenu::dismissAllActiveMenus(), true);
+    pump (100);
+    EXPECT_FALSE (editor.addTabMenuOpen);
+    EXPECT_TRUE (editor.addTabButton.isEnabled());
+    EXPECT_EQ (editor.tabbedBar.getNumTabs(), 5);
+
+    // The editor closing with the menu open.
+    editor.buttonClicked (&editor.addTabButton);
+    pump (50);
+    rig.editor.reset();
+    pump (100);
+    EXPECT_FALSE (rig.harness.processor.hasExtraProcessor.load());
+}
