@@ -9,7 +9,13 @@ const juce::Colour veilColour { 0xFF1F2229 };
 } // namespace
 
 SlidingImagePanel::SlidingImagePanel (std::vector<juce::Image> images, juce::AudioProcessorValueTreeState& state)
-    : pictures (std::move (images)), valueTreeState (state)
+    : SlidingImagePanel (std::move (images), state, {})
+{
+}
+
+SlidingImagePanel::SlidingImagePanel (std::vector<juce::Image> images, juce::AudioProcessorValueTreeState& state,
+                                      juce::Image kept)
+    : pictures (std::move (images)), keptPicture (std::move (kept)), valueTreeState (state)
 {
     addAndMakeVisible (leftArrowButton);
     addAndMakeVisible (rightArrowButton);

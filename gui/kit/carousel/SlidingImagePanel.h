@@ -19,6 +19,9 @@ class SlidingImagePanel : public juce::Component,
 {
 public:
     SlidingImagePanel (std::vector<juce::Image> pictures, juce::AudioProcessorValueTreeState& state);
+    // The same, keeping one more picture for the owner (not drawn).
+    SlidingImagePanel (std::vector<juce::Image> pictures, juce::AudioProcessorValueTreeState& state,
+                       juce::Image keptPicture);
     ~SlidingImagePanel() override;
 
     void bindChoiceParameter (juce::AudioParameterChoice& parameter);
@@ -40,6 +43,7 @@ private:
 
     bool darkMode = true;
     const std::vector<juce::Image> pictures;
+    const juce::Image keptPicture;
     ArrowLAF leftArrowLAF, rightArrowLAF;
     juce::String parameterID;
     int choiceCount = 0;

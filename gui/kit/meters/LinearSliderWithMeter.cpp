@@ -31,8 +31,7 @@ void LinearSliderWithMeter::paint (juce::Graphics& g)
     const auto c = juce::jmin (getHeight(), 12);
     g.setFont (captionFont);
     g.setColour (juce::Colour (darkMode ? 0xFF929AA5 : 0xFF555D6A));
-    const auto text = pressed ? juce::String (static_cast<int> (slider.getValue())) + "dB" : slider.getName();
-    g.drawText (text, juce::Rectangle<int> (0, getHeight() - c, getWidth(), c), juce::Justification::centred, true);
+    g.drawText (captionText(), juce::Rectangle<int> (0, getHeight() - c, getWidth(), c), juce::Justification::centred, true);
 }
 
 void LinearSliderWithMeter::mouseDown (const juce::MouseEvent& event)
@@ -49,4 +48,9 @@ void LinearSliderWithMeter::mouseUp (const juce::MouseEvent& event)
         return;
     pressed = false;
     repaint();
+}
+
+juce::String LinearSliderWithMeter::captionText() const
+{
+    return pressed ? juce::String (static_cast<int> (slider.getValue())) + "dB" : slider.getName();
 }

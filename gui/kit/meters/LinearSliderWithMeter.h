@@ -15,6 +15,9 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
 
+    // The slider's name, or while pressed its value truncated toward zero and "dB".
+    juce::String captionText() const;
+
     juce::Slider slider;
     EQSliderLAF look { true };
     bool darkMode = false;

@@ -1,5 +1,6 @@
 #include "gui/kit/meters/Histogram.h"
 #include "gui/kit/meters/LinearGainReductionMeter.h"
+#include "gui/kit/meters/LinearSliderWithMeter.h"
 
 #include <gtest/gtest.h>
 
@@ -97,4 +98,26 @@ TEST (Histogram, TransferCurveBendsAtTheThreshold)
     const auto clamped = Gui::Meters::Histogram::transferCurve (w, h, -30.0f, 0.0f, 0.0f);
     EXPECT_TRUE (std::isfinite (clamped.getBounds().getHeight()));
     EXPECT_EQ (clamped.getBounds(), straight.getBounds());
+}
+
+TEST (LinearSliderWithMeter, CaptionShowsTheNameOrTheValueWhilePressed)
+{
+    LinearSliderWithMeter widget ("THRESH");
+    widget.setSize (40, 200);
+    widget.slider.setRange (-60.0, 0.0);
+    widget.slider.setValue (-7.9);
+    EXPECT_EQ (widget.slider.getBounds(), juce::Rectangle<int> (0, 0, 40, 188));
+
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent press { juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0.0f, 0.0f, 0.0f,
+                                   0.0f, &widget.slider, &widget.slider, now, {}, now, 1, false };
+    EXPECT_EQ (widget.captionText(), "THRESH");
+    widget.mouseDown (press);
+    EXPECT_EQ (widget.captionText(), "-7dB");
+    widget.mouseUp (press);
+    EXPECT_EQ (widget.captionText(), "THRESH");
+
+    // Ten pixels high: all of it goes to the caption.
+    widget.setSize (40, 10);
+    EXPECT_EQ (widget.slider.getHeight(), 0);
 }
