@@ -56,8 +56,7 @@ if(TARGET juce::pkgconfig_juce_graphics_LINUX_DEPS)
 endif()
 
 zel_collect_sources(ZEL_VIEWS_SOURCES gui/views)
-add_library(zel_views INTERFACE ${ZEL_VIEWS_SOURCES})
-target_link_libraries(zel_views INTERFACE zel_gui_kit zel_dsp)
+zel_add_code_library(zel_views SOURCES ${ZEL_VIEWS_SOURCES} LINKS zel_gui_kit zel_dsp)
 
 zel_collect_sources(ZEL_CANTORA_SOURCES
     core/processor core/state core/preset gui/editor)

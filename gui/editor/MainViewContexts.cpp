@@ -19,13 +19,14 @@ public:
     const Ids& ids() const override { return sectionIds; }
     Readout readout() const override { return read (processor); }
 
+    // The extra slot's Reset leaves the main section's settings alone.
     juce::Array<juce::RangedAudioParameter*> resetList() const override
     {
-        auto parameters = processor.sectionParameters[(size_t) list];
-        if (isExtra)
-            parameters.addArray (processor.sectionParameters[(size_t) list + Processor::extraDynamicsList]);
-        return parameters;
+        const auto index = isExtra ? (size_t) list + Processor::extraDynamicsList : (size_t) list;
+        return processor.sectionParameters[index];
     }
+
+    bool isExtraSet() const override { return isExtra; }
 
     bool masterBypassed() const override
     {

@@ -6,8 +6,7 @@
 #include <memory>
 
 // The view contexts of the main plug-in's section tabs, over its processor: the main set
-// or the extra set. An extra-slot view's Reset list is the section's main list followed by
-// its extra list. Message thread; the processor outlives them.
+// or the extra set. An extra-slot view's Reset list is the section's extra list alone. Message thread; the processor outlives them.
 namespace MainViewContexts
 {
 constexpr float meterFloorDb = -60.0f;

@@ -52,6 +52,19 @@ struct VectorRow
 const VectorRow vectorRows[] = {
     { Vector::logo, { ZelEditorAssets::logo_svg, ZelEditorAssets::logo_svgSize }, { 63, 21 } },
     { Vector::wordmark, { ZelEditorAssets::wordmark_svg, ZelEditorAssets::wordmark_svgSize }, { 92, 12 } },
+    { Vector::resetIconLight,
+      { ZelEditorAssets::reseticonlight_svg, ZelEditorAssets::reseticonlight_svgSize },
+      { 23, 19 } },
+    { Vector::resetIconDark, { ZelEditorAssets::reseticondark_svg, ZelEditorAssets::reseticondark_svgSize }, { 22, 18 } },
+    { Vector::notchLight, { ZelEditorAssets::notchlight_svg, ZelEditorAssets::notchlight_svgSize }, { 93, 32 } },
+    { Vector::notchDark, { ZelEditorAssets::notchdark_svg, ZelEditorAssets::notchdark_svgSize }, { 92, 31 } },
+    { Vector::grip, { ZelEditorAssets::grip_svg, ZelEditorAssets::grip_svgSize }, { 17, 17 } },
+    { Vector::histogramBackgroundLight,
+      { ZelEditorAssets::histogrambackgroundlight_svg, ZelEditorAssets::histogrambackgroundlight_svgSize },
+      { 160, 73 } },
+    { Vector::histogramBackgroundDark,
+      { ZelEditorAssets::histogrambackgrounddark_svg, ZelEditorAssets::histogrambackgrounddark_svgSize },
+      { 160, 73 } },
 };
 
 struct FaceRow

@@ -22,7 +22,14 @@ enum class Picture
 enum class Vector
 {
     logo,
-    wordmark
+    wordmark,
+    resetIconLight,
+    resetIconDark,
+    notchLight,
+    notchDark,
+    grip,
+    histogramBackgroundLight,
+    histogramBackgroundDark
 };
 
 // The typefaces, in the order CustomTypefaces creates them.
@@ -45,7 +52,15 @@ struct PixelSize
 inline constexpr std::array<Picture, 6> allPictures { Picture::tunerBackdropLight,  Picture::tunerBackdropDark,
                                                       Picture::sectionColumnLight,  Picture::sectionColumnDark,
                                                       Picture::contentBackdropDark, Picture::contentBackdropLight };
-inline constexpr std::array<Vector, 2> allVectors { Vector::logo, Vector::wordmark };
+inline constexpr std::array<Vector, 9> allVectors { Vector::logo,
+                                                    Vector::wordmark,
+                                                    Vector::resetIconLight,
+                                                    Vector::resetIconDark,
+                                                    Vector::notchLight,
+                                                    Vector::notchDark,
+                                                    Vector::grip,
+                                                    Vector::histogramBackgroundLight,
+                                                    Vector::histogramBackgroundDark };
 
 // The size each asset is made at: pixels of a picture, the canvas of a vector drawing.
 PixelSize expectedSize (Picture);

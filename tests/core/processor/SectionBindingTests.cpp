@@ -146,17 +146,21 @@ TEST (SectionBinding, EveryIdIsListenedToListedAndReplayedAlike)
     }
 }
 
-TEST (SectionBinding, ExtraViewsResetTheMainListFirst)
+TEST (SectionBinding, EachSetResetsItsOwnListOnly)
 {
     Processor processor;
-    const auto list = MainViewContexts::makeDistortion (processor, true)->resetList();
-    const auto& mainList = processor.sectionParameters[Processor::mainDistortionList];
-    const auto& extraList = processor.sectionParameters[Processor::extraDistortionList];
-    ASSERT_EQ (list.size(), mainList.size() + extraList.size());
-    for (int i = 0; i < mainList.size(); ++i)
-        EXPECT_EQ (list[i], mainList[i]);
-    for (int i = 0; i < extraList.size(); ++i)
-        EXPECT_EQ (list[mainList.size() + i], extraList[i]);
+    for (const auto isExtra : { false, true })
+    {
+        SCOPED_TRACE (isExtra);
+        const auto list = MainViewContexts::makeDistortion (processor, isExtra)->resetList();
+        const auto& own = processor.sectionParameters[isExtra ? Processor::extraDistortionList
+                                                              : Processor::mainDistortionList];
+        const auto& other = processor.sectionParameters[isExtra ? Processor::mainDistortionList
+                                                                : Processor::extraDistortionList];
+        EXPECT_EQ (list, own);
+        for (auto* parameter : other)
+            EXPECT_FALSE (list.contains (parameter)) << parameter->getParameterID();
+    }
 }
 
 TEST (SectionBinding, ContextsReportMasterBypassAndMeterFloor)

@@ -98,7 +98,8 @@ TEST (WindowedEditor, ADragReleasedOutsideTheBarSnapsBackAndSubmitsNothing)
     for (float dy = 20.0f; dy <= 620.0f; dy += 60.0f)
         rig.mouse (grip.translated (60.0f, dy), true);
     rig.mouse (grip.translated (60.0f, 620.0f), false);
-    pump (50);
+    // The framework ends the drag once its picture has faded.
+    pump (600);
 
     EXPECT_EQ (editor.tabbedBar.getTabButton (0)->getX(), 0);
     EXPECT_EQ (editor.tabbedBar.getTabButton (0)->getName(), "Compressor");
@@ -157,4 +158,37 @@ TEST (WindowedEditor, AddTabMenuOpensOnceAndDismissedChangesNothing)
     rig.editor.reset();
     pump (100);
     EXPECT_FALSE (rig.harness.processor.hasExtraProcessor.load());
+}
+
+TEST (WindowedEditor, APressOnAViewsEmptyBodySelectsItsTab)
+{
+    WindowedRig rig;
+    auto& editor = rig.show();
+    ASSERT_EQ (editor.tabbedBar.getCurrentTabIndex(), 0);
+    const juce::Point<float> body { 195.0f + 2.0f * 190.0f + 95.0f, 40.0f + 400.0f };
+    rig.mouse (body, false);
+    rig.mouse (body, true);
+    rig.mouse (body, false);
+    pump (50);
+    EXPECT_EQ (editor.tabbedBar.getCurrentTabIndex(), 2);
+    EXPECT_FLOAT_EQ (rig.harness.getParameter ("Selected Tab"), 2.0f);
+}
+
+TEST (WindowedEditor, AViewClosedWithItsResetDialogOpenIgnoresTheAnswer)
+{
+    WindowedRig rig;
+    auto& editor = rig.show();
+    auto* tab = dynamic_cast<ExtendedTabBarButton*> (editor.tabbedBar.getTabButton (1));
+    ASSERT_NE (tab, nullptr);
+    auto* view = dynamic_cast<SectionView*> (tab->currentSimpleView());
+    ASSERT_NE (view, nullptr);
+    rig.harness.setParameter ("eqMaster", 20.0f);
+
+    view->resetButton.triggerClick();
+    pump (100);
+    ASSERT_NE (view->alert, nullptr);
+    EXPECT_TRUE (view->alert->isCurrentlyModal());
+    rig.editor.reset();
+    pump (100);
+    EXPECT_NEAR (rig.harness.getParameter ("eqMaster"), 20.0f, 1e-3f);
 }

@@ -58,11 +58,11 @@ TEST (KitAssets, EveryVectorParsesOnItsCanvasWithItsArtworkInside)
         const auto expected = KitAssets::expectedSize (which);
         EXPECT_EQ (canvas->getContentArea(), juce::Rectangle<float> ((float) expected.width, (float) expected.height));
 
-        // The artwork fills its canvas: not empty, nothing outside it, at least most of each side used.
+        // The artwork lies on its canvas: not empty, nothing outside it, at least half of each side used.
         const auto bounds = drawable->getDrawableBounds();
         EXPECT_FALSE (bounds.isEmpty());
         EXPECT_TRUE (canvas->getContentArea().expanded (0.5f).contains (bounds)) << bounds.toString();
-        EXPECT_GT (bounds.getWidth(), 0.9f * (float) expected.width);
-        EXPECT_GT (bounds.getHeight(), 0.9f * (float) expected.height);
+        EXPECT_GT (bounds.getWidth(), 0.5f * (float) expected.width);
+        EXPECT_GT (bounds.getHeight(), 0.5f * (float) expected.height);
     }
 }

@@ -1,0 +1,115 @@
+#include "gui/kit/carousel/SlidingImagePanel.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+// The picture carousel against a parameter state of its own.
+namespace
+{
+class StateOwner : public juce::AudioProcessor
+{
+public:
+    StateOwner() : state (*this, nullptr, "parameters", layout()) {}
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout layout()
+    {
+        juce::AudioProcessorValueTreeState::ParameterLayout l;
+        l.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "four", 1 }, "Four",
+                                                             juce::StringArray { "Room", "hall", "Plate", "Cave" }, 0));
+        l.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "one", 1 }, "One",
+                                                             juce::StringArray { "Only" }, 0));
+        return l;
+    }
+
+    juce::AudioParameterChoice& choice (const char* id)
+    {
+        return *dynamic_cast<juce::AudioParameterChoice*> (state.getParameter (id));
+    }
+
+    const juce::String getName() const override { return "owner"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    double getTailLengthSeconds() const override { return 0.0; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+    juce::AudioProcessorValueTreeState state;
+};
+
+void click (juce::Button& button)
+{
+    button.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+}
+} // namespace
+
+TEST (SlidingImagePanel, ArrowsWrapBothWaysAndWriteTheParameter)
+{
+    StateOwner owner;
+    SlidingImagePanel carousel ({}, owner.state);
+    carousel.setSize (160, 110);
+    auto& four = owner.choice ("four");
+    carousel.bindChoiceParameter (four);
+
+    click (carousel.leftArrowButton);
+    EXPECT_EQ (carousel.getCurrentIndex(), 3);
+    EXPECT_EQ (four.getIndex(), 3);
+    click (carousel.rightArrowButton);
+    EXPECT_EQ (carousel.getCurrentIndex(), 0);
+    EXPECT_EQ (four.getIndex(), 0);
+
+    // One choice: either arrow keeps it.
+    carousel.bindChoiceParameter (owner.choice ("one"));
+    click (carousel.rightArrowButton);
+    click (carousel.leftArrowButton);
+    EXPECT_EQ (carousel.getCurrentIndex(), 0);
+}
+
+TEST (SlidingImagePanel, FollowsItsParameterFromAnyThreadAndOnlyTheBoundOne)
+{
+    StateOwner owner;
+    SlidingImagePanel carousel ({}, owner.state);
+    auto& four = owner.choice ("four");
+    carousel.bindChoiceParameter (four);
+
+    four.setValueNotifyingHost (four.convertTo0to1 (2.0f));
+    EXPECT_EQ (carousel.getCurrentIndex(), 2);
+
+    std::thread host ([&four] { four.setValueNotifyingHost (four.convertTo0to1 (1.0f)); });
+    host.join();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
+    EXPECT_EQ (carousel.getCurrentIndex(), 1);
+
+    // Rebound: the first parameter no longer moves it.
+    carousel.bindChoiceParameter (owner.choice ("one"));
+    four.setValueNotifyingHost (four.convertTo0to1 (3.0f));
+    EXPECT_EQ (carousel.getCurrentIndex(), 0);
+}
+
+TEST (SlidingImagePanel, DisabledShowsTheVeilOnly)
+{
+    StateOwner owner;
+    juce::Image picture (juce::Image::ARGB, 8, 8, true);
+    picture.clear (picture.getBounds(), juce::Colours::red);
+    SlidingImagePanel carousel ({ picture }, owner.state);
+    carousel.setSize (160, 110);
+    carousel.bindChoiceParameter (owner.choice ("four"));
+    carousel.setDarkMode (true);
+
+    const auto centre = [&carousel]
+    { return carousel.createComponentSnapshot (carousel.getLocalBounds()).getPixelAt (80, 40); };
+    EXPECT_EQ (centre(), juce::Colours::red);
+    carousel.setEnabled (false);
+    EXPECT_EQ (centre().getARGB(), 0xFF1F2229u);
+}
