@@ -30,7 +30,10 @@ host_race_tests='ConcurrentHost.*'
 for sanitizer in address thread; do
     dir="build-$sanitizer"
     configure "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_SANITIZER=$sanitizer -DZEL_BUILD_BENCH=OFF
-    cmake --build "$dir" --target zel_tests zel_host_tests
+    targets="zel_tests zel_host_tests"
+    if [ "$sanitizer" = address ]; then targets="$targets zel_module_tests"; fi
+    # shellcheck disable=SC2086
+    cmake --build "$dir" --target $targets
 done
 
 home=$(mktemp -d)
@@ -40,6 +43,8 @@ ubsan_options=halt_on_error=1:print_stacktrace=1
 tsan_options="halt_on_error=1 second_deadlock_stack=1"
 echo "Unit tests under AddressSanitizer"
 HOME="$home" ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options build-address/zel_tests --gtest_brief=1
+echo "Module tests under AddressSanitizer"
+HOME="$home" ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options build-address/zel_module_tests --gtest_brief=1
 echo "Host race test under AddressSanitizer, the bundle built with it"
 HOME="$home" ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options \
     build-address/zel_host_tests --gtest_brief=1 --gtest_filter="$host_race_tests"

@@ -8,6 +8,7 @@
 #   zel_gui_kit  looks and widgets (gui/kit), nothing of any processor
 #   zel_views    section view bodies on a view context (gui/views), nothing of any processor
 #   zel_cantora  the main plug-in's own code: processor, its state and presets, editor
+#   zel_module_frame and zel_module_<name> (ZelModules.cmake): the module plug-ins' frame and sections
 function(zel_collect_sources out_var)
     set(files)
     foreach(entry ${ARGN})

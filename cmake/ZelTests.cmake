@@ -4,7 +4,7 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 file(GLOB_RECURSE ZEL_UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp ${CMAKE_SOURCE_DIR}/tests/*.h)
-list(FILTER ZEL_UNIT_TEST_SOURCES EXCLUDE REGEX "/tests/host/")
+list(FILTER ZEL_UNIT_TEST_SOURCES EXCLUDE REGEX "/tests/(host|modules)/")
 
 # The artwork generator's table reader is tested here too.
 add_executable(zel_tests ${ZEL_UNIT_TEST_SOURCES} ${CMAKE_SOURCE_DIR}/tools/artwork-generator/PictureTable.cpp)
@@ -16,6 +16,17 @@ target_compile_definitions(zel_tests PRIVATE ZEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}
 gtest_discover_tests(zel_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "-Windowed*"
     PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
 
+# zel_module_tests: the module plug-ins in process; a binary of their own, since modules and
+# the main plug-in each have their own Service::PresetManager.
+file(GLOB ZEL_MODULE_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/modules/*.cpp ${CMAKE_SOURCE_DIR}/tests/modules/*.h)
+add_executable(zel_module_tests ${ZEL_MODULE_TEST_SOURCES}
+    ${CMAKE_SOURCE_DIR}/tests/support/TestSignals.cpp ${CMAKE_SOURCE_DIR}/tests/support/AllocationCounter.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/DisplayErrors.cpp)
+target_link_libraries(zel_module_tests PRIVATE ${ZEL_MODULE_LIBRARIES} GTest::gtest zel_warnings X11)
+target_include_directories(zel_module_tests PRIVATE ${CMAKE_SOURCE_DIR})
+gtest_discover_tests(zel_module_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "-Windowed*"
+    PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
+
 zel_add_juce_library(zel_juce_host
     MODULES juce::juce_audio_processors juce::juce_audio_formats
     DEFINITIONS JUCE_PLUGINHOST_VST3=1)
@@ -25,8 +36,14 @@ add_executable(zel_host_tests ${ZEL_HOST_TEST_SOURCES}
     ${CMAKE_SOURCE_DIR}/tests/support/TestSignals.cpp ${CMAKE_SOURCE_DIR}/tests/support/DisplayErrors.cpp)
 target_link_libraries(zel_host_tests PRIVATE zel_juce_host GTest::gtest zel_warnings X11)
 target_include_directories(zel_host_tests PRIVATE ${CMAKE_SOURCE_DIR})
+function(zel_bundle_path out target)
+    set(${out} "$<TARGET_GENEX_EVAL:${target}_VST3,$<TARGET_PROPERTY:${target}_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>" PARENT_SCOPE)
+endfunction()
+zel_bundle_path(zel_cantora_bundle ZELCantora)
+zel_bundle_path(zel_distortion_module_bundle ZELCantoraDistortionModule)
 target_compile_definitions(zel_host_tests PRIVATE
-    ZEL_CANTORA_BUNDLE="$<TARGET_GENEX_EVAL:ZELCantora_VST3,$<TARGET_PROPERTY:ZELCantora_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
-add_dependencies(zel_host_tests ZELCantora_VST3)
+    ZEL_CANTORA_BUNDLE="${zel_cantora_bundle}"
+    ZEL_DISTORTION_MODULE_BUNDLE="${zel_distortion_module_bundle}")
+add_dependencies(zel_host_tests ZELCantora_VST3 ZELCantoraDistortionModule_VST3)
 gtest_discover_tests(zel_host_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "-Windowed*"
     PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")

@@ -1,0 +1,41 @@
+#include "bench/BenchRegistry.h"
+#include "bench/BenchSignals.h"
+#include "modules/distortion/DistortionModule.h"
+#include "modules/frame/AudioPluginAudioProcessor.h"
+
+// Each module processor as a host drives it: stereo, 48 kHz, 512-sample blocks.
+namespace
+{
+struct ModuleCase
+{
+    const char* label;
+    const ModuleProduct& (*product)();
+    const char* parameterId;
+    float plainValue;
+};
+
+const ModuleCase cases[] = {
+    { "Distortion module, Tube", DistortionModule::product, "distModel", 2.0f },
+};
+} // namespace
+
+ZEL_BENCH ("modules")
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+    const auto noise = BenchSignals::noise (2, (int) sampleRate, 5, 0.5f);
+    for (const auto& c : cases)
+    {
+        AudioPluginAudioProcessor module (c.product());
+        if (auto* parameter = module.parameters.getParameter (c.parameterId))
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (c.plainValue));
+        module.prepareToPlay (sampleRate, blockSize);
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        int position = 0;
+        BenchRegistry::timeCase (juce::String (c.label) + ", stereo", sampleRate, blockSize, 60.0, [&] {
+            BenchSignals::nextBlock (noise, position, buffer);
+            module.processBlock (buffer, midi);
+        });
+    }
+}
