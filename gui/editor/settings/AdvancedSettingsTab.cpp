@@ -1,11 +1,7 @@
 #include "gui/editor/settings/AdvancedSettingsTab.h"
 
 #include "gui/editor/settings/EditorScale.h"
-
-namespace
-{
-const juce::Colour popupBackground { 0xE61A1D21 };
-}
+#include "gui/kit/buttons/SettingsPalette.h"
 
 AdvancedSettingsTab::AdvancedSettingsTab (ZELBasePluginAudioProcessor& owner) : processor (owner)
 {
@@ -14,6 +10,12 @@ AdvancedSettingsTab::AdvancedSettingsTab (ZELBasePluginAudioProcessor& owner) : 
         addAndMakeVisible (child);
 
     closeButton.onClick = [this] { setVisible (false); };
+
+    // The X takes the tab's look.
+    setLookAndFeel (&panelLAF);
+    showTooltipsToggle.setLookAndFeel (&panelLAF);
+    darkThemeToggle.setLookAndFeel (&panelLAF);
+    sizeCombo.setLookAndFeel (&comboLAF);
     showTooltipsToggle.addListener (this);
 
     EditorScale::addItems (sizeCombo);
@@ -25,11 +27,14 @@ AdvancedSettingsTab::~AdvancedSettingsTab()
 {
     sizeCombo.removeListener (this);
     showTooltipsToggle.removeListener (this);
+    for (auto* child : std::initializer_list<juce::Component*> { &showTooltipsToggle, &darkThemeToggle, &sizeCombo })
+        child->setLookAndFeel (nullptr);
+    setLookAndFeel (nullptr);
 }
 
 void AdvancedSettingsTab::paint (juce::Graphics& g)
 {
-    g.setColour (popupBackground);
+    g.setColour (SettingsPalette::popupBackground);
     g.fillRoundedRectangle (getLocalBounds().toFloat(), 13.0f);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/processor/ZELBasePluginAudioProcessor.h"
+#include "gui/kit/buttons/AdvancedSettingsPanelLAF.h"
+#include "gui/kit/menus/GeneralComboBoxLAF.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -24,6 +26,12 @@ public:
 
 private:
     ZELBasePluginAudioProcessor& processor;
+
+public:
+    AdvancedSettingsPanelLAF panelLAF;
+    GeneralComboBoxLAF comboLAF;
+
+private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AdvancedSettingsTab)
 };

@@ -3,11 +3,13 @@
 #include "gui/editor/settings/EditorScale.h"
 #include "gui/kit/CustomTypefaces.h"
 
+#include "gui/kit/buttons/SettingsPalette.h"
+
 namespace
 {
-const juce::Colour popupBackground { 0xE61A1D21 };
-const juce::Colour outline { 0xB2D8DCE3 };
-const juce::Colour brightText { 0xFFD8DCE3 };
+const auto& popupBackground = SettingsPalette::popupBackground;
+const auto& outline = SettingsPalette::outline;
+const auto& brightText = SettingsPalette::brightText;
 } // namespace
 
 ScalingPanel::ScalingPanel (ZELBasePluginAudioProcessor& owner)
@@ -20,9 +22,11 @@ ScalingPanel::ScalingPanel (ZELBasePluginAudioProcessor& owner)
     titleLabel.setColour (juce::Label::textColourId, brightText);
 
     closeButton.addListener (this);
+    closeButton.setLookAndFeel (&panelLAF);
     addAndMakeVisible (closeButton);
 
     addAndMakeVisible (sizeCombo);
+    sizeCombo.setLookAndFeel (&comboLAF);
     EditorScale::addItems (sizeCombo);
     sizeCombo.setSelectedId (static_cast<int> (processor.editorSize.load()), juce::dontSendNotification);
     sizeCombo.addListener (this);
@@ -32,6 +36,8 @@ ScalingPanel::~ScalingPanel()
 {
     sizeCombo.removeListener (this);
     closeButton.removeListener (this);
+    sizeCombo.setLookAndFeel (nullptr);
+    closeButton.setLookAndFeel (nullptr);
 }
 
 void ScalingPanel::paint (juce::Graphics& g)
