@@ -1,5 +1,7 @@
 #include "KitAssets.h"
 
+#include "gui/kit/PngCheck.h"
+
 #include <ZelEditorAssets.h>
 #include <ZelFontAssets.h>
 
@@ -158,7 +160,7 @@ std::unique_ptr<juce::Drawable> vector (Vector v)
 
 juce::Image decodePicture (const void* data, size_t size)
 {
-    if (data == nullptr || size == 0)
+    if (! isSoundPng (data, size))
         return {};
     return juce::ImageFileFormat::loadFrom (data, size);
 }
