@@ -62,18 +62,27 @@ struct PixelSize
     int width, height;
 };
 
-inline constexpr std::array<Picture, 14> allPictures {
-    Picture::tunerBackdropLight,  Picture::tunerBackdropDark,  Picture::sectionColumnLight, Picture::sectionColumnDark,
-    Picture::contentBackdropDark, Picture::contentBackdropLight, Picture::bypassBackdropLight, Picture::bypassBackdropDark,
-    Picture::extraShadowLight,    Picture::extraShadowDark,    Picture::mixKnobLight,       Picture::mixKnobDark,
-    Picture::switchShadowLight,   Picture::switchShadowDark
-};
-inline constexpr std::array<Vector, 14> allVectors {
-    Vector::logo,           Vector::wordmark,          Vector::bypassIconOff,      Vector::bypassIconOn,
-    Vector::resetAll,       Vector::mixScale,          Vector::undoIcon,           Vector::redoIcon,
-    Vector::saveIcon,       Vector::switchTrackLight,  Vector::switchTrackDarkOn,  Vector::switchTrackDarkOff,
-    Vector::switchThumbLight, Vector::switchThumbDark
-};
+inline constexpr std::array<Picture, 14> allPictures { Picture::tunerBackdropLight,  Picture::tunerBackdropDark,
+                                                       Picture::sectionColumnLight,  Picture::sectionColumnDark,
+                                                       Picture::contentBackdropDark, Picture::contentBackdropLight,
+                                                       Picture::bypassBackdropLight, Picture::bypassBackdropDark,
+                                                       Picture::extraShadowLight,    Picture::extraShadowDark,
+                                                       Picture::mixKnobLight,        Picture::mixKnobDark,
+                                                       Picture::switchShadowLight,   Picture::switchShadowDark };
+inline constexpr std::array<Vector, 14> allVectors { Vector::logo,
+                                                     Vector::wordmark,
+                                                     Vector::bypassIconOff,
+                                                     Vector::bypassIconOn,
+                                                     Vector::resetAll,
+                                                     Vector::mixScale,
+                                                     Vector::undoIcon,
+                                                     Vector::redoIcon,
+                                                     Vector::saveIcon,
+                                                     Vector::switchTrackLight,
+                                                     Vector::switchTrackDarkOn,
+                                                     Vector::switchTrackDarkOff,
+                                                     Vector::switchThumbLight,
+                                                     Vector::switchThumbDark };
 
 // The size each asset is made at: pixels of a picture, the canvas of a vector drawing.
 PixelSize expectedSize (Picture);

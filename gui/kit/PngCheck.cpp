@@ -41,11 +41,16 @@ int channelsOf (int colourType)
 {
     switch (colourType)
     {
-        case 0: return 1; // grey
-        case 2: return 3; // RGB
-        case 4: return 2; // grey and alpha
-        case 6: return 4; // RGBA
-        default: return 0;
+        case 0:
+            return 1; // grey
+        case 2:
+            return 3; // RGB
+        case 4:
+            return 2; // grey and alpha
+        case 6:
+            return 4; // RGBA
+        default:
+            return 0;
     }
 }
 } // namespace

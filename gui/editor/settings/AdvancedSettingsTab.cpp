@@ -3,10 +3,11 @@
 #include "gui/editor/settings/EditorScale.h"
 #include "gui/kit/buttons/SettingsPalette.h"
 
-AdvancedSettingsTab::AdvancedSettingsTab (ZELBasePluginAudioProcessor& owner) : processor (owner)
+AdvancedSettingsTab::AdvancedSettingsTab (ZELBasePluginAudioProcessor& owner)
+    : processor (owner)
 {
-    for (auto* child : std::initializer_list<juce::Component*> { &showTooltipsToggle, &darkThemeToggle, &closeButton,
-                                                                 &sizeCombo })
+    for (auto* child :
+         std::initializer_list<juce::Component*> { &showTooltipsToggle, &darkThemeToggle, &closeButton, &sizeCombo })
         addAndMakeVisible (child);
 
     closeButton.onClick = [this] { setVisible (false); };

@@ -32,6 +32,5 @@ public:
     GeneralComboBoxLAF comboLAF;
 
 private:
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AdvancedSettingsTab)
 };

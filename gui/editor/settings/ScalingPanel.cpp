@@ -13,7 +13,8 @@ const auto& brightText = SettingsPalette::brightText;
 } // namespace
 
 ScalingPanel::ScalingPanel (ZELBasePluginAudioProcessor& owner)
-    : processor (owner), panelFont (getBaiJamjureeBoldFont().withHeight (12.0f))
+    : processor (owner),
+      panelFont (getBaiJamjureeBoldFont().withHeight (12.0f))
 {
     addAndMakeVisible (titleLabel);
     titleLabel.setFont (panelFont);

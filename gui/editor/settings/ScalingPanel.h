@@ -32,6 +32,5 @@ public:
     ScalingPanelLAF panelLAF;
 
 private:
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScalingPanel)
 };

@@ -3,7 +3,10 @@
 #include "gui/kit/CustomTypefaces.h"
 #include "gui/kit/buttons/SettingsPalette.h"
 
-AdvancedSettingsPanelLAF::AdvancedSettingsPanelLAF() : font (getBaiJamjureeBoldFont().withHeight (10.0f)) {}
+AdvancedSettingsPanelLAF::AdvancedSettingsPanelLAF()
+    : font (getBaiJamjureeBoldFont().withHeight (10.0f))
+{
+}
 
 juce::Rectangle<float> AdvancedSettingsPanelLAF::trackArea (juce::Point<int> position)
 {
@@ -17,8 +20,7 @@ juce::Rectangle<float> AdvancedSettingsPanelLAF::thumbArea (juce::Point<int> pos
     return { on ? 14.0f : track.getX() + 3.0f, track.getY() + 3.0f, 9.0f, 9.0f };
 }
 
-void AdvancedSettingsPanelLAF::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool highlighted,
-                                                 bool)
+void AdvancedSettingsPanelLAF::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool)
 {
     const auto position = button.getPosition();
     const auto track = trackArea (position);
@@ -34,13 +36,13 @@ void AdvancedSettingsPanelLAF::drawToggleButton (juce::Graphics& g, juce::Toggle
 
     g.setColour (highlighted || on ? SettingsPalette::brightText : SettingsPalette::dimText);
     g.setFont (font);
-    g.drawText (button.getButtonText(),
-                juce::Rectangle<int> (juce::roundToInt (track.getX()) + 32, juce::roundToInt (track.getY()) - 4, 100, 25),
-                juce::Justification::centredLeft, true);
+    g.drawText (
+        button.getButtonText(),
+        juce::Rectangle<int> (juce::roundToInt (track.getX()) + 32, juce::roundToInt (track.getY()) - 4, 100, 25),
+        juce::Justification::centredLeft, true);
 }
 
-void AdvancedSettingsPanelLAF::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted,
-                                               bool down)
+void AdvancedSettingsPanelLAF::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down)
 {
     g.setColour (highlighted || down ? SettingsPalette::brightText : SettingsPalette::dimText);
     g.setFont (font);

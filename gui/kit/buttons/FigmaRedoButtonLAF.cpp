@@ -3,6 +3,7 @@
 #include "gui/kit/KitAssets.h"
 
 FigmaRedoButtonLAF::FigmaRedoButtonLAF()
-    : PresetIconButtonLAF (KitAssets::vector (KitAssets::Vector::undoIcon), KitAssets::vector (KitAssets::Vector::redoIcon), true)
+    : PresetIconButtonLAF (KitAssets::vector (KitAssets::Vector::undoIcon),
+                           KitAssets::vector (KitAssets::Vector::redoIcon), true)
 {
 }

@@ -2,7 +2,8 @@
 
 #include "gui/kit/KitAssets.h"
 
-FigmaResetALLButtonLAF::FigmaResetALLButtonLAF() : picture (KitAssets::vector (KitAssets::Vector::resetAll))
+FigmaResetALLButtonLAF::FigmaResetALLButtonLAF()
+    : picture (KitAssets::vector (KitAssets::Vector::resetAll))
 {
     // The framework draws the label over the picture.
     setColour (juce::TextButton::textColourOffId, juce::Colour (0xFF8F9BAC));

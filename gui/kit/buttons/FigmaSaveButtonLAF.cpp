@@ -3,6 +3,7 @@
 #include "gui/kit/KitAssets.h"
 
 FigmaSaveButtonLAF::FigmaSaveButtonLAF()
-    : PresetIconButtonLAF (KitAssets::vector (KitAssets::Vector::saveIcon), KitAssets::vector (KitAssets::Vector::redoIcon), false)
+    : PresetIconButtonLAF (KitAssets::vector (KitAssets::Vector::saveIcon),
+                           KitAssets::vector (KitAssets::Vector::redoIcon), false)
 {
 }

@@ -3,6 +3,7 @@
 #include "gui/kit/KitAssets.h"
 
 FigmaUndoButtonLAF::FigmaUndoButtonLAF()
-    : PresetIconButtonLAF (KitAssets::vector (KitAssets::Vector::undoIcon), KitAssets::vector (KitAssets::Vector::redoIcon), false)
+    : PresetIconButtonLAF (KitAssets::vector (KitAssets::Vector::undoIcon),
+                           KitAssets::vector (KitAssets::Vector::redoIcon), false)
 {
 }

@@ -2,7 +2,9 @@
 
 PresetIconButtonLAF::PresetIconButtonLAF (std::unique_ptr<juce::Drawable> first, std::unique_ptr<juce::Drawable> second,
                                           bool drawsSecondIcon)
-    : firstIcon (std::move (first)), secondIcon (std::move (second)), drawsSecond (drawsSecondIcon)
+    : firstIcon (std::move (first)),
+      secondIcon (std::move (second)),
+      drawsSecond (drawsSecondIcon)
 {
 }
 

@@ -3,7 +3,10 @@
 #include "gui/kit/CustomTypefaces.h"
 #include "gui/kit/buttons/SettingsPalette.h"
 
-ScalingPanelLAF::ScalingPanelLAF() : font (getBaiJamjureeBoldFont().withHeight (11.0f)) {}
+ScalingPanelLAF::ScalingPanelLAF()
+    : font (getBaiJamjureeBoldFont().withHeight (11.0f))
+{
+}
 
 void ScalingPanelLAF::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
                                             bool highlighted, bool)

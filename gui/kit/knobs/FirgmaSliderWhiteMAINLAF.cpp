@@ -75,16 +75,16 @@ void FirgmaSliderWhiteMAINLAF::drawRotarySlider (juce::Graphics& g, int xi, int 
     g.setColour (c6);
     g.setFont (font.withHeight (11.0f));
     g.drawText (captionFor (slider.getValue(), slider.isMouseButtonDown(), slider.getName()),
-                juce::Rectangle<float> (x, y + 0.55f * h, w, juce::jmax (0.0f, 0.45f * h)), juce::Justification::centred,
-                true);
+                juce::Rectangle<float> (x, y + 0.55f * h, w, juce::jmax (0.0f, 0.45f * h)),
+                juce::Justification::centred, true);
 
     if (currentKnob.isValid())
     {
-        const auto knobArea = darkMode ? juce::Rectangle<float> (x + 12.0f * k, y - k, juce::jmax (0.0f, w - 24.0f * k),
-                                                                 juce::jmax (0.0f, h - 24.0f * k))
-                                       : juce::Rectangle<float> (x + 5.0f * k, y + 13.0f * k,
-                                                                 juce::jmax (0.0f, w - 10.0f * k),
-                                                                 juce::jmax (0.0f, h - 10.0f * k));
+        const auto knobArea =
+            darkMode ? juce::Rectangle<float> (x + 12.0f * k, y - k, juce::jmax (0.0f, w - 24.0f * k),
+                                               juce::jmax (0.0f, h - 24.0f * k))
+                     : juce::Rectangle<float> (x + 5.0f * k, y + 13.0f * k, juce::jmax (0.0f, w - 10.0f * k),
+                                               juce::jmax (0.0f, h - 10.0f * k));
         g.drawImage (currentKnob, knobArea, juce::RectanglePlacement::centred);
     }
 

@@ -8,7 +8,8 @@ const juce::Colour boxColour { 0xFF242936 };
 } // namespace
 
 AlertWindowLAF::AlertWindowLAF()
-    : messageFont (getInterBoldFont().withHeight (12.0f)), titleFont (getInterBoldFont().withHeight (16.0f))
+    : messageFont (getInterBoldFont().withHeight (12.0f)),
+      titleFont (getInterBoldFont().withHeight (16.0f))
 {
     setColour (juce::AlertWindow::textColourId, juce::Colour (0xFFD8DCE3));
 }

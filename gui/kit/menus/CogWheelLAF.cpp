@@ -2,7 +2,10 @@
 
 #include "gui/kit/CustomTypefaces.h"
 
-CogWheelLAF::CogWheelLAF() : labelFont (getBaiJamjureeBoldFont().withHeight (11.0f).withExtraKerningFactor (0.05f)) {}
+CogWheelLAF::CogWheelLAF()
+    : labelFont (getBaiJamjureeBoldFont().withHeight (11.0f).withExtraKerningFactor (0.05f))
+{
+}
 
 juce::Colour CogWheelLAF::stateColour (bool enabled, bool overOrDown) const
 {
@@ -37,8 +40,8 @@ juce::Path CogWheelLAF::gearPath (juce::Rectangle<float> square)
     return gear;
 }
 
-void CogWheelLAF::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
-                                        bool highlighted, bool down)
+void CogWheelLAF::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&, bool highlighted,
+                                        bool down)
 {
     const auto w = static_cast<float> (button.getWidth());
     const auto h = static_cast<float> (button.getHeight());

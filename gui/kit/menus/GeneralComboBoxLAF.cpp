@@ -3,7 +3,8 @@
 #include "gui/kit/CustomTypefaces.h"
 #include "gui/kit/menus/ComboBoxDrawing.h"
 
-GeneralComboBoxLAF::GeneralComboBoxLAF() : labelFont (getInterRegularFont().withHeight (12.0f))
+GeneralComboBoxLAF::GeneralComboBoxLAF()
+    : labelFont (getInterRegularFont().withHeight (12.0f))
 {
     setColour (juce::PopupMenu::backgroundColourId, backgroundColour);
 }

@@ -4,7 +4,8 @@ namespace
 {
 juce::Rectangle<int> innerRow (juce::Rectangle<int> area)
 {
-    return { area.getX() + 1, area.getY() + 1, juce::jmax (area.getWidth() - 2, 0), juce::jmax (area.getHeight() - 2, 0) };
+    return { area.getX() + 1, area.getY() + 1, juce::jmax (area.getWidth() - 2, 0),
+             juce::jmax (area.getHeight() - 2, 0) };
 }
 
 int marginOf (juce::Rectangle<int> area)
@@ -51,9 +52,15 @@ void drawMenuRow (juce::Graphics& g, juce::Rectangle<int> area, const MenuRowSty
         const auto middle = rowY + static_cast<float> (r.getHeight()) / 2.0f - 2.5f;
         switch (style.tick)
         {
-            case MenuRowStyle::TickPlace::fixedBelowTop: g.fillEllipse (rx + 2.0f, rowY + 10.0f, 5.0f, 5.0f); break;
-            case MenuRowStyle::TickPlace::centredInRow: g.fillEllipse (rx + 2.0f, middle, 5.0f, 5.0f); break;
-            case MenuRowStyle::TickPlace::centredAtEdge: g.fillEllipse (rx, middle, 5.0f, 5.0f); break;
+            case MenuRowStyle::TickPlace::fixedBelowTop:
+                g.fillEllipse (rx + 2.0f, rowY + 10.0f, 5.0f, 5.0f);
+                break;
+            case MenuRowStyle::TickPlace::centredInRow:
+                g.fillEllipse (rx + 2.0f, middle, 5.0f, 5.0f);
+                break;
+            case MenuRowStyle::TickPlace::centredAtEdge:
+                g.fillEllipse (rx, middle, 5.0f, 5.0f);
+                break;
         }
     }
 

@@ -2,7 +2,10 @@
 
 #include "gui/kit/CustomTypefaces.h"
 
-PopupMenuLAF::PopupMenuLAF() : labelFont (getInterBoldFont().withHeight (12.0f)) {}
+PopupMenuLAF::PopupMenuLAF()
+    : labelFont (getInterBoldFont().withHeight (12.0f))
+{
+}
 
 void PopupMenuLAF::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool, bool isActive,
                                       bool isHighlighted, bool isTicked, bool, const juce::String& text,

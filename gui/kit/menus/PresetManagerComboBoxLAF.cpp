@@ -10,7 +10,7 @@ PresetManagerComboBoxLAF::PresetManagerComboBoxLAF()
 }
 
 void PresetManagerComboBoxLAF::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int buttonY, int,
-                                       int buttonH, juce::ComboBox& box)
+                                             int buttonH, juce::ComboBox& box)
 {
     ComboBoxDrawing::drawBody (g, width, height, backgroundColour);
     ComboBoxDrawing::drawArrow (g, { 10.0f, 18.0f, 14.0f }, buttonY, buttonH, textColour, box);
@@ -24,9 +24,10 @@ void PresetManagerComboBoxLAF::positionComboBoxText (juce::ComboBox& box, juce::
     label.setFont (labelFont);
 }
 
-void PresetManagerComboBoxLAF::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool, bool isActive,
-                                            bool isHighlighted, bool isTicked, bool, const juce::String& text,
-                                            const juce::String&, const juce::Drawable*, const juce::Colour*)
+void PresetManagerComboBoxLAF::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool,
+                                                  bool isActive, bool isHighlighted, bool isTicked, bool,
+                                                  const juce::String& text, const juce::String&, const juce::Drawable*,
+                                                  const juce::Colour*)
 {
     labelFont.setHeight (12.0f);
     const auto lifted = textColour.brighter (0.2f);

@@ -207,7 +207,8 @@ TEST (WindowedEditor, ResetAlertButtonsTakeTheAlertLookAndBrightenUnderTheMouse)
 
     juce::TextButton* yes = nullptr;
     for (auto* child : alert.getChildren())
-        if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == "Yes")
+        if (auto* button = dynamic_cast<juce::TextButton*> (child);
+            button != nullptr && button->getButtonText() == "Yes")
             yes = button;
     ASSERT_NE (yes, nullptr);
     EXPECT_EQ (&yes->getLookAndFeel(), &editor.alertLAF);

@@ -29,7 +29,10 @@ TEST (EditorButtonLooks, MasterBypassShowsTheIconOfItsStateInTheThemesColour)
         juce::uint32 icon;
     };
     const Case cases[] = {
-        { true, false, 0xFF929AA5 }, { true, true, 0xFF5B6067 }, { false, false, 0xFF555D6A }, { false, true, 0xFFBFC8D4 },
+        { true, false, 0xFF929AA5 },
+        { true, true, 0xFF5B6067 },
+        { false, false, 0xFF555D6A },
+        { false, true, 0xFFBFC8D4 },
     };
     FigmaMasterBypassButtonLAF look;
     juce::ToggleButton button;
@@ -140,7 +143,8 @@ TEST (EditorButtonLooks, PresetIconsTurnWhollyLightUnderTheMouseAndBack)
         SCOPED_TRACE (c.name);
         for (const auto hovered : { false, true, false })
         {
-            const auto image = paintMagnified (27, 27, zoom, [&] (juce::Graphics& g)
+            const auto image = paintMagnified (27, 27, zoom,
+                                               [&] (juce::Graphics& g)
                                                { c.look->drawButtonBackground (g, button, {}, hovered, false); });
             const juce::Colour expected (hovered ? PresetIconButtonLAF::hoverColour : PresetIconButtonLAF::restColour);
             EXPECT_TRUE (colourNear (at (image, 0.5f, 13.5f), expected, 4)) << "outline, hovered " << hovered;
@@ -216,7 +220,8 @@ TEST (EditorButtonLooks, MixCaptionShowsTheNameAtRestAndTheTruncatedValueWhileHe
         const char* text;
     };
     const Case cases[] = {
-        { 57.9, true, "57%" }, { 100.0, true, "100%" }, { 0.0, true, "0%" }, { 0.99, true, "0%" }, { 57.9, false, "MIX" },
+        { 57.9, true, "57%" }, { 100.0, true, "100%" }, { 0.0, true, "0%" },
+        { 0.99, true, "0%" },  { 57.9, false, "MIX" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (FirgmaSliderWhiteMAINLAF::captionFor (c.value, c.held, "MIX"), juce::String (c.text)) << c.value;

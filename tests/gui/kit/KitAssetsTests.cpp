@@ -106,10 +106,10 @@ TEST (KitAssets, DataThatDoesNotDecodeGivesNothing)
         return copy;
     };
     const juce::MemoryBlock cases[] = {
-        damaged (png.getSize(), png.getSize() - 1),     // cut short
-        damaged (png.getSize(), 40),                    // only the header
-        damaged (png.getSize() - 20, png.getSize()),    // a byte of the image stream
-        damaged (18, png.getSize()),                    // a byte of the header
+        damaged (png.getSize(), png.getSize() - 1),          // cut short
+        damaged (png.getSize(), 40),                         // only the header
+        damaged (png.getSize() - 20, png.getSize()),         // a byte of the image stream
+        damaged (18, png.getSize()),                         // a byte of the header
         juce::MemoryBlock ("\x89PNG\r\n\x1a\n garbage", 18), // the signature, then nonsense
     };
     for (const auto& bad : cases)

@@ -6,7 +6,8 @@
 
 // Paints a look's drawing into a transparent image at a given magnification, so that strokes a
 // pixel or two wide have fully covered pixels to sample.
-inline juce::Image paintMagnified (int width, int height, float scale, const std::function<void (juce::Graphics&)>& draw)
+inline juce::Image paintMagnified (int width, int height, float scale,
+                                   const std::function<void (juce::Graphics&)>& draw)
 {
     juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) width * scale),
                        juce::roundToInt ((float) height * scale), true, juce::SoftwareImageType());

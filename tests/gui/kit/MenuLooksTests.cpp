@@ -43,12 +43,24 @@ TEST (MenuLooks, RowsFillAndTickAsEachLookSays)
         juce::Point<int> tickCentre; // on a 150 x 30 row
     };
     const Case cases[] = {
-        { "general", &general, juce::Colour (0xFF1D2024), juce::Colour (0xFF1D2024).withBrightness (0.2f),
-          juce::Colour (0xFF88929D), { 10, 15 } },
-        { "preset", &preset, juce::Colour (0xFF1D2024), juce::Colour (0xFF1D2024).withBrightness (0.2f),
-          juce::Colour (0xFF88929D), { 10, 13 } },
-        { "popup", &popup, juce::Colour (0xFF1F2229), juce::Colour (0xFF1F2229).brighter (0.3f),
-          juce::Colour (0xFF929AA5).brighter (0.3f), { 8, 15 } },
+        { "general",
+          &general,
+          juce::Colour (0xFF1D2024),
+          juce::Colour (0xFF1D2024).withBrightness (0.2f),
+          juce::Colour (0xFF88929D),
+          { 10, 15 } },
+        { "preset",
+          &preset,
+          juce::Colour (0xFF1D2024),
+          juce::Colour (0xFF1D2024).withBrightness (0.2f),
+          juce::Colour (0xFF88929D),
+          { 10, 13 } },
+        { "popup",
+          &popup,
+          juce::Colour (0xFF1F2229),
+          juce::Colour (0xFF1F2229).brighter (0.3f),
+          juce::Colour (0xFF929AA5).brighter (0.3f),
+          { 8, 15 } },
     };
     const juce::Rectangle<int> row { 0, 0, 150, 30 };
     for (const auto& c : cases)
@@ -56,9 +68,11 @@ TEST (MenuLooks, RowsFillAndTickAsEachLookSays)
         SCOPED_TRACE (c.name);
         const auto paintRow = [&] (bool active, bool highlighted, bool ticked)
         {
-            return paintMagnified (150, 30, 1.0f, [&] (juce::Graphics& g)
-                                   { c.look->drawPopupMenuItem (g, row, false, active, highlighted, ticked, false, "",
-                                                                "", nullptr, nullptr); });
+            return paintMagnified (150, 30, 1.0f,
+                                   [&] (juce::Graphics& g) {
+                                       c.look->drawPopupMenuItem (g, row, false, active, highlighted, ticked, false, "",
+                                                                  "", nullptr, nullptr);
+                                   });
         };
 
         const auto highlighted = paintRow (true, true, false);
@@ -97,7 +111,8 @@ TEST (MenuLooks, ComboArrowSitsAtItsEndAndFadesWhenDisabled)
         for (const auto enabled : { true, false })
         {
             box.setEnabled (enabled);
-            const auto image = paintMagnified (100, 25, 1.0f, [&] (juce::Graphics& g)
+            const auto image = paintMagnified (100, 25, 1.0f,
+                                               [&] (juce::Graphics& g)
                                                { c.look->drawComboBox (g, 100, 25, false, 0, 0, 100, 25, box); });
             const auto expected = enabled ? arrow : body.interpolatedWith (arrow, 0.2f);
             EXPECT_TRUE (colourNear (image.getPixelAt (c.arrowX, 13), expected, 2))
@@ -128,7 +143,8 @@ TEST (MenuLooks, CogWheelDimsWhenIdleAndDisabled)
     {
         SCOPED_TRACE (c.name);
         button.setEnabled (c.enabled);
-        const auto image = paintMagnified (100, 41, 1.0f, [&] (juce::Graphics& g)
+        const auto image = paintMagnified (100, 41, 1.0f,
+                                           [&] (juce::Graphics& g)
                                            { look.drawButtonBackground (g, button, {}, c.highlighted, c.down); });
         // The text's fully covered pixels carry the state colour's alpha.
         EXPECT_NEAR (maxAlphaIn (image, { 0, 0, 72, 41 }), c.alpha, 2);
@@ -154,10 +170,11 @@ TEST (MenuLooks, CogWheelGearStaysInItsSquare)
         SCOPED_TRACE (juce::String (c.w) + " x " + juce::String (c.h));
         juce::TextButton button;
         button.setSize (c.w, c.h);
-        const auto image = paintMagnified (c.w, c.h, 1.0f, [&] (juce::Graphics& g)
-                                           { look.drawButtonBackground (g, button, {}, false, false); });
+        const auto image = paintMagnified (
+            c.w, c.h, 1.0f, [&] (juce::Graphics& g) { look.drawButtonBackground (g, button, {}, false, false); });
         const auto outside = image.getBounds().toFloat();
-        const auto allowed = c.square.expanded (1.0f).withBottom (c.square.getBottom() + 1.5f).getSmallestIntegerContainer();
+        const auto allowed =
+            c.square.expanded (1.0f).withBottom (c.square.getBottom() + 1.5f).getSmallestIntegerContainer();
         int strayPixels = 0, gearPixels = 0;
         for (int y = 0; y < (int) outside.getHeight(); ++y)
             for (int x = 0; x < (int) outside.getWidth(); ++x)
@@ -175,7 +192,8 @@ TEST (MenuLooks, AlertButtonOutlineBrightensOnlyWhilePressed)
     button.setSize (80, 30);
     for (const auto down : { false, true })
     {
-        const auto image = paintMagnified (80, 30, 1.0f, [&] (juce::Graphics& g)
+        const auto image = paintMagnified (80, 30, 1.0f,
+                                           [&] (juce::Graphics& g)
                                            { look.drawButtonBackground (g, button, juce::Colours::red, true, down); });
         // Left edge of the outline, outside the fill.
         EXPECT_NEAR (image.getPixelAt (1, 15).getAlpha(), down ? 0xB2 : 0x4C, 2) << down;
@@ -193,8 +211,8 @@ TEST (MenuLooks, AlertTextKeepsTheEmbeddedBoldFaceWhenHovered)
     const auto bold = getInterBoldFont().getTypefacePtr();
     for (const auto highlighted : { true, false, true })
     {
-        const auto image = paintMagnified (80, 30, 1.0f, [&] (juce::Graphics& g)
-                                           { look.drawButtonText (g, button, highlighted, false); });
+        const auto image = paintMagnified (
+            80, 30, 1.0f, [&] (juce::Graphics& g) { look.drawButtonText (g, button, highlighted, false); });
         EXPECT_EQ (look.getAlertWindowMessageFont().getTypefacePtr(), bold);
         EXPECT_NEAR (maxAlphaIn (image, image.getBounds()), highlighted ? 0xFF : 0xD9, 2) << highlighted;
     }
