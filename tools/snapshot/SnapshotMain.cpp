@@ -26,6 +26,7 @@ struct Shot
     Popup popup = Popup::none;
     juce::Rectangle<int> area {}; // empty: the whole editor
     float scale = 1.0f;
+    bool moved = false; // MIX at 40 %, the tuner running and Master Bypass on
 };
 
 const juce::Rectangle<int> masterColumn { 0, 340, 200, 310 };
@@ -43,6 +44,8 @@ const Shot shots[] = {
     { "master-column-dark", true, false, Popup::none, masterColumn, 2.0f },
     { "master-column-light", false, false, Popup::none, masterColumn, 2.0f },
     { "settings-tab-dark", true, false, Popup::settings, footerRight, 2.0f },
+    { "master-column-moved-dark", true, false, Popup::none, masterColumn, 2.0f, true },
+    { "master-column-moved-light", false, false, Popup::none, masterColumn, 2.0f, true },
 };
 
 bool render (const Shot& shot, const juce::File& folder)
@@ -51,6 +54,11 @@ bool render (const Shot& shot, const juce::File& folder)
     processor.prepareToPlay (48000.0, 512);
     processor.isShowingLightMode = shot.dark;
     processor.showingTuner = shot.tunerShown;
+    if (shot.moved)
+        for (const auto& [id, value] : { std::pair { "mainMix", 40.0f }, std::pair { "tunerBypass", 0.0f },
+                                         std::pair { "mainBypass", 1.0f } })
+            if (auto* parameter = processor.apvts.getParameter (id))
+                parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
     // Let the editor's first timer ticks run, as in a host.
