@@ -28,6 +28,7 @@ private:
     ZELBasePluginAudioProcessor& processor;
 
 public:
+    // After the controls they serve, which the destructor detaches first.
     AdvancedSettingsPanelLAF panelLAF;
     GeneralComboBoxLAF comboLAF;
 

@@ -2,14 +2,11 @@
 
 #include "gui/editor/settings/EditorScale.h"
 #include "gui/kit/CustomTypefaces.h"
-
 #include "gui/kit/buttons/SettingsPalette.h"
 
 namespace
 {
-const auto& popupBackground = SettingsPalette::popupBackground;
-const auto& outline = SettingsPalette::outline;
-const auto& brightText = SettingsPalette::brightText;
+using SettingsPalette::brightText, SettingsPalette::outline, SettingsPalette::popupBackground;
 } // namespace
 
 ScalingPanel::ScalingPanel (ZELBasePluginAudioProcessor& owner)

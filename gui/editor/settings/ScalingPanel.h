@@ -28,6 +28,7 @@ private:
     juce::Label titleLabel;
 
 public:
+    // After the controls they serve, which the destructor detaches first.
     GeneralComboBoxLAF comboLAF;
     ScalingPanelLAF panelLAF;
 
