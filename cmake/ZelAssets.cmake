@@ -117,8 +117,8 @@ add_custom_command(OUTPUT ${ZEL_PICTURE_FILES}
     COMMENT "Rasterising the editor's pictures"
     VERBATIM)
 
-# Drawings the kit parses at run time (recoloured there where a look needs another colour).
+# The looks' vector drawings (assets/editor/vectors) are embedded as SVG text too.
 file(GLOB zel_editor_vectors CONFIGURE_DEPENDS ${zel_editor_sources}/vectors/*.svg)
 zel_add_asset_library(zel_editor_assets NAMESPACE ZelEditorAssets HEADER ZelEditorAssets.h
     SOURCES ${ZEL_PICTURE_FILES} ${zel_editor_sources}/logo.svg ${zel_editor_sources}/wordmark.svg
-            ${zel_editor_vectors})
+        ${zel_editor_vectors})

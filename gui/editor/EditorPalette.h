@@ -38,8 +38,8 @@ inline void applyViewport (ViewPortLAF& look, bool dark)
 inline void applyPopupMenu (PopupMenuLAF& look, bool dark)
 {
     look.darkMode = dark;
-    look.background = pick (dark, 0xFF1F2229, 0xFF2A303C);
-    look.text = pick (dark, 0xFF929AA5, 0xFF8F9BAC);
+    look.backgroundColour = pick (dark, 0xFF1F2229, 0xFF2A303C);
+    look.textColour = pick (dark, 0xFF929AA5, 0xFF8F9BAC);
     look.highlight = juce::Colour (0xFF504B43);
     look.highlightedText = juce::Colour (0xFFBAA680);
 }

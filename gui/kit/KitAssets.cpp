@@ -1,5 +1,7 @@
 #include "KitAssets.h"
 
+#include "gui/kit/PngCheck.h"
+
 #include <ZelEditorAssets.h>
 #include <ZelFontAssets.h>
 
@@ -40,6 +42,28 @@ const PictureRow pictureRows[] = {
     { Picture::contentBackdropLight,
       { ZelEditorAssets::ContentBackdropLight_png, ZelEditorAssets::ContentBackdropLight_pngSize },
       { 2268, 336 } },
+    { Picture::bypassBackdropLight,
+      { ZelEditorAssets::BypassBackdropLight_png, ZelEditorAssets::BypassBackdropLight_pngSize },
+      { 69, 69 } },
+    { Picture::bypassBackdropDark,
+      { ZelEditorAssets::BypassBackdropDark_png, ZelEditorAssets::BypassBackdropDark_pngSize },
+      { 206, 206 } },
+    { Picture::extraShadowLight,
+      { ZelEditorAssets::ExtraShadowLight_png, ZelEditorAssets::ExtraShadowLight_pngSize },
+      { 70, 77 } },
+    { Picture::extraShadowDark,
+      { ZelEditorAssets::ExtraShadowDark_png, ZelEditorAssets::ExtraShadowDark_pngSize },
+      { 70, 76 } },
+    { Picture::mixKnobLight,
+      { ZelEditorAssets::MixKnobLight_png, ZelEditorAssets::MixKnobLight_pngSize },
+      { 170, 193 } },
+    { Picture::mixKnobDark, { ZelEditorAssets::MixKnobDark_png, ZelEditorAssets::MixKnobDark_pngSize }, { 426, 528 } },
+    { Picture::switchShadowLight,
+      { ZelEditorAssets::SwitchShadowLight_png, ZelEditorAssets::SwitchShadowLight_pngSize },
+      { 38, 36 } },
+    { Picture::switchShadowDark,
+      { ZelEditorAssets::SwitchShadowDark_png, ZelEditorAssets::SwitchShadowDark_pngSize },
+      { 37, 35 } },
 };
 
 struct VectorRow
@@ -65,6 +89,30 @@ const VectorRow vectorRows[] = {
     { Vector::histogramBackgroundDark,
       { ZelEditorAssets::histogrambackgrounddark_svg, ZelEditorAssets::histogrambackgrounddark_svgSize },
       { 160, 73 } },
+    { Vector::bypassIconOff,
+      { ZelEditorAssets::BypassIconOff_svg, ZelEditorAssets::BypassIconOff_svgSize },
+      { 26, 26 } },
+    { Vector::bypassIconOn, { ZelEditorAssets::BypassIconOn_svg, ZelEditorAssets::BypassIconOn_svgSize }, { 26, 26 } },
+    { Vector::resetAll, { ZelEditorAssets::ResetAll_svg, ZelEditorAssets::ResetAll_svgSize }, { 114, 27 } },
+    { Vector::mixScale, { ZelEditorAssets::MixScale_svg, ZelEditorAssets::MixScale_svgSize }, { 142, 122 } },
+    { Vector::undoIcon, { ZelEditorAssets::UndoIcon_svg, ZelEditorAssets::UndoIcon_svgSize }, { 27, 27 } },
+    { Vector::redoIcon, { ZelEditorAssets::RedoIcon_svg, ZelEditorAssets::RedoIcon_svgSize }, { 27, 27 } },
+    { Vector::saveIcon, { ZelEditorAssets::SaveIcon_svg, ZelEditorAssets::SaveIcon_svgSize }, { 27, 27 } },
+    { Vector::switchTrackLight,
+      { ZelEditorAssets::SwitchTrackLight_svg, ZelEditorAssets::SwitchTrackLight_svgSize },
+      { 41, 21 } },
+    { Vector::switchTrackDarkOn,
+      { ZelEditorAssets::SwitchTrackDarkOn_svg, ZelEditorAssets::SwitchTrackDarkOn_svgSize },
+      { 40, 20 } },
+    { Vector::switchTrackDarkOff,
+      { ZelEditorAssets::SwitchTrackDarkOff_svg, ZelEditorAssets::SwitchTrackDarkOff_svgSize },
+      { 40, 20 } },
+    { Vector::switchThumbLight,
+      { ZelEditorAssets::SwitchThumbLight_svg, ZelEditorAssets::SwitchThumbLight_svgSize },
+      { 20, 19 } },
+    { Vector::switchThumbDark,
+      { ZelEditorAssets::SwitchThumbDark_svg, ZelEditorAssets::SwitchThumbDark_svgSize },
+      { 19, 18 } },
 };
 
 struct FaceRow
@@ -124,13 +172,27 @@ PixelSize expectedSize (Vector v)
 juce::Image picture (Picture p)
 {
     const auto& png = rowOf (p).png;
-    return juce::ImageFileFormat::loadFrom (png.data, (size_t) png.size);
+    return decodePicture (png.data, (size_t) png.size);
 }
 
 std::unique_ptr<juce::Drawable> vector (Vector v)
 {
     const auto& svg = rowOf (v).svg;
-    return juce::Drawable::createFromImageData (svg.data, (size_t) svg.size);
+    return decodeVector (svg.data, (size_t) svg.size);
+}
+
+juce::Image decodePicture (const void* data, size_t size)
+{
+    if (! isSoundPng (data, size))
+        return {};
+    return juce::ImageFileFormat::loadFrom (data, size);
+}
+
+std::unique_ptr<juce::Drawable> decodeVector (const void* data, size_t size)
+{
+    if (data == nullptr || size == 0)
+        return {};
+    return juce::Drawable::createFromImageData (data, size);
 }
 
 FontBytes fontBytes (Face f)

@@ -16,7 +16,15 @@ enum class Picture
     sectionColumnLight,
     sectionColumnDark,
     contentBackdropDark,
-    contentBackdropLight
+    contentBackdropLight,
+    bypassBackdropLight,
+    bypassBackdropDark,
+    extraShadowLight,
+    extraShadowDark,
+    mixKnobLight,
+    mixKnobDark,
+    switchShadowLight,
+    switchShadowDark
 };
 
 enum class Vector
@@ -29,7 +37,19 @@ enum class Vector
     notchDark,
     grip,
     histogramBackgroundLight,
-    histogramBackgroundDark
+    histogramBackgroundDark,
+    bypassIconOff,
+    bypassIconOn,
+    resetAll,
+    mixScale,
+    undoIcon,
+    redoIcon,
+    saveIcon,
+    switchTrackLight,
+    switchTrackDarkOn,
+    switchTrackDarkOff,
+    switchThumbLight,
+    switchThumbDark
 };
 
 // The typefaces, in the order CustomTypefaces creates them.
@@ -49,18 +69,36 @@ struct PixelSize
     int width, height;
 };
 
-inline constexpr std::array<Picture, 6> allPictures { Picture::tunerBackdropLight,  Picture::tunerBackdropDark,
-                                                      Picture::sectionColumnLight,  Picture::sectionColumnDark,
-                                                      Picture::contentBackdropDark, Picture::contentBackdropLight };
-inline constexpr std::array<Vector, 9> allVectors { Vector::logo,
-                                                    Vector::wordmark,
-                                                    Vector::resetIconLight,
-                                                    Vector::resetIconDark,
-                                                    Vector::notchLight,
-                                                    Vector::notchDark,
-                                                    Vector::grip,
-                                                    Vector::histogramBackgroundLight,
-                                                    Vector::histogramBackgroundDark };
+inline constexpr std::array<Picture, 14> allPictures { Picture::tunerBackdropLight,  Picture::tunerBackdropDark,
+                                                       Picture::sectionColumnLight,  Picture::sectionColumnDark,
+                                                       Picture::contentBackdropDark, Picture::contentBackdropLight,
+                                                       Picture::bypassBackdropLight, Picture::bypassBackdropDark,
+                                                       Picture::extraShadowLight,    Picture::extraShadowDark,
+                                                       Picture::mixKnobLight,        Picture::mixKnobDark,
+                                                       Picture::switchShadowLight,   Picture::switchShadowDark };
+inline constexpr std::array<Vector, 21> allVectors {
+    Vector::logo,
+    Vector::wordmark,
+    Vector::resetIconLight,
+    Vector::resetIconDark,
+    Vector::notchLight,
+    Vector::notchDark,
+    Vector::grip,
+    Vector::histogramBackgroundLight,
+    Vector::histogramBackgroundDark,
+    Vector::bypassIconOff,
+    Vector::bypassIconOn,
+    Vector::resetAll,
+    Vector::mixScale,
+    Vector::undoIcon,
+    Vector::redoIcon,
+    Vector::saveIcon,
+    Vector::switchTrackLight,
+    Vector::switchTrackDarkOn,
+    Vector::switchTrackDarkOff,
+    Vector::switchThumbLight,
+    Vector::switchThumbDark
+};
 
 // The size each asset is made at: pixels of a picture, the canvas of a vector drawing.
 PixelSize expectedSize (Picture);
@@ -68,6 +106,11 @@ PixelSize expectedSize (Vector);
 
 juce::Image picture (Picture);                   // decoded PNG; a null image when it does not decode
 std::unique_ptr<juce::Drawable> vector (Vector); // parsed SVG; nullptr when it does not parse
+
+// A picture from PNG bytes and a drawing from SVG bytes; what does not decode gives a null
+// image or nullptr (the looks then leave that picture out).
+juce::Image decodePicture (const void* data, size_t size);
+std::unique_ptr<juce::Drawable> decodeVector (const void* data, size_t size);
 
 struct FontBytes
 {

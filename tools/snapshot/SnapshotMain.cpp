@@ -1,7 +1,9 @@
-// Renders the main editor to PNG files, one per theme and main-area view:
+// Renders the main editor to PNG files, one per theme, main-area view and open popup, with
+// close-ups of the master column and the footer at twice the size:
 //   zel_snapshot <output folder>
 #include "core/preset/PresetManager.h"
 #include "core/processor/ZELBasePluginAudioProcessor.h"
+#include "gui/editor/ZELBasePluginAudioProcessorEditor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -9,18 +11,41 @@
 
 namespace
 {
+enum class Popup
+{
+    none,
+    settings,
+    scaling
+};
+
 struct Shot
 {
     const char* name;
     bool dark;
     bool tunerShown;
+    Popup popup = Popup::none;
+    juce::Rectangle<int> area {}; // empty: the whole editor
+    float scale = 1.0f;
+    bool moved = false; // MIX at 40 %, the tuner running and Master Bypass on
 };
 
-constexpr Shot shots[] = {
+const juce::Rectangle<int> masterColumn { 0, 340, 200, 310 };
+const juce::Rectangle<int> footerRight { 940, 440, 210, 210 };
+
+const Shot shots[] = {
     { "editor-dark", true, false },
     { "editor-light", false, false },
     { "editor-tuner-dark", true, true },
     { "editor-tuner-light", false, true },
+    { "editor-settings-dark", true, false, Popup::settings },
+    { "editor-settings-light", false, false, Popup::settings },
+    { "editor-scaling-dark", true, false, Popup::scaling },
+    { "editor-scaling-light", false, false, Popup::scaling },
+    { "master-column-dark", true, false, Popup::none, masterColumn, 2.0f },
+    { "master-column-light", false, false, Popup::none, masterColumn, 2.0f },
+    { "settings-tab-dark", true, false, Popup::settings, footerRight, 2.0f },
+    { "master-column-moved-dark", true, false, Popup::none, masterColumn, 2.0f, true },
+    { "master-column-moved-light", false, false, Popup::none, masterColumn, 2.0f, true },
 };
 
 bool render (const Shot& shot, const juce::File& folder)
@@ -29,12 +54,23 @@ bool render (const Shot& shot, const juce::File& folder)
     processor.prepareToPlay (48000.0, 512);
     processor.isShowingLightMode = shot.dark;
     processor.showingTuner = shot.tunerShown;
+    if (shot.moved)
+        for (const auto& [id, value] : { std::pair { "mainMix", 40.0f }, std::pair { "tunerBypass", 0.0f },
+                                         std::pair { "mainBypass", 1.0f } })
+            if (auto* parameter = processor.apvts.getParameter (id))
+                parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
     // Let the editor's first timer ticks run, as in a host.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    if (auto* main = dynamic_cast<ZELBasePluginAudioProcessorEditor*> (editor.get()))
+    {
+        main->settingsTab.setVisible (shot.popup == Popup::settings);
+        main->scalingPanel.setVisible (shot.popup == Popup::scaling);
+    }
 
-    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    const auto area = shot.area.isEmpty() ? editor->getLocalBounds() : shot.area;
+    const auto image = editor->createComponentSnapshot (area, true, shot.scale);
     const auto file = folder.getChildFile (juce::String (shot.name) + ".png");
     file.deleteFile();
     juce::FileOutputStream out (file);

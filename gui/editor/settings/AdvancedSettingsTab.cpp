@@ -1,19 +1,22 @@
 #include "gui/editor/settings/AdvancedSettingsTab.h"
 
 #include "gui/editor/settings/EditorScale.h"
+#include "gui/kit/buttons/SettingsPalette.h"
 
-namespace
+AdvancedSettingsTab::AdvancedSettingsTab (ZELBasePluginAudioProcessor& owner)
+    : processor (owner)
 {
-const juce::Colour popupBackground { 0xE61A1D21 };
-}
-
-AdvancedSettingsTab::AdvancedSettingsTab (ZELBasePluginAudioProcessor& owner) : processor (owner)
-{
-    for (auto* child : std::initializer_list<juce::Component*> { &showTooltipsToggle, &darkThemeToggle, &closeButton,
-                                                                 &sizeCombo })
+    for (auto* child :
+         std::initializer_list<juce::Component*> { &showTooltipsToggle, &darkThemeToggle, &closeButton, &sizeCombo })
         addAndMakeVisible (child);
 
     closeButton.onClick = [this] { setVisible (false); };
+
+    // The X takes the tab's look.
+    setLookAndFeel (&panelLAF);
+    showTooltipsToggle.setLookAndFeel (&panelLAF);
+    darkThemeToggle.setLookAndFeel (&panelLAF);
+    sizeCombo.setLookAndFeel (&comboLAF);
     showTooltipsToggle.addListener (this);
 
     EditorScale::addItems (sizeCombo);
@@ -25,11 +28,14 @@ AdvancedSettingsTab::~AdvancedSettingsTab()
 {
     sizeCombo.removeListener (this);
     showTooltipsToggle.removeListener (this);
+    for (auto* child : std::initializer_list<juce::Component*> { &showTooltipsToggle, &darkThemeToggle, &sizeCombo })
+        child->setLookAndFeel (nullptr);
+    setLookAndFeel (nullptr);
 }
 
 void AdvancedSettingsTab::paint (juce::Graphics& g)
 {
-    g.setColour (popupBackground);
+    g.setColour (SettingsPalette::popupBackground);
     g.fillRoundedRectangle (getLocalBounds().toFloat(), 13.0f);
 }
 

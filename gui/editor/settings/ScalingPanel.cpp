@@ -2,16 +2,16 @@
 
 #include "gui/editor/settings/EditorScale.h"
 #include "gui/kit/CustomTypefaces.h"
+#include "gui/kit/buttons/SettingsPalette.h"
 
 namespace
 {
-const juce::Colour popupBackground { 0xE61A1D21 };
-const juce::Colour outline { 0xB2D8DCE3 };
-const juce::Colour brightText { 0xFFD8DCE3 };
+using SettingsPalette::brightText, SettingsPalette::outline, SettingsPalette::popupBackground;
 } // namespace
 
 ScalingPanel::ScalingPanel (ZELBasePluginAudioProcessor& owner)
-    : processor (owner), panelFont (getBaiJamjureeBoldFont().withHeight (12.0f))
+    : processor (owner),
+      panelFont (getBaiJamjureeBoldFont().withHeight (12.0f))
 {
     addAndMakeVisible (titleLabel);
     titleLabel.setFont (panelFont);
@@ -20,9 +20,11 @@ ScalingPanel::ScalingPanel (ZELBasePluginAudioProcessor& owner)
     titleLabel.setColour (juce::Label::textColourId, brightText);
 
     closeButton.addListener (this);
+    closeButton.setLookAndFeel (&panelLAF);
     addAndMakeVisible (closeButton);
 
     addAndMakeVisible (sizeCombo);
+    sizeCombo.setLookAndFeel (&comboLAF);
     EditorScale::addItems (sizeCombo);
     sizeCombo.setSelectedId (static_cast<int> (processor.editorSize.load()), juce::dontSendNotification);
     sizeCombo.addListener (this);
@@ -32,6 +34,8 @@ ScalingPanel::~ScalingPanel()
 {
     sizeCombo.removeListener (this);
     closeButton.removeListener (this);
+    sizeCombo.setLookAndFeel (nullptr);
+    closeButton.setLookAndFeel (nullptr);
 }
 
 void ScalingPanel::paint (juce::Graphics& g)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/processor/ZELBasePluginAudioProcessor.h"
+#include "gui/kit/buttons/ScalingPanelLAF.h"
+#include "gui/kit/menus/GeneralComboBoxLAF.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -25,5 +27,11 @@ private:
     juce::Font panelFont;
     juce::Label titleLabel;
 
+public:
+    // After the controls they serve, which the destructor detaches first.
+    GeneralComboBoxLAF comboLAF;
+    ScalingPanelLAF panelLAF;
+
+private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScalingPanel)
 };

@@ -1,6 +1,12 @@
 #include "gui/kit/buttons/ExtraSectionButtonLAF.h"
 
-ExtraSectionButtonLAF::ExtraSectionButtonLAF() = default;
+#include "gui/kit/KitAssets.h"
+
+ExtraSectionButtonLAF::ExtraSectionButtonLAF()
+    : lightShadow (KitAssets::picture (KitAssets::Picture::extraShadowLight)),
+      darkShadow (KitAssets::picture (KitAssets::Picture::extraShadowDark))
+{
+}
 
 void ExtraSectionButtonLAF::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
                                                   bool highlighted, bool down)

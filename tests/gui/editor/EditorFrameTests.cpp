@@ -267,7 +267,7 @@ TEST (EditorFrame, ThemeSwitchReachesTheLooksAndIsStored)
         { "add c1", editor.addTabButtonLAF.c1, juce::Colour (0xFF929AA5) },
         { "remove c5", editor.removeTabButtonLAF.c5, juce::Colour (0xFF212429) },
         { "viewport c3", editor.viewportLAF.c3, juce::Colour (0xFF232628) },
-        { "popup background", editor.popupMenuLAF.background, juce::Colour (0xFF1F2229) },
+        { "popup background", editor.popupMenuLAF.backgroundColour, juce::Colour (0xFF1F2229) },
         { "input meter bar", editor.inputMeter.leftMeter.barColour, juce::Colour (0xFFBFC8D4) },
         { "output meter track", editor.outputMeter.rightMeter.trackColour, juce::Colour (0xFF555D6A) },
         { "TUNER body", editor.tunerButtonLAF.c0, juce::Colour (0xFF434951) },

@@ -1,4 +1,5 @@
 #include "gui/editor/tabs/ExtendedTabBarButton.h"
+#include "gui/kit/CustomTypefaces.h"
 #include "tests/gui/editor/EditorRig.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,7 @@ TEST (WindowedEditor, DraggingATabByItsGripReordersTheAudioChain)
     for (float dx = 10.0f; dx <= 120.0f; dx += 10.0f)
         rig.mouse (grip.translated (dx, 0.0f), true);
     rig.mouse (grip.translated (120.0f, 0.0f), false);
-    pump (50);
+    pump (600);
 
     EXPECT_EQ (editor.tabbedBar.getTabButton (0)->getName(), "EQ");
     EXPECT_EQ (editor.tabbedBar.getTabButton (1)->getName(), "Compressor");
@@ -81,7 +82,8 @@ TEST (WindowedEditor, AStateRestoredDuringADragIsAppliedAfterIt)
     for (float dx = 20.0f; dx <= 120.0f; dx += 10.0f)
         rig.mouse (grip.translated (dx, 0.0f), true);
     rig.mouse (grip.translated (120.0f, 0.0f), false);
-    pump (50);
+    // The framework ends the drag once its picture has gone: until then the tabs wait.
+    pump (600);
     rig.blockAndTick();
     rig.blockAndTick();
     EXPECT_EQ (editor.sectionOrder, (std::vector<int> { 4, 3, 2, 1, 0 }));
@@ -191,4 +193,88 @@ TEST (WindowedEditor, AViewClosedWithItsResetDialogOpenIgnoresTheAnswer)
     rig.editor.reset();
     pump (100);
     EXPECT_NEAR (rig.harness.getParameter ("eqMaster"), 20.0f, 1e-3f);
+}
+
+TEST (WindowedEditor, SettingsTabStaysForPressesInsideItAndOnSettingsAndGoesForOthers)
+{
+    WindowedRig rig;
+    auto& editor = rig.show();
+    const auto click = [&rig] (juce::Point<float> at)
+    {
+        rig.mouse (at, false);
+        rig.mouse (at, true);
+        rig.mouse (at, false);
+    };
+    const auto settings = editor.settingsButton.getBounds().getCentre().toFloat();
+    const auto tab = editor.settingsTab.getPosition().toFloat();
+
+    click (settings);
+    ASSERT_TRUE (editor.settingsTab.isVisible());
+    // SETTINGS toggles it: the press does not hide it first.
+    click (settings);
+    EXPECT_FALSE (editor.settingsTab.isVisible());
+    click (settings);
+    ASSERT_TRUE (editor.settingsTab.isVisible());
+
+    // An empty spot inside the tab, then a toggle's text: the tab stays, the toggle toggles.
+    click (tab + juce::Point<float> (15.0f, 130.0f));
+    EXPECT_TRUE (editor.settingsTab.isVisible());
+    const auto wasDark = editor.darkMode;
+    click (tab + juce::Point<float> (41.0f + 60.0f, 17.0f + 12.0f));
+    EXPECT_TRUE (editor.settingsTab.isVisible());
+    EXPECT_NE (editor.darkMode, wasDark);
+    EXPECT_EQ (rig.harness.processor.isShowingLightMode.load(), editor.darkMode);
+
+    // Anywhere else hides it.
+    click (editor.mixKnob.getBounds().getCentre().toFloat());
+    EXPECT_FALSE (editor.settingsTab.isVisible());
+}
+
+TEST (WindowedEditor, ResetAlertButtonsTakeTheAlertLookAndBrightenUnderTheMouse)
+{
+    WindowedRig rig;
+    auto& editor = rig.show();
+    editor.resetButton.triggerClick();
+    pump (100);
+    ASSERT_NE (editor.resetAlert, nullptr);
+    auto& alert = *editor.resetAlert;
+    EXPECT_EQ (&alert.getLookAndFeel(), &editor.alertLAF);
+
+    juce::TextButton* yes = nullptr;
+    for (auto* child : alert.getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child);
+            button != nullptr && button->getButtonText() == "Yes")
+            yes = button;
+    ASSERT_NE (yes, nullptr);
+    EXPECT_EQ (&yes->getLookAndFeel(), &editor.alertLAF);
+
+    const auto brightest = [] (juce::Component& c)
+    {
+        const auto image = c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
+        int best = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto p = image.getPixelAt (x, y);
+                best = juce::jmax (best, juce::roundToInt (p.getBrightness() * (float) p.getAlpha()));
+            }
+        return best;
+    };
+    const auto atRest = brightest (*yes);
+
+    auto* peer = alert.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto centre = peer->globalToLocal (yes->getScreenBounds().getCentre().toFloat());
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, centre, juce::ModifierKeys(),
+                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                            juce::Time::currentTimeMillis());
+    pump (50);
+    ASSERT_TRUE (yes->isOver());
+    // Hovered text: 0xFFF5F5F5 in the embedded bold face; at rest white at alpha 0xD9.
+    EXPECT_GE (brightest (*yes), 0xF0);
+    EXPECT_LT (atRest, 0xE8);
+    EXPECT_EQ (editor.alertLAF.getAlertWindowMessageFont().getTypefacePtr(), getInterBoldFont().getTypefacePtr());
+
+    alert.exitModalState (0);
+    pump (100);
 }

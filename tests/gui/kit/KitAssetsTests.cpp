@@ -1,6 +1,9 @@
 #include "gui/kit/KitAssets.h"
+#include "tools/artwork-generator/PictureTable.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace
 {
@@ -38,7 +41,7 @@ TEST (KitAssets, EveryPictureDecodesAtItsSizeWithArtworkAndTransparentMargins)
         EXPECT_EQ (image.getHeight(), expected.height);
         EXPECT_TRUE (image.hasAlphaChannel());
 
-        // Every backdrop is drawn over the main area: something painted, and a margin it shows through.
+        // Every picture is drawn over something: artwork, and a margin that shows through.
         const auto coverage = coverageOf (image);
         EXPECT_GT (coverage.painted, coverage.samples / 20);
         EXPECT_GT (coverage.clear, 0);
@@ -65,4 +68,54 @@ TEST (KitAssets, EveryVectorParsesOnItsCanvasWithItsArtworkInside)
         EXPECT_GT (bounds.getWidth(), 0.5f * (float) expected.width);
         EXPECT_GT (bounds.getHeight(), 0.5f * (float) expected.height);
     }
+}
+
+TEST (KitAssets, PictureTableAndFacadeListTheSamePictures)
+{
+    // Every row the build rasterises is reachable, at the size it is made.
+    juce::String error;
+    const auto rows = parsePictureTable (
+        juce::File (ZEL_SOURCE_DIR).getChildFile ("assets/editor/pictures.txt").loadFileAsString(), error);
+    ASSERT_TRUE (error.isEmpty()) << error;
+    ASSERT_EQ (rows.size(), KitAssets::allPictures.size());
+
+    std::multiset<std::pair<int, int>> tableSizes, facadeSizes;
+    for (const auto& row : rows)
+        tableSizes.insert ({ row.width, row.height });
+    for (const auto which : KitAssets::allPictures)
+        facadeSizes.insert ({ KitAssets::expectedSize (which).width, KitAssets::expectedSize (which).height });
+    EXPECT_EQ (tableSizes, facadeSizes);
+}
+
+TEST (KitAssets, DataThatDoesNotDecodeGivesNothing)
+{
+    juce::Image source (juce::Image::ARGB, 9, 7, true);
+    source.setPixelAt (3, 4, juce::Colours::orange);
+    juce::MemoryOutputStream written;
+    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (source, written));
+    const auto png = written.getMemoryBlock();
+    const auto decoded = KitAssets::decodePicture (png.getData(), png.getSize());
+    ASSERT_TRUE (decoded.isValid());
+    EXPECT_EQ (decoded.getPixelAt (3, 4), juce::Colours::orange);
+
+    const auto damaged = [&png] (size_t at, size_t keep)
+    {
+        juce::MemoryBlock copy (png.getData(), keep);
+        if (at < keep)
+            copy[at] = (char) (copy[at] ^ 0x5A);
+        return copy;
+    };
+    const juce::MemoryBlock cases[] = {
+        damaged (png.getSize(), png.getSize() - 1),          // cut short
+        damaged (png.getSize(), 40),                         // only the header
+        damaged (png.getSize() - 20, png.getSize()),         // a byte of the image stream
+        damaged (18, png.getSize()),                         // a byte of the header
+        juce::MemoryBlock ("\x89PNG\r\n\x1a\n garbage", 18), // the signature, then nonsense
+    };
+    for (const auto& bad : cases)
+        EXPECT_FALSE (KitAssets::decodePicture (bad.getData(), bad.getSize()).isValid()) << bad.getSize();
+    EXPECT_FALSE (KitAssets::decodePicture (nullptr, 0).isValid());
+
+    EXPECT_EQ (KitAssets::decodeVector ("not a picture", 13), nullptr);
+    EXPECT_EQ (KitAssets::decodeVector (nullptr, 0), nullptr);
 }

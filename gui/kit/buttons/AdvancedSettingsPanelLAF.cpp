@@ -1,0 +1,50 @@
+#include "gui/kit/buttons/AdvancedSettingsPanelLAF.h"
+
+#include "gui/kit/CustomTypefaces.h"
+#include "gui/kit/buttons/SettingsPalette.h"
+
+AdvancedSettingsPanelLAF::AdvancedSettingsPanelLAF()
+    : font (getBaiJamjureeBoldFont().withHeight (10.0f))
+{
+}
+
+juce::Rectangle<float> AdvancedSettingsPanelLAF::trackArea (juce::Point<int> position)
+{
+    return { static_cast<float> (position.x - 39), static_cast<float> (position.y - 12), 24.0f, 15.0f };
+}
+
+juce::Rectangle<float> AdvancedSettingsPanelLAF::thumbArea (juce::Point<int> position, bool on)
+{
+    const auto track = trackArea (position);
+    // The on thumb stands at a fixed x, 12 px right of the track's left end for the tab's toggles.
+    return { on ? 14.0f : track.getX() + 3.0f, track.getY() + 3.0f, 9.0f, 9.0f };
+}
+
+void AdvancedSettingsPanelLAF::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool)
+{
+    const auto position = button.getPosition();
+    const auto track = trackArea (position);
+    const auto on = button.getToggleState();
+
+    g.setGradientFill (juce::ColourGradient (SettingsPalette::trackFrom, track.getX(), track.getY(),
+                                             SettingsPalette::trackTo, track.getX() + 24.0f, track.getY() + 15.0f,
+                                             false));
+    g.drawRoundedRectangle (track, 8.0f, 1.0f);
+    if (on)
+        g.setColour (SettingsPalette::thumbOn);
+    g.fillEllipse (thumbArea (position, on));
+
+    g.setColour (highlighted || on ? SettingsPalette::brightText : SettingsPalette::dimText);
+    g.setFont (font);
+    g.drawText (
+        button.getButtonText(),
+        juce::Rectangle<int> (juce::roundToInt (track.getX()) + 32, juce::roundToInt (track.getY()) - 4, 100, 25),
+        juce::Justification::centredLeft, true);
+}
+
+void AdvancedSettingsPanelLAF::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down)
+{
+    g.setColour (highlighted || down ? SettingsPalette::brightText : SettingsPalette::dimText);
+    g.setFont (font);
+    g.drawText ("X", button.getLocalBounds(), juce::Justification::centred, true);
+}
