@@ -40,6 +40,12 @@ const PictureRow pictureRows[] = {
     { Picture::contentBackdropLight,
       { ZelEditorAssets::ContentBackdropLight_png, ZelEditorAssets::ContentBackdropLight_pngSize },
       { 2268, 336 } },
+    { Picture::knobShadowLight,
+      { ZelEditorAssets::KnobShadowLight_png, ZelEditorAssets::KnobShadowLight_pngSize },
+      { 88, 94 } },
+    { Picture::knobShadowDark,
+      { ZelEditorAssets::KnobShadowDark_png, ZelEditorAssets::KnobShadowDark_pngSize },
+      { 426, 528 } },
 };
 
 struct VectorRow
@@ -52,6 +58,14 @@ struct VectorRow
 const VectorRow vectorRows[] = {
     { Vector::logo, { ZelEditorAssets::logo_svg, ZelEditorAssets::logo_svgSize }, { 63, 21 } },
     { Vector::wordmark, { ZelEditorAssets::wordmark_svg, ZelEditorAssets::wordmark_svgSize }, { 92, 12 } },
+    { Vector::linkLight, { ZelEditorAssets::linklight_svg, ZelEditorAssets::linklight_svgSize }, { 26, 26 } },
+    { Vector::linkDark, { ZelEditorAssets::linkdark_svg, ZelEditorAssets::linkdark_svgSize }, { 26, 26 } },
+    { Vector::linkConnectorLeft,
+      { ZelEditorAssets::linkconnectorleft_svg, ZelEditorAssets::linkconnectorleft_svgSize },
+      { 28, 11 } },
+    { Vector::linkConnectorRight,
+      { ZelEditorAssets::linkconnectorright_svg, ZelEditorAssets::linkconnectorright_svgSize },
+      { 28, 11 } },
 };
 
 struct FaceRow

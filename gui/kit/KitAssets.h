@@ -5,7 +5,7 @@
 #include <array>
 #include <memory>
 
-// The one way into the kit's embedded assets: the editor's pictures, its two vector
+// The one way into the kit's embedded assets: the editor's pictures, its vector
 // drawings and the bytes of the typefaces.
 namespace KitAssets
 {
@@ -16,13 +16,19 @@ enum class Picture
     sectionColumnLight,
     sectionColumnDark,
     contentBackdropDark,
-    contentBackdropLight
+    contentBackdropLight,
+    knobShadowLight,
+    knobShadowDark
 };
 
 enum class Vector
 {
     logo,
-    wordmark
+    wordmark,
+    linkLight,
+    linkDark,
+    linkConnectorLeft,
+    linkConnectorRight
 };
 
 // The typefaces, in the order CustomTypefaces creates them.
@@ -42,10 +48,12 @@ struct PixelSize
     int width, height;
 };
 
-inline constexpr std::array<Picture, 6> allPictures { Picture::tunerBackdropLight,  Picture::tunerBackdropDark,
-                                                      Picture::sectionColumnLight,  Picture::sectionColumnDark,
-                                                      Picture::contentBackdropDark, Picture::contentBackdropLight };
-inline constexpr std::array<Vector, 2> allVectors { Vector::logo, Vector::wordmark };
+inline constexpr std::array<Picture, 8> allPictures {
+    Picture::tunerBackdropLight,  Picture::tunerBackdropDark,    Picture::sectionColumnLight, Picture::sectionColumnDark,
+    Picture::contentBackdropDark, Picture::contentBackdropLight, Picture::knobShadowLight,    Picture::knobShadowDark
+};
+inline constexpr std::array<Vector, 6> allVectors { Vector::logo,      Vector::wordmark,          Vector::linkLight,
+                                                    Vector::linkDark,  Vector::linkConnectorLeft, Vector::linkConnectorRight };
 
 // The size each asset is made at: pixels of a picture, the canvas of a vector drawing.
 PixelSize expectedSize (Picture);
