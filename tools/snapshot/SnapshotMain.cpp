@@ -5,6 +5,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cmath>
 #include <iostream>
 
 namespace
@@ -14,14 +15,45 @@ struct Shot
     const char* name;
     bool dark;
     bool tunerShown;
+    bool singing; // the tuner on and a voice-like tone through the processor first
 };
 
 constexpr Shot shots[] = {
-    { "editor-dark", true, false },
-    { "editor-light", false, false },
-    { "editor-tuner-dark", true, true },
-    { "editor-tuner-light", false, true },
+    { "editor-dark", true, false, false },
+    { "editor-light", false, false, false },
+    { "editor-tuner-dark", true, true, false },
+    { "editor-tuner-light", false, true, false },
+    { "editor-tuner-singing-dark", true, true, true },
+    { "editor-tuner-singing-light", false, true, true },
 };
+
+// A second of a vowel-like tone a little sharp of A3, so the tuner finds a note and the
+// meters have a level.
+void sing (ZELBasePluginAudioProcessor& processor)
+{
+    if (auto* bypass = processor.apvts.getParameter ("tunerBypass"))
+        bypass->setValueNotifyingHost (0.0f);
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 512;
+    const auto frequency = 220.0 * std::pow (2.0, 0.22 / 12.0);
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    double phase = 0.0;
+    for (int b = 0; b < static_cast<int> (rate) / blockSize; ++b)
+    {
+        for (int i = 0; i < blockSize; ++i)
+        {
+            auto sample = 0.0;
+            for (int h = 1; h <= 12; ++h)
+                sample += std::sin (phase * h) / (h * (h > 3 ? 2.0 : 1.0));
+            phase += juce::MathConstants<double>::twoPi * frequency / rate;
+            block.setSample (0, i, static_cast<float> (0.25 * sample));
+            block.setSample (1, i, static_cast<float> (0.25 * sample));
+        }
+        processor.processBlock (block, midi);
+        processor.handleUpdateNowIfNeeded();
+    }
+}
 
 bool render (const Shot& shot, const juce::File& folder)
 {
@@ -29,10 +61,12 @@ bool render (const Shot& shot, const juce::File& folder)
     processor.prepareToPlay (48000.0, 512);
     processor.isShowingLightMode = shot.dark;
     processor.showingTuner = shot.tunerShown;
+    if (shot.singing)
+        sing (processor);
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
     // Let the editor's first timer ticks run, as in a host.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (shot.singing ? 700 : 100);
 
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
     const auto file = folder.getChildFile (juce::String (shot.name) + ".png");
