@@ -48,12 +48,14 @@ struct PixelSize
     int width, height;
 };
 
-inline constexpr std::array<Picture, 8> allPictures {
-    Picture::tunerBackdropLight,  Picture::tunerBackdropDark,    Picture::sectionColumnLight, Picture::sectionColumnDark,
-    Picture::contentBackdropDark, Picture::contentBackdropLight, Picture::knobShadowLight,    Picture::knobShadowDark
+inline constexpr std::array<Picture, 8> allPictures { Picture::tunerBackdropLight,  Picture::tunerBackdropDark,
+                                                      Picture::sectionColumnLight,  Picture::sectionColumnDark,
+                                                      Picture::contentBackdropDark, Picture::contentBackdropLight,
+                                                      Picture::knobShadowLight,     Picture::knobShadowDark };
+inline constexpr std::array<Vector, 6> allVectors {
+    Vector::logo,     Vector::wordmark,          Vector::linkLight,
+    Vector::linkDark, Vector::linkConnectorLeft, Vector::linkConnectorRight
 };
-inline constexpr std::array<Vector, 6> allVectors { Vector::logo,      Vector::wordmark,          Vector::linkLight,
-                                                    Vector::linkDark,  Vector::linkConnectorLeft, Vector::linkConnectorRight };
 
 // The size each asset is made at: pixels of a picture, the canvas of a vector drawing.
 PixelSize expectedSize (Picture);

@@ -18,8 +18,8 @@ struct Category
     const char* title;
 };
 
-const Category leadingCategories[] = { { "Male", "Male" },     { "Female", "Female" },         { "Pop", "Pop" },
-                                       { "HipHop", "HipHop" }, { "R&B", "R&B" },               { "Electronic", "Electronic" },
+const Category leadingCategories[] = { { "Male", "Male" },     { "Female", "Female" }, { "Pop", "Pop" },
+                                       { "HipHop", "HipHop" }, { "R&B", "R&B" },       { "Electronic", "Electronic" },
                                        { "Rock", "Rock" } };
 const Category trailingCategories[] = { { "Dynamics Presets", "Dynamics" },
                                         { "EQ Presets", "EQ" },
@@ -37,7 +37,8 @@ juce::Array<juce::File> presetFilesIn (const juce::File& folder)
 } // namespace
 
 PresetPanel::PresetPanel (Service::PresetManager& manager)
-    : presetManager (manager), prompts (std::make_unique<WindowPresetPrompts>())
+    : presetManager (manager),
+      prompts (std::make_unique<WindowPresetPrompts>())
 {
     addAndMakeVisible (presetList);
     for (auto* button : { &saveButton, &previousButton, &nextButton })

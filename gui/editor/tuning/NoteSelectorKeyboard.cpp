@@ -21,7 +21,8 @@ int pitchClassOf (int note)
 
 // ---------------------------------------------------------------------------------------------
 
-NoteSelectorKeyboard::Keys::Refresher::Refresher (Keys& owner) : keys (&owner)
+NoteSelectorKeyboard::Keys::Refresher::Refresher (Keys& owner)
+    : keys (&owner)
 {
     startTimer (33);
 }
@@ -142,8 +143,10 @@ void NoteSelectorKeyboard::Keys::drawWhiteNote (int note, juce::Graphics& g, juc
         g.setGradientFill ({ juce::Colour (0xFF67B8FF), centre, y, juce::Colour (0xFF3AA3FF), body.getX(), y, false });
         g.fillRect (body);
         juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (juce::Rectangle<float> (centre, y, body.getRight() - centre, h).getSmallestIntegerContainer());
-        g.setGradientFill ({ juce::Colour (0xFF67B8FF), centre, y, juce::Colour (0xFF3AA3FF), body.getRight(), y, false });
+        g.reduceClipRegion (
+            juce::Rectangle<float> (centre, y, body.getRight() - centre, h).getSmallestIntegerContainer());
+        g.setGradientFill (
+            { juce::Colour (0xFF67B8FF), centre, y, juce::Colour (0xFF3AA3FF), body.getRight(), y, false });
         g.fillRect (body);
     }
     else if (on)
@@ -247,14 +250,14 @@ void NoteSelectorKeyboard::Keys::drawBlackNote (int note, juce::Graphics& g, juc
     {
         g.setGradientFill ({ juce::Colour (0xFF3AA3FF), x, y, juce::Colour (0xFF0F64AB), x, y + h, false });
         g.fillPath (outline);
-        g.setGradientFill ({ juce::Colour (0xE667B8FF), x, face.getY(), juce::Colour (0xFF3AA3FF), x, face.getBottom(),
-                             false });
+        g.setGradientFill (
+            { juce::Colour (0xE667B8FF), x, face.getY(), juce::Colour (0xFF3AA3FF), x, face.getBottom(), false });
         g.fillPath (facePath);
     }
     else if (on)
     {
-        g.setGradientFill ({ juce::Colour (0xFF4A4A50), x, face.getY(), juce::Colour (0xFF1A1A1D), x, face.getBottom(),
-                             false });
+        g.setGradientFill (
+            { juce::Colour (0xFF4A4A50), x, face.getY(), juce::Colour (0xFF1A1A1D), x, face.getBottom(), false });
         g.fillPath (facePath);
         g.setGradientFill ({ juce::Colour (0x33FFFFFF), face.getX(), y, juce::Colour (0x00FFFFFF),
                              face.getX() + 0.45f * face.getWidth(), y, false });
@@ -262,8 +265,8 @@ void NoteSelectorKeyboard::Keys::drawBlackNote (int note, juce::Graphics& g, juc
     }
     else
     {
-        g.setGradientFill ({ juce::Colour (0xFF6A7078), x, face.getY(), juce::Colour (0xFF4B5058), x, face.getBottom(),
-                             false });
+        g.setGradientFill (
+            { juce::Colour (0xFF6A7078), x, face.getY(), juce::Colour (0xFF4B5058), x, face.getBottom(), false });
         g.fillPath (facePath);
         drawHatching (g, facePath, juce::Colour (0x30FFFFFF));
     }
@@ -343,8 +346,8 @@ void NoteSelectorKeyboard::renderOverlay (juce::Graphics& g, int width, int heig
     mask.addRectangle (5.5f, 5.5f, kw + 1.0f, kh + 1.0f);
     mask.addRoundedRectangle (6.0f, 6.0f, kw, kh, 9.5f);
     mask.setUsingNonZeroWinding (false);
-    g.setGradientFill ({ frameTop, 0.0f, 1.0f, frameBottom, 0.0f, static_cast<float> (juce::jmax (0, height - 2)) + 1.0f,
-                         false });
+    g.setGradientFill (
+        { frameTop, 0.0f, 1.0f, frameBottom, 0.0f, static_cast<float> (juce::jmax (0, height - 2)) + 1.0f, false });
     g.fillPath (mask);
 
     // Inner shadow along the top, left and right edges of the keys.
@@ -370,7 +373,8 @@ void NoteSelectorKeyboard::renderOverlay (juce::Graphics& g, int width, int heig
                 const auto t = juce::jlimit (0.0f, 1.0f, -d / 20.0f);
                 const auto a = std::pow (1.0f - t, 3.0f) * 0.6f * fall;
                 const auto alpha = a <= 0.0f ? 0 : (a >= 1.0f ? 255 : juce::roundToInt (255.0f * a));
-                shadow.setPixelAt (px, py, juce::Colour (static_cast<juce::uint8> (0), 0, 0, static_cast<juce::uint8> (alpha)));
+                shadow.setPixelAt (px, py,
+                                   juce::Colour (static_cast<juce::uint8> (0), 0, 0, static_cast<juce::uint8> (alpha)));
             }
         }
         g.drawImageAt (shadow, 6, 6);
@@ -389,9 +393,11 @@ void NoteSelectorKeyboard::renderOverlay (juce::Graphics& g, int width, int heig
             for (int c = 0; c < iw; ++c)
             {
                 const auto u = juce::jlimit (0.0f, 1.0f, static_cast<float> (juce::jmin (c, iw - 1 - c)) / 19.0f);
-                const auto alpha = juce::jmin (
-                    255, juce::roundToInt ((3.0f - 2.0f * u) * u * u * (1.0f - static_cast<float> (r) / 5.0f) * 102.0f));
-                band.setPixelAt (c, r, juce::Colour (static_cast<juce::uint8> (0x10), 0x1A, 0x2A, static_cast<juce::uint8> (alpha)));
+                const auto alpha =
+                    juce::jmin (255, juce::roundToInt ((3.0f - 2.0f * u) * u * u
+                                                       * (1.0f - static_cast<float> (r) / 5.0f) * 102.0f));
+                band.setPixelAt (
+                    c, r, juce::Colour (static_cast<juce::uint8> (0x10), 0x1A, 0x2A, static_cast<juce::uint8> (alpha)));
             }
         g.drawImageAt (band, 6, juce::roundToInt (kh + 6.0f));
     }

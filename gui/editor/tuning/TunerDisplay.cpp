@@ -14,8 +14,10 @@ constexpr float halfSweep = 1.1f;
 
 juce::Colour mix (juce::Colour from, juce::Colour to, float q)
 {
-    const auto channel = [q] (juce::uint8 a, juce::uint8 b)
-    { return static_cast<juce::uint8> (static_cast<float> (a) + (static_cast<float> (b) - static_cast<float> (a)) * q); };
+    const auto channel = [q] (juce::uint8 a, juce::uint8 b) {
+        return static_cast<juce::uint8> (static_cast<float> (a)
+                                         + (static_cast<float> (b) - static_cast<float> (a)) * q);
+    };
     return juce::Colour (channel (from.getRed(), to.getRed()), channel (from.getGreen(), to.getGreen()),
                          channel (from.getBlue(), to.getBlue()), channel (from.getAlpha(), to.getAlpha()));
 }
@@ -28,7 +30,8 @@ juce::Colour brightenedScale (juce::Colour c)
 }
 } // namespace
 
-TunerDisplay::TunerDisplay (ZELBasePluginAudioProcessor& owner) : processor (owner)
+TunerDisplay::TunerDisplay (ZELBasePluginAudioProcessor& owner)
+    : processor (owner)
 {
     startTimer (33);
 }
@@ -135,8 +138,8 @@ void TunerDisplay::drawNoteName (juce::Graphics& g, juce::Rectangle<float> bound
 
     g.setColour (enabled ? accent.withAlpha (isActive ? 1.0f : 0.4f) : disabledText);
     g.setFont (juce::Font (40.0f, juce::Font::bold));
-    const auto box = juce::Rectangle<float> (120.0f, 52.0f)
-                         .withCentre ({ bounds.getX() + bounds.getWidth() / 2.0f,
-                                        bounds.getY() + 0.57f * bounds.getHeight() });
+    const auto box =
+        juce::Rectangle<float> (120.0f, 52.0f)
+            .withCentre ({ bounds.getX() + bounds.getWidth() / 2.0f, bounds.getY() + 0.57f * bounds.getHeight() });
     g.drawText (names[((lastNote % 12) + 12) % 12], box, juce::Justification::centred, true);
 }

@@ -16,13 +16,15 @@ void resetToDefaultOnDoubleClick (juce::Slider& slider, juce::RangedAudioParamet
     if (parameter == nullptr)
         return;
     const auto defaultValue = parameter->convertFrom0to1 (parameter->getDefaultValue());
-    slider.setDoubleClickReturnValue (true, static_cast<double> (parameter->convertFrom0to1 (
-                                                parameter->convertTo0to1 (defaultValue))));
+    slider.setDoubleClickReturnValue (
+        true, static_cast<double> (parameter->convertFrom0to1 (parameter->convertTo0to1 (defaultValue))));
 }
 } // namespace
 
 TuningPanel::TuningPanel (ZELBasePluginAudioProcessor& owner)
-    : processor (owner), tunerDisplay (owner), noteKeyboard (owner)
+    : processor (owner),
+      tunerDisplay (owner),
+      noteKeyboard (owner)
 {
     buildComboBox (keyControl, "KEY", ParameterIds::tunerKey);
     buildComboBox (scaleControl, "SCALE", ParameterIds::tunerScale);
@@ -195,7 +197,8 @@ void TuningPanel::setHelpTexts()
 void TuningPanel::setButtonHelpTexts()
 {
     bypassControl.button.setHelpText ("Enables or disables the tuner.");
-    qualityControl.button.setHelpText ("Switches between Live (zero latency for recording) mode and High Quality mode.");
+    qualityControl.button.setHelpText (
+        "Switches between Live (zero latency for recording) mode and High Quality mode.");
     linkControl.button.setHelpText ("Links Speed and Transition so moving one sets the other to the same value.");
     inKeyControl.button.setHelpText ("Keeps the transposed notes in the selected key and scale.");
     closeButton.setHelpText ("Closes the tuner panel.");
@@ -352,7 +355,7 @@ void TuningPanel::setDarkMode (bool dark)
 
     labelColour = juce::Colour (dark ? 0xFF929AA5 : 0xFF555D6A);
     for (auto* caption : { &toleranceControl.caption, &transposeControl.caption, &formantControl.caption,
-                           &centsControl.caption, &referenceControl.caption, &keyControl.caption,
-                           &scaleControl.caption, &voiceRangeControl.caption, &titleLabel })
+                           &centsControl.caption, &referenceControl.caption, &keyControl.caption, &scaleControl.caption,
+                           &voiceRangeControl.caption, &titleLabel })
         caption->setColour (juce::Label::textColourId, labelColour);
 }

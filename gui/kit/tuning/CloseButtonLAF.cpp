@@ -2,7 +2,8 @@
 
 #include "gui/kit/CustomTypefaces.h"
 
-CloseButtonLAF::CloseButtonLAF() : font (getBaiJamjureeBoldFont().withHeight (13.0f).withExtraKerningFactor (0.08f))
+CloseButtonLAF::CloseButtonLAF()
+    : font (getBaiJamjureeBoldFont().withHeight (13.0f).withExtraKerningFactor (0.08f))
 {
 }
 

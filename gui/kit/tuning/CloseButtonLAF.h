@@ -9,8 +9,8 @@ class CloseButtonLAF : public juce::LookAndFeel_V4
 public:
     CloseButtonLAF();
 
-    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
-                               bool isHighlighted, bool isDown) override;
+    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour, bool isHighlighted,
+                               bool isDown) override;
     void drawButtonText (juce::Graphics&, juce::TextButton&, bool isHighlighted, bool isDown) override;
 
     juce::Colour colour { 0xFFB0BBCA };

@@ -54,7 +54,8 @@ void HorizontalTunerSliderLAF::drawLinearSlider (juce::Graphics& g, int x, int y
     }
 
     g.setColour (outlineColour);
-    g.drawRoundedRectangle (bx + 0.5f, by + 0.5f, juce::jmax (0.0f, bw - 1.0f), juce::jmax (0.0f, bh - 1.0f), 4.0f, 1.0f);
+    g.drawRoundedRectangle (bx + 0.5f, by + 0.5f, juce::jmax (0.0f, bw - 1.0f), juce::jmax (0.0f, bh - 1.0f), 4.0f,
+                            1.0f);
 
     const auto text = valueText (slider);
     const juce::Rectangle<float> area (bx, by, bw, bh);

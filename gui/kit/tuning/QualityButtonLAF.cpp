@@ -2,7 +2,8 @@
 
 #include "gui/kit/CustomTypefaces.h"
 
-QualityButtonLAF::QualityButtonLAF() : font (getInterBoldFont().withHeight (10.0f))
+QualityButtonLAF::QualityButtonLAF()
+    : font (getInterBoldFont().withHeight (10.0f))
 {
 }
 

@@ -72,11 +72,11 @@ void RotaryTunerSliderLAF::drawRotarySlider (juce::Graphics& g, int x, int y, in
 
     if (knobShadow.isValid())
     {
-        const auto target = darkMode ? juce::Rectangle<float> (fx + 5.2f * s, fy + 2.6f * s,
-                                                               juce::jmax (0.0f, fw - 10.4f * s),
-                                                               juce::jmax (0.0f, fh - 10.4f * s))
-                                     : juce::Rectangle<float> (fx + 0.5f * s, fy + 5.2f * s, juce::jmax (0.0f, fw - s),
-                                                               juce::jmax (0.0f, fh - s));
+        const auto target =
+            darkMode ? juce::Rectangle<float> (fx + 5.2f * s, fy + 2.6f * s, juce::jmax (0.0f, fw - 10.4f * s),
+                                               juce::jmax (0.0f, fh - 10.4f * s))
+                     : juce::Rectangle<float> (fx + 0.5f * s, fy + 5.2f * s, juce::jmax (0.0f, fw - s),
+                                               juce::jmax (0.0f, fh - s));
         g.drawImage (knobShadow, target, juce::RectanglePlacement::centred);
     }
 

@@ -2,7 +2,8 @@
 
 #include "gui/kit/CustomTypefaces.h"
 
-TransposeInKeyButtonLAF::TransposeInKeyButtonLAF() : font (getInterBoldFont().withHeight (9.0f))
+TransposeInKeyButtonLAF::TransposeInKeyButtonLAF()
+    : font (getInterBoldFont().withHeight (9.0f))
 {
 }
 

@@ -2,7 +2,8 @@
 
 #include "gui/kit/CustomTypefaces.h"
 
-TuningPanelComboBoxLAF::TuningPanelComboBoxLAF() : font (getInterRegularFont().withHeight (12.0f))
+TuningPanelComboBoxLAF::TuningPanelComboBoxLAF()
+    : font (getInterRegularFont().withHeight (12.0f))
 {
 }
 
@@ -51,16 +52,18 @@ void TuningPanelComboBoxLAF::drawLabel (juce::Graphics& g, juce::Label& label)
     g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
     g.setFont (labelFont);
     const auto textArea = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
-    g.drawFittedText (shortName, textArea, label.getJustificationType(),
-                      juce::jmax (1, static_cast<int> (static_cast<float> (textArea.getHeight()) / labelFont.getHeight())),
-                      label.getMinimumHorizontalScale());
+    g.drawFittedText (
+        shortName, textArea, label.getJustificationType(),
+        juce::jmax (1, static_cast<int> (static_cast<float> (textArea.getHeight()) / labelFont.getHeight())),
+        label.getMinimumHorizontalScale());
     g.setColour (label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha));
     g.drawRect (label.getLocalBounds());
 }
 
-void TuningPanelComboBoxLAF::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool, bool isActive,
-                                                bool isHighlighted, bool isTicked, bool, const juce::String& text,
-                                                const juce::String&, const juce::Drawable*, const juce::Colour*)
+void TuningPanelComboBoxLAF::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool,
+                                                bool isActive, bool isHighlighted, bool isTicked, bool,
+                                                const juce::String& text, const juce::String&, const juce::Drawable*,
+                                                const juce::Colour*)
 {
     g.setColour (boxColour);
     g.fillRect (area);
@@ -85,7 +88,7 @@ void TuningPanelComboBoxLAF::drawPopupMenuItem (juce::Graphics& g, const juce::R
         g.fillEllipse (x + m, y + h / 2.0f - 2.5f, 5.0f, 5.0f);
 
     g.setFont (font.withHeight (12.0f));
-    g.drawText (text,
-                juce::Rectangle<float> (x + m + gap, y, rWidth - gap - juce::jmin (rWidth - gap, 3.0f), h).toNearestInt(),
-                juce::Justification::centredLeft, true);
+    g.drawText (
+        text, juce::Rectangle<float> (x + m + gap, y, rWidth - gap - juce::jmin (rWidth - gap, 3.0f), h).toNearestInt(),
+        juce::Justification::centredLeft, true);
 }

@@ -11,8 +11,8 @@ juce::Slider::SliderLayout VerticalTunerSliderLAF::getSliderLayout (juce::Slider
     return layout;
 }
 
-void VerticalTunerSliderLAF::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float,
-                                               float, float, juce::Slider::SliderStyle, juce::Slider& slider)
+void VerticalTunerSliderLAF::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float, float,
+                                               float, juce::Slider::SliderStyle, juce::Slider& slider)
 {
     const auto fx = static_cast<float> (x);
     const auto fy = static_cast<float> (y);

@@ -133,9 +133,9 @@ TEST_F (PresetPanelTest, EmptyTreeGivesFifteenEmptyMenusAndTwelveKeysUnderMajorA
 {
     auto& panel = openBar();
     const auto& menu = *panel.presetList.getRootMenu();
-    EXPECT_EQ (subMenuTitles (menu), juce::StringArray ({ "Male", "Female", "Pop", "HipHop", "R&B", "Electronic",
-                                                          "Rock", "Major", "Minor", "Dynamics", "EQ", "Saturation",
-                                                          "Spatial", "FX", "User Presets" }));
+    EXPECT_EQ (subMenuTitles (menu),
+               juce::StringArray ({ "Male", "Female", "Pop", "HipHop", "R&B", "Electronic", "Rock", "Major", "Minor",
+                                    "Dynamics", "EQ", "Saturation", "Spatial", "FX", "User Presets" }));
     for (const auto* mode : { "Major", "Minor" })
     {
         const auto* keys = subMenu (menu, mode);
@@ -150,8 +150,8 @@ TEST_F (PresetPanelTest, EmptyTreeGivesFifteenEmptyMenusAndTwelveKeysUnderMajorA
 
 TEST_F (PresetPanelTest, ItemsAreNumberedFromAHundredInMenuOrderAndTheCurrentOneIsSelected)
 {
-    for (const auto* name : { "Male/A", "Male/B", "Male/C", "Female/D", "Female/E", "Major/C/Soft", "FX Presets/Wide",
-                              "Mine" })
+    for (const auto* name :
+         { "Male/A", "Male/B", "Male/C", "Female/D", "Female/E", "Major/C/Soft", "FX Presets/Wide", "Mine" })
         writePreset (name, 50.0f);
     processor->presetManager->presetNameValue = "Major/C/Soft";
 

@@ -220,8 +220,8 @@ TEST (TunerDisplay, StateMachineOverTicks)
         { "a note sharp by 30 cents", repeat ({ 57, 57.3f }, 60), 57, true, 0.29f, 0.3f },
         { "flat beyond half a semitone pins at -0.5", repeat ({ 57, 56.2f }, 80), 57, true, -0.5f, -0.49f },
         { "one tick eases an eighth of the way", { { 60, 60.4f } }, 60, true, 0.049f, 0.051f },
-        { "a NaN pitch eases back while active", join (repeat ({ 57, 57.4f }, 60), repeat ({ 57, none }, 60)), 57,
-          true, 0.0f, 0.001f },
+        { "a NaN pitch eases back while active", join (repeat ({ 57, 57.4f }, 60), repeat ({ 57, none }, 60)), 57, true,
+          0.0f, 0.001f },
         { "15 misses: still active", join ({ { 64, 64.0f } }, repeat ({ -1, none }, 15)), 64, true, -0.01f, 0.01f },
         { "16 misses: inactive, the last note kept", join ({ { 64, 64.0f } }, repeat ({ -1, none }, 16)), 64, false,
           -0.01f, 0.01f },
@@ -263,8 +263,8 @@ TEST (TunerDisplay, AVoiceThroughTheProcessorLightsItsKeyAndShowsItsNote)
     for (const auto& c : { Case { 57.3, 57, true }, Case { 64.75, 65, false } })
     {
         SCOPED_TRACE (c.midi);
-        rig.harness.process (TestSignals::voiceLikeSteady (TestSignals::midiToHz (c.midi), rate,
-                                                           static_cast<int> (1.0 * rate)));
+        rig.harness.process (
+            TestSignals::voiceLikeSteady (TestSignals::midiToHz (c.midi), rate, static_cast<int> (1.0 * rate)));
         EXPECT_EQ (rig.harness.processor.tuner.publishedNote.load(), c.note);
         for (int tick = 0; tick < 40; ++tick)
             panel.tunerDisplay.tick();

@@ -95,29 +95,98 @@ TEST (TuningPanel, LaysOutItsControlsInTheEditorAndInASmallerPanel)
         juce::Rectangle<int> inEditor, inSmallPanel; // 947 x 574, and 600 x 140
     };
     const Case cases[] = {
-        { "bypass", [] (TuningPanel& p) -> juce::Component& { return p.bypassControl.button; }, { 30, 20, 32, 32 }, { 30, 20, 32, 32 } },
-        { "close", [] (TuningPanel& p) -> juce::Component& { return p.closeButton; }, { 887, 20, 30, 30 }, { 540, 20, 30, 30 } },
-        { "display", [] (TuningPanel& p) -> juce::Component& { return p.tunerDisplay; }, { 200, 80, 300, 120 }, { 200, 80, 300, 120 } },
-        { "title", [] (TuningPanel& p) -> juce::Component& { return p.titleLabel; }, { 290, 40, 120, 25 }, { 290, 40, 120, 25 } },
-        { "keyboard", [] (TuningPanel& p) -> juce::Component& { return p.noteKeyboard; }, { 30, 330, 890, 100 }, { 30, 330, 890, 100 } },
-        { "scale", [] (TuningPanel& p) -> juce::Component& { return p.scaleControl.box; }, { 30, 80, 97, 26 }, { 30, 80, 97, 26 } },
-        { "scale caption", [] (TuningPanel& p) -> juce::Component& { return p.scaleControl.caption; }, { 30, 54, 97, 26 }, { 30, 54, 97, 26 } },
-        { "key", [] (TuningPanel& p) -> juce::Component& { return p.keyControl.box; }, { 132, 80, 68, 26 }, { 132, 80, 68, 26 } },
-        { "speed", [] (TuningPanel& p) -> juce::Component& { return p.speedControl.knob; }, { 250, 170, 80, 80 }, { 250, 170, 80, 80 } },
-        { "transition", [] (TuningPanel& p) -> juce::Component& { return p.transitionControl.knob; }, { 370, 170, 80, 80 }, { 370, 170, 80, 80 } },
-        { "link", [] (TuningPanel& p) -> juce::Component& { return p.linkControl.button; }, { 342, 250, 16, 16 }, { 342, 250, 16, 16 } },
-        { "correction", [] (TuningPanel& p) -> juce::Component& { return p.correctionControl.knob; }, { 523, 44, 140, 140 }, { 523, 44, 140, 140 } },
-        { "tolerance", [] (TuningPanel& p) -> juce::Component& { return p.toleranceControl.slider; }, { 30, 280, 140, 30 }, { 30, 280, 140, 30 } },
-        { "tolerance caption", [] (TuningPanel& p) -> juce::Component& { return p.toleranceControl.caption; }, { 30, 255, 140, 20 }, { 30, 255, 140, 20 } },
-        { "transpose", [] (TuningPanel& p) -> juce::Component& { return p.transposeControl.slider; }, { 750, 90, 45, 140 }, { 650, 90, 45, 140 } },
-        { "transpose caption", [] (TuningPanel& p) -> juce::Component& { return p.transposeControl.caption; }, { 702, 65, 140, 20 }, { 602, 65, 140, 20 } },
-        { "in key", [] (TuningPanel& p) -> juce::Component& { return p.inKeyControl.button; }, { 747, 230, 50, 22 }, { 647, 230, 50, 22 } },
-        { "formant", [] (TuningPanel& p) -> juce::Component& { return p.formantControl.slider; }, { 870, 90, 45, 140 }, { 770, 90, 45, 140 } },
-        { "cents", [] (TuningPanel& p) -> juce::Component& { return p.centsControl.slider; }, { 770, 280, 110, 25 }, { 670, 280, 110, 25 } },
-        { "reference", [] (TuningPanel& p) -> juce::Component& { return p.referenceControl.slider; }, { 30, 494, 140, 30 }, { 30, 70, 140, 30 } },
-        { "voice range", [] (TuningPanel& p) -> juce::Component& { return p.voiceRangeControl.box; }, { 777, 496, 134, 26 }, { 430, 72, 134, 26 } },
-        { "voice range caption", [] (TuningPanel& p) -> juce::Component& { return p.voiceRangeControl.caption; }, { 777, 470, 134, 26 }, { 430, 46, 134, 26 } },
-        { "quality", [] (TuningPanel& p) -> juce::Component& { return p.qualityControl.button; }, { 377, 484, 186, 30 }, { 377, 60, 186, 30 } },
+        { "bypass",
+          [] (TuningPanel& p) -> juce::Component& { return p.bypassControl.button; },
+          { 30, 20, 32, 32 },
+          { 30, 20, 32, 32 } },
+        { "close",
+          [] (TuningPanel& p) -> juce::Component& { return p.closeButton; },
+          { 887, 20, 30, 30 },
+          { 540, 20, 30, 30 } },
+        { "display",
+          [] (TuningPanel& p) -> juce::Component& { return p.tunerDisplay; },
+          { 200, 80, 300, 120 },
+          { 200, 80, 300, 120 } },
+        { "title",
+          [] (TuningPanel& p) -> juce::Component& { return p.titleLabel; },
+          { 290, 40, 120, 25 },
+          { 290, 40, 120, 25 } },
+        { "keyboard",
+          [] (TuningPanel& p) -> juce::Component& { return p.noteKeyboard; },
+          { 30, 330, 890, 100 },
+          { 30, 330, 890, 100 } },
+        { "scale",
+          [] (TuningPanel& p) -> juce::Component& { return p.scaleControl.box; },
+          { 30, 80, 97, 26 },
+          { 30, 80, 97, 26 } },
+        { "scale caption",
+          [] (TuningPanel& p) -> juce::Component& { return p.scaleControl.caption; },
+          { 30, 54, 97, 26 },
+          { 30, 54, 97, 26 } },
+        { "key",
+          [] (TuningPanel& p) -> juce::Component& { return p.keyControl.box; },
+          { 132, 80, 68, 26 },
+          { 132, 80, 68, 26 } },
+        { "speed",
+          [] (TuningPanel& p) -> juce::Component& { return p.speedControl.knob; },
+          { 250, 170, 80, 80 },
+          { 250, 170, 80, 80 } },
+        { "transition",
+          [] (TuningPanel& p) -> juce::Component& { return p.transitionControl.knob; },
+          { 370, 170, 80, 80 },
+          { 370, 170, 80, 80 } },
+        { "link",
+          [] (TuningPanel& p) -> juce::Component& { return p.linkControl.button; },
+          { 342, 250, 16, 16 },
+          { 342, 250, 16, 16 } },
+        { "correction",
+          [] (TuningPanel& p) -> juce::Component& { return p.correctionControl.knob; },
+          { 523, 44, 140, 140 },
+          { 523, 44, 140, 140 } },
+        { "tolerance",
+          [] (TuningPanel& p) -> juce::Component& { return p.toleranceControl.slider; },
+          { 30, 280, 140, 30 },
+          { 30, 280, 140, 30 } },
+        { "tolerance caption",
+          [] (TuningPanel& p) -> juce::Component& { return p.toleranceControl.caption; },
+          { 30, 255, 140, 20 },
+          { 30, 255, 140, 20 } },
+        { "transpose",
+          [] (TuningPanel& p) -> juce::Component& { return p.transposeControl.slider; },
+          { 750, 90, 45, 140 },
+          { 650, 90, 45, 140 } },
+        { "transpose caption",
+          [] (TuningPanel& p) -> juce::Component& { return p.transposeControl.caption; },
+          { 702, 65, 140, 20 },
+          { 602, 65, 140, 20 } },
+        { "in key",
+          [] (TuningPanel& p) -> juce::Component& { return p.inKeyControl.button; },
+          { 747, 230, 50, 22 },
+          { 647, 230, 50, 22 } },
+        { "formant",
+          [] (TuningPanel& p) -> juce::Component& { return p.formantControl.slider; },
+          { 870, 90, 45, 140 },
+          { 770, 90, 45, 140 } },
+        { "cents",
+          [] (TuningPanel& p) -> juce::Component& { return p.centsControl.slider; },
+          { 770, 280, 110, 25 },
+          { 670, 280, 110, 25 } },
+        { "reference",
+          [] (TuningPanel& p) -> juce::Component& { return p.referenceControl.slider; },
+          { 30, 494, 140, 30 },
+          { 30, 70, 140, 30 } },
+        { "voice range",
+          [] (TuningPanel& p) -> juce::Component& { return p.voiceRangeControl.box; },
+          { 777, 496, 134, 26 },
+          { 430, 72, 134, 26 } },
+        { "voice range caption",
+          [] (TuningPanel& p) -> juce::Component& { return p.voiceRangeControl.caption; },
+          { 777, 470, 134, 26 },
+          { 430, 46, 134, 26 } },
+        { "quality",
+          [] (TuningPanel& p) -> juce::Component& { return p.qualityControl.button; },
+          { 377, 484, 186, 30 },
+          { 377, 60, 186, 30 } },
     };
 
     EditorRig rig;
@@ -149,14 +218,22 @@ TEST (TuningPanel, BypassDisablesEveryControlButBypassAndCloseAlsoFromTheHost)
 
     const auto othersEnabled = [&panel] (bool expected)
     {
-        juce::Component* others[] = { &panel.keyControl.box,        &panel.scaleControl.caption,
-                                      &panel.voiceRangeControl.box, &panel.speedControl.knob,
-                                      &panel.transitionControl.knob, &panel.correctionControl.knob,
-                                      &panel.referenceControl.slider, &panel.toleranceControl.caption,
-                                      &panel.centsControl.slider,    &panel.transposeControl.slider,
-                                      &panel.formantControl.caption, &panel.qualityControl.button,
-                                      &panel.linkControl.button,     &panel.inKeyControl.button,
-                                      &panel.tunerDisplay,           &panel.noteKeyboard,
+        juce::Component* others[] = { &panel.keyControl.box,
+                                      &panel.scaleControl.caption,
+                                      &panel.voiceRangeControl.box,
+                                      &panel.speedControl.knob,
+                                      &panel.transitionControl.knob,
+                                      &panel.correctionControl.knob,
+                                      &panel.referenceControl.slider,
+                                      &panel.toleranceControl.caption,
+                                      &panel.centsControl.slider,
+                                      &panel.transposeControl.slider,
+                                      &panel.formantControl.caption,
+                                      &panel.qualityControl.button,
+                                      &panel.linkControl.button,
+                                      &panel.inKeyControl.button,
+                                      &panel.tunerDisplay,
+                                      &panel.noteKeyboard,
                                       &panel.titleLabel };
         for (auto* component : others)
             EXPECT_EQ (component->isEnabled(), expected) << component->getName();
@@ -206,14 +283,17 @@ TEST (TuningPanel, BarsReadTheirValuesWithTheirSuffixes)
     struct Case
     {
         const char* id;
-        std::function<TunerHorizontalSliderControl& (TuningPanel&)> control;
+        std::function<TunerHorizontalSliderControl&(TuningPanel&)> control;
         float value;
         const char* text;
     };
     const Case cases[] = {
-        { "tunerReferenceHz", [] (TuningPanel& p) -> TunerHorizontalSliderControl& { return p.referenceControl; }, 440.0f, "440Hz" },
-        { "tunerReferenceHz", [] (TuningPanel& p) -> TunerHorizontalSliderControl& { return p.referenceControl; }, 432.6f, "433Hz" },
-        { "tunerTolerance", [] (TuningPanel& p) -> TunerHorizontalSliderControl& { return p.toleranceControl; }, 0.28f, "st" },
+        { "tunerReferenceHz", [] (TuningPanel& p) -> TunerHorizontalSliderControl& { return p.referenceControl; },
+          440.0f, "440Hz" },
+        { "tunerReferenceHz", [] (TuningPanel& p) -> TunerHorizontalSliderControl& { return p.referenceControl; },
+          432.6f, "433Hz" },
+        { "tunerTolerance", [] (TuningPanel& p) -> TunerHorizontalSliderControl& { return p.toleranceControl; }, 0.28f,
+          "st" },
         { "tunerCents", [] (TuningPanel& p) -> TunerHorizontalSliderControl& { return p.centsControl; }, -12.5f, "ct" },
     };
     EditorRig rig;
@@ -224,9 +304,8 @@ TEST (TuningPanel, BarsReadTheirValuesWithTheirSuffixes)
         rig.harness.setParameter (c.id, c.value);
         auto& control = c.control (panel);
         auto* parameter = rig.harness.processor.apvts.getParameter (c.id);
-        const auto expected = control.slider.getMaximum() > 100.0
-                                  ? juce::String (c.text)
-                                  : parameter->getCurrentValueAsText() + c.text;
+        const auto expected =
+            control.slider.getMaximum() > 100.0 ? juce::String (c.text) : parameter->getCurrentValueAsText() + c.text;
         EXPECT_EQ (control.look.valueText (control.slider), expected);
     }
 }
@@ -264,10 +343,10 @@ TEST (TuningPanel, KeyChosenInThePanelChangesTheCorrectionOfAVoice)
     scale->setValueNotifyingHost (scale->getValueForText ("Major"));
 
     // A glide from 63.1 to 63.4 (just above D#4): C major pulls it up to E4, D# major keeps D#4.
-    const auto glide = TestSignals::voiceLike (TestSignals::glideCurve (TestSignals::midiToHz (63.1),
-                                                                        TestSignals::midiToHz (63.4),
-                                                                        static_cast<int> (2.0 * rate)),
-                                               rate);
+    const auto glide =
+        TestSignals::voiceLike (TestSignals::glideCurve (TestSignals::midiToHz (63.1), TestSignals::midiToHz (63.4),
+                                                         static_cast<int> (2.0 * rate)),
+                                rate);
     struct Case
     {
         const char* key;
@@ -283,8 +362,8 @@ TEST (TuningPanel, KeyChosenInThePanelChangesTheCorrectionOfAVoice)
 
         const auto out = rig.harness.process (glide);
         const auto start = static_cast<int> (0.5 * rate);
-        const auto frames = PitchTrack::track (out.getReadPointer (0) + start, out.getNumSamples() - start, rate, 2048,
-                                               1024);
+        const auto frames =
+            PitchTrack::track (out.getReadPointer (0) + start, out.getNumSamples() - start, rate, 2048, 1024);
         const auto midi = PitchTrack::median (
             PitchTrack::voicedPitches (frames, [] (double hz) { return TestSignals::hzToMidi (hz); }));
         EXPECT_NEAR (midi, c.expectedMidi, 0.15);

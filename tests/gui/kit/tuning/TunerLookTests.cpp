@@ -85,8 +85,7 @@ TEST (TunerLooks, KnobValueArcCoversTheTrackOnlyUpToTheValue)
         knob.setEnabled (c.enabled);
         const auto pixel = paint (knob).getPixelAt (px, py);
         EXPECT_GT (pixel.getAlpha(), 200) << c.name;
-        EXPECT_EQ (pixel.getBlue() - pixel.getRed() > 80, c.blue)
-            << c.name << ": " << pixel.toDisplayString (true);
+        EXPECT_EQ (pixel.getBlue() - pixel.getRed() > 80, c.blue) << c.name << ": " << pixel.toDisplayString (true);
     }
     knob.setLookAndFeel (nullptr);
 }
