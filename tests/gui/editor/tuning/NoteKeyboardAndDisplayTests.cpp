@@ -280,3 +280,32 @@ TEST (TunerDisplay, AVoiceThroughTheProcessorLightsItsKeyAndShowsItsNote)
         EXPECT_TRUE (pixel.getBlue() > 200 && pixel.getRed() < 130) << pixel.toDisplayString (true);
     }
 }
+
+// The same through the framework's mouse handling: hit testing finds the keys under a press and
+// a drag along the lower edge (white keys only). The framework asks the window whether a key is
+// really under the mouse, so this needs a display (run under Xvfb).
+TEST (WindowedNoteSelectorKeyboard, MouseDragAcrossWhiteKeysSwitchesThemOff)
+{
+    KeyboardRig k;
+    k.setAll (true);
+    k.panel->setVisible (true);
+    k.rig.editor->setVisible (true);
+    k.rig.editor->addToDesktop (0);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    auto& keys = k.keys();
+    const auto y = keys.getHeight() * 0.9f;
+    const auto at = [&keys, y] (int note)
+    { return juce::Point<float> (keys.getKeyStartPosition (note) + keys.getKeyWidth() / 2.0f, y); };
+
+    keys.mouseDown (pressOn (keys, at (48)));
+    for (const auto note : { 50, 52 })
+        keys.mouseDrag (pressOn (keys, at (note)));
+    keys.mouseUp (pressOn (keys, at (52)));
+
+    for (const auto pc : { 0, 2, 4 })
+        EXPECT_FALSE (k.isOn (pc)) << pc;
+    for (const auto pc : { 1, 3, 5, 7 })
+        EXPECT_TRUE (k.isOn (pc)) << pc;
+    EXPECT_EQ (k.counter.gestures, 3);
+    EXPECT_EQ (k.rig.harness.processor.tuner.publishedNote.load(), -1) << "no note is played";
+}
