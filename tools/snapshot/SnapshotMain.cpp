@@ -27,9 +27,8 @@ constexpr Shot shots[] = {
     { "editor-tuner-singing-light", false, true, true },
 };
 
-// A second of a vowel-like tone a little sharp of A3, so the tuner finds a note and the
-// meters have a level.
-void sing (ZELBasePluginAudioProcessor& processor)
+// A vowel-like tone a little sharp of A3, so the tuner finds a note and the meters have a level.
+void sing (ZELBasePluginAudioProcessor& processor, double seconds, double& phase)
 {
     if (auto* bypass = processor.apvts.getParameter ("tunerBypass"))
         bypass->setValueNotifyingHost (0.0f);
@@ -38,8 +37,7 @@ void sing (ZELBasePluginAudioProcessor& processor)
     const auto frequency = 220.0 * std::pow (2.0, 0.22 / 12.0);
     juce::AudioBuffer<float> block (2, blockSize);
     juce::MidiBuffer midi;
-    double phase = 0.0;
-    for (int b = 0; b < static_cast<int> (rate) / blockSize; ++b)
+    for (int b = 0; b < static_cast<int> (seconds * rate) / blockSize; ++b)
     {
         for (int i = 0; i < blockSize; ++i)
         {
@@ -52,6 +50,7 @@ void sing (ZELBasePluginAudioProcessor& processor)
         }
         processor.processBlock (block, midi);
         processor.handleUpdateNowIfNeeded();
+        processor.serviceAsyncRequests();
     }
 }
 
@@ -61,12 +60,19 @@ bool render (const Shot& shot, const juce::File& folder)
     processor.prepareToPlay (48000.0, 512);
     processor.isShowingLightMode = shot.dark;
     processor.showingTuner = shot.tunerShown;
+    double phase = 0.0;
     if (shot.singing)
-        sing (processor);
+        sing (processor, 1.0, phase);
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
-    // Let the editor's first timer ticks run, as in a host.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (shot.singing ? 700 : 100);
+    // Let the editor's first timer ticks run, as in a host; a singing shot goes on singing
+    // while the editor's meters and the tuner display follow.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    for (int step = 0; shot.singing && step < 20; ++step)
+    {
+        sing (processor, 0.03, phase);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    }
 
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
     const auto file = folder.getChildFile (juce::String (shot.name) + ".png");
