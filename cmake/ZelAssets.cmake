@@ -81,8 +81,8 @@ foreach(row
 endforeach()
 zel_add_asset_library(zel_font_assets NAMESPACE ZelFontAssets HEADER ZelFontAssets.h SOURCES ${ZEL_FONT_FILES})
 
-# The editor's artwork (assets/editor): SVG sources of ours. The logo and the wordmark are
-# embedded as they stand; every row of assets/editor/pictures.txt (source SVG, output PNG,
+# The editor's artwork (assets/editor): SVG sources of ours. The logo, the wordmark and the
+# tuning panel's link drawings are embedded as they stand; every row of assets/editor/pictures.txt (source SVG, output PNG,
 # width, height) is rasterised at build time by our own generator (tools/artwork-generator).
 # Both go into zel_editor_assets (namespace ZelEditorAssets).
 set(zel_editor_sources ${CMAKE_SOURCE_DIR}/assets/editor)
@@ -121,4 +121,6 @@ add_custom_command(OUTPUT ${ZEL_PICTURE_FILES}
 file(GLOB zel_editor_vectors CONFIGURE_DEPENDS ${zel_editor_sources}/vectors/*.svg)
 zel_add_asset_library(zel_editor_assets NAMESPACE ZelEditorAssets HEADER ZelEditorAssets.h
     SOURCES ${ZEL_PICTURE_FILES} ${zel_editor_sources}/logo.svg ${zel_editor_sources}/wordmark.svg
-        ${zel_editor_vectors})
+        ${zel_editor_vectors}
+        ${zel_editor_sources}/tuning/link-light.svg ${zel_editor_sources}/tuning/link-dark.svg
+        ${zel_editor_sources}/tuning/link-connector-left.svg ${zel_editor_sources}/tuning/link-connector-right.svg)

@@ -52,7 +52,8 @@ juce::File fileForName (const juce::File& folder, const juce::String& name)
     auto file = folder;
     for (const auto& part : juce::StringArray::fromTokens (name, "/", ""))
         file = file.getChildFile (part);
-    file = file.withFileExtension (fileExtension);
+    // Appended, not swapped: a name may hold dots of its own ("v1.2" is not "v1").
+    file = file.getParentDirectory().getChildFile (file.getFileName() + "." + fileExtension);
     if (! file.isAChildOf (folder))
         return {};
     return file;

@@ -64,6 +64,12 @@ const PictureRow pictureRows[] = {
     { Picture::switchShadowDark,
       { ZelEditorAssets::SwitchShadowDark_png, ZelEditorAssets::SwitchShadowDark_pngSize },
       { 37, 35 } },
+    { Picture::knobShadowLight,
+      { ZelEditorAssets::KnobShadowLight_png, ZelEditorAssets::KnobShadowLight_pngSize },
+      { 88, 94 } },
+    { Picture::knobShadowDark,
+      { ZelEditorAssets::KnobShadowDark_png, ZelEditorAssets::KnobShadowDark_pngSize },
+      { 426, 528 } },
 };
 
 struct VectorRow
@@ -113,6 +119,14 @@ const VectorRow vectorRows[] = {
     { Vector::switchThumbDark,
       { ZelEditorAssets::SwitchThumbDark_svg, ZelEditorAssets::SwitchThumbDark_svgSize },
       { 19, 18 } },
+    { Vector::linkLight, { ZelEditorAssets::linklight_svg, ZelEditorAssets::linklight_svgSize }, { 26, 26 } },
+    { Vector::linkDark, { ZelEditorAssets::linkdark_svg, ZelEditorAssets::linkdark_svgSize }, { 26, 26 } },
+    { Vector::linkConnectorLeft,
+      { ZelEditorAssets::linkconnectorleft_svg, ZelEditorAssets::linkconnectorleft_svgSize },
+      { 28, 11 } },
+    { Vector::linkConnectorRight,
+      { ZelEditorAssets::linkconnectorright_svg, ZelEditorAssets::linkconnectorright_svgSize },
+      { 28, 11 } },
 };
 
 struct FaceRow

@@ -5,7 +5,7 @@
 #include <array>
 #include <memory>
 
-// The one way into the kit's embedded assets: the editor's pictures, its two vector
+// The one way into the kit's embedded assets: the editor's pictures, its vector
 // drawings and the bytes of the typefaces.
 namespace KitAssets
 {
@@ -24,7 +24,9 @@ enum class Picture
     mixKnobLight,
     mixKnobDark,
     switchShadowLight,
-    switchShadowDark
+    switchShadowDark,
+    knobShadowLight,
+    knobShadowDark
 };
 
 enum class Vector
@@ -49,7 +51,11 @@ enum class Vector
     switchTrackDarkOn,
     switchTrackDarkOff,
     switchThumbLight,
-    switchThumbDark
+    switchThumbDark,
+    linkLight,
+    linkDark,
+    linkConnectorLeft,
+    linkConnectorRight
 };
 
 // The typefaces, in the order CustomTypefaces creates them.
@@ -69,14 +75,25 @@ struct PixelSize
     int width, height;
 };
 
-inline constexpr std::array<Picture, 14> allPictures { Picture::tunerBackdropLight,  Picture::tunerBackdropDark,
-                                                       Picture::sectionColumnLight,  Picture::sectionColumnDark,
-                                                       Picture::contentBackdropDark, Picture::contentBackdropLight,
-                                                       Picture::bypassBackdropLight, Picture::bypassBackdropDark,
-                                                       Picture::extraShadowLight,    Picture::extraShadowDark,
-                                                       Picture::mixKnobLight,        Picture::mixKnobDark,
-                                                       Picture::switchShadowLight,   Picture::switchShadowDark };
-inline constexpr std::array<Vector, 21> allVectors {
+inline constexpr std::array<Picture, 16> allPictures {
+    Picture::tunerBackdropLight,
+    Picture::tunerBackdropDark,
+    Picture::sectionColumnLight,
+    Picture::sectionColumnDark,
+    Picture::contentBackdropDark,
+    Picture::contentBackdropLight,
+    Picture::bypassBackdropLight,
+    Picture::bypassBackdropDark,
+    Picture::extraShadowLight,
+    Picture::extraShadowDark,
+    Picture::mixKnobLight,
+    Picture::mixKnobDark,
+    Picture::switchShadowLight,
+    Picture::switchShadowDark,
+    Picture::knobShadowLight,
+    Picture::knobShadowDark
+};
+inline constexpr std::array<Vector, 25> allVectors {
     Vector::logo,
     Vector::wordmark,
     Vector::resetIconLight,
@@ -97,7 +114,12 @@ inline constexpr std::array<Vector, 21> allVectors {
     Vector::switchTrackDarkOn,
     Vector::switchTrackDarkOff,
     Vector::switchThumbLight,
-    Vector::switchThumbDark
+    Vector::switchThumbDark,
+    Vector::linkLight,
+    Vector::linkDark,
+    Vector::linkConnectorLeft,
+    Vector::linkConnectorRight
+};
 };
 
 // The size each asset is made at: pixels of a picture, the canvas of a vector drawing.

@@ -75,6 +75,8 @@ TEST_F (PresetManagerTest, SaveListLoadByNameShape)
         { "Male/Soft", "Male/Soft.preset", 20.0f },
         { "Major/C#/Bright", "Major/C#/Bright.preset", 30.0f },
         { "Minor/A/Dark", "Minor/A/Dark.preset", 40.0f },
+        { "Take 1.2", "Take 1.2.preset", 50.0f },    // a dot of the name's own is kept
+        { "Pop/v2.final", "Pop/v2.final.preset", 60.0f },
     };
     for (const auto& c : cases)
     {
@@ -85,7 +87,8 @@ TEST_F (PresetManagerTest, SaveListLoadByNameShape)
     }
     auto listed = presets().getAllPresets();
     listed.sort (false);
-    EXPECT_EQ (listed, juce::StringArray ({ "Major/C#/Bright", "Male/Soft", "Minor/A/Dark", "Soft" }));
+    EXPECT_EQ (listed,
+               juce::StringArray ({ "Major/C#/Bright", "Male/Soft", "Minor/A/Dark", "Pop/v2.final", "Soft", "Take 1.2" }));
 
     for (const auto& c : cases)
     {

@@ -7,6 +7,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cmath>
 #include <iostream>
 
 namespace
@@ -26,7 +27,8 @@ struct Shot
     Popup popup = Popup::none;
     juce::Rectangle<int> area {}; // empty: the whole editor
     float scale = 1.0f;
-    bool moved = false; // MIX at 40 %, the tuner running and Master Bypass on
+    bool moved = false;   // MIX at 40 %, the tuner running and Master Bypass on
+    bool singing = false; // the tuner on and a voice-like tone through the processor first
 };
 
 const juce::Rectangle<int> masterColumn { 0, 340, 200, 310 };
@@ -46,7 +48,37 @@ const Shot shots[] = {
     { "settings-tab-dark", true, false, Popup::settings, footerRight, 2.0f },
     { "master-column-moved-dark", true, false, Popup::none, masterColumn, 2.0f, true },
     { "master-column-moved-light", false, false, Popup::none, masterColumn, 2.0f, true },
+    { "editor-tuner-singing-dark", true, true, Popup::none, {}, 1.0f, false, true },
+    { "editor-tuner-singing-light", false, true, Popup::none, {}, 1.0f, false, true },
 };
+
+// A vowel-like tone a little sharp of A3, so the tuner finds a note and the meters have a level.
+void sing (ZELBasePluginAudioProcessor& processor, double seconds, double& phase)
+{
+    if (auto* bypass = processor.apvts.getParameter ("tunerBypass"))
+        bypass->setValueNotifyingHost (0.0f);
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 512;
+    const auto frequency = 220.0 * std::pow (2.0, 0.22 / 12.0);
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    for (int b = 0; b < static_cast<int> (seconds * rate) / blockSize; ++b)
+    {
+        for (int i = 0; i < blockSize; ++i)
+        {
+            auto sample = 0.0;
+            for (int h = 1; h <= 12; ++h)
+                sample += std::sin (phase * h) / (h * (h > 3 ? 2.0 : 1.0));
+            phase += juce::MathConstants<double>::twoPi * frequency / rate;
+            block.setSample (0, i, static_cast<float> (0.25 * sample));
+            block.setSample (1, i, static_cast<float> (0.25 * sample));
+        }
+        processor.processBlock (block, midi);
+        processor.handleUpdateNowIfNeeded();
+        processor.serviceAsyncRequests();
+    }
+}
+
 
 bool render (const Shot& shot, const juce::File& folder)
 {
@@ -60,9 +92,19 @@ bool render (const Shot& shot, const juce::File& folder)
             if (auto* parameter = processor.apvts.getParameter (id))
                 parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 
+    double phase = 0.0;
+    if (shot.singing)
+        sing (processor, 1.0, phase);
+
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
-    // Let the editor's first timer ticks run, as in a host.
+    // Let the editor's first timer ticks run, as in a host; a singing shot goes on singing
+    // while the editor's meters and the tuner display follow.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    for (int step = 0; shot.singing && step < 20; ++step)
+    {
+        sing (processor, 0.03, phase);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    }
     if (auto* main = dynamic_cast<ZELBasePluginAudioProcessorEditor*> (editor.get()))
     {
         main->settingsTab.setVisible (shot.popup == Popup::settings);
