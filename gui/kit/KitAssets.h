@@ -120,7 +120,6 @@ inline constexpr std::array<Vector, 25> allVectors {
     Vector::linkConnectorLeft,
     Vector::linkConnectorRight
 };
-};
 
 // The size each asset is made at: pixels of a picture, the canvas of a vector drawing.
 PixelSize expectedSize (Picture);
