@@ -16,7 +16,22 @@ enum class Picture
     sectionColumnLight,
     sectionColumnDark,
     contentBackdropDark,
-    contentBackdropLight
+    contentBackdropLight,
+    // section view looks
+    knobShadowSmall,
+    knobShadowSmallDark,
+    knobShadowMedium,
+    knobShadowLarge,
+    knobGlowDark,
+    eqThumbDark,
+    eqShadowLight,
+    eqShadowDark,
+    horizontalShadowDark,
+    segmentShadow,
+    fieldBoxLight,
+    fieldBoxDark,
+    voiceShadowLight,
+    voiceShadowDark
 };
 
 enum class Vector
@@ -29,7 +44,23 @@ enum class Vector
     notchDark,
     grip,
     histogramBackgroundLight,
-    histogramBackgroundDark
+    histogramBackgroundDark,
+    // section view looks
+    tickRingMedium,
+    tickRingLarge,
+    tickRingSmall,
+    tickRingSmallText,
+    eqThumbLight,
+    horizontalThumbLight,
+    horizontalThumbDark,
+    fieldArrows,
+    voice1,
+    voice2,
+    voiceTrackLight,
+    voiceTrackDarkBypassed,
+    voiceTrackDarkActive,
+    voiceThumbLight,
+    voiceThumbDark
 };
 
 // The typefaces, in the order CustomTypefaces creates them.
@@ -49,10 +80,26 @@ struct PixelSize
     int width, height;
 };
 
-inline constexpr std::array<Picture, 6> allPictures { Picture::tunerBackdropLight,  Picture::tunerBackdropDark,
-                                                      Picture::sectionColumnLight,  Picture::sectionColumnDark,
-                                                      Picture::contentBackdropDark, Picture::contentBackdropLight };
-inline constexpr std::array<Vector, 9> allVectors { Vector::logo,
+inline constexpr std::array<Picture, 20> allPictures {
+    Picture::tunerBackdropLight, Picture::tunerBackdropDark, Picture::sectionColumnLight, Picture::sectionColumnDark,
+    Picture::contentBackdropDark, Picture::contentBackdropLight,
+    // section view looks
+    Picture::knobShadowSmall,
+    Picture::knobShadowSmallDark,
+    Picture::knobShadowMedium,
+    Picture::knobShadowLarge,
+    Picture::knobGlowDark,
+    Picture::eqThumbDark,
+    Picture::eqShadowLight,
+    Picture::eqShadowDark,
+    Picture::horizontalShadowDark,
+    Picture::segmentShadow,
+    Picture::fieldBoxLight,
+    Picture::fieldBoxDark,
+    Picture::voiceShadowLight,
+    Picture::voiceShadowDark
+};
+inline constexpr std::array<Vector, 24> allVectors { Vector::logo,
                                                     Vector::wordmark,
                                                     Vector::resetIconLight,
                                                     Vector::resetIconDark,
@@ -60,7 +107,23 @@ inline constexpr std::array<Vector, 9> allVectors { Vector::logo,
                                                     Vector::notchDark,
                                                     Vector::grip,
                                                     Vector::histogramBackgroundLight,
-                                                    Vector::histogramBackgroundDark };
+                                                    Vector::histogramBackgroundDark,
+    // section view looks
+    Vector::tickRingMedium,
+    Vector::tickRingLarge,
+    Vector::tickRingSmall,
+    Vector::tickRingSmallText,
+    Vector::eqThumbLight,
+    Vector::horizontalThumbLight,
+    Vector::horizontalThumbDark,
+    Vector::fieldArrows,
+    Vector::voice1,
+    Vector::voice2,
+    Vector::voiceTrackLight,
+    Vector::voiceTrackDarkBypassed,
+    Vector::voiceTrackDarkActive,
+    Vector::voiceThumbLight,
+    Vector::voiceThumbDark };
 
 // The size each asset is made at: pixels of a picture, the canvas of a vector drawing.
 PixelSize expectedSize (Picture);
