@@ -76,20 +76,6 @@ def shadow(name, w, h, cx, cy, rx, ry, alpha, colour="#000000"):
     write(PICTURES, name, w, h, "  " + soft_ellipse("s", cx, cy, rx, ry, alpha, colour))
 
 
-def rounded_shadow(name, w, h, inset, alpha, colour="#000000"):
-    """A soft shadow of a rounded rectangle: nested rounded rectangles of falling opacity."""
-    steps = 8
-    parts = []
-    for i in range(steps):
-        t = i / (steps - 1)
-        d = inset * (1 - t) + 1
-        op = alpha / steps * (0.4 + t)
-        parts.append('  <rect x="%g" y="%g" width="%g" height="%g" rx="%g" fill="%s" fill-opacity="%.3f"/>\n'
-                     % (d, d * 0.8 + 2, w - 2 * d, h - 2 * d * 0.8 - 2, max(4, (h - 2 * d) / 2.5), colour, op))
-    # the outermost layer reaches the canvas margin so the picture keeps a transparent border
-    write(PICTURES, name, w, h, "".join(reversed(parts)))
-
-
 def knob_rings():
     c = (DESIGN / 2, DESIGN / 2 - 20)
     # medium: scale drawn into (22, -8, W-44, H-44); disc radius 58
@@ -117,16 +103,16 @@ def eq_thumb():
          '<stop offset="0" stop-color="%s"/><stop offset="1" stop-color="%s"/></linearGradient>'
          '</defs>\n')
     body = ("  " + g % ("#E5EBF4", "#CED6E0") +
-            "  " + soft_ellipse("s", 24.5, 25.5, 23.5, 20, 0.32) +
+            "  " + soft_ellipse("s", 24.5, 24, 13, 12, 0.2) +
             '  <rect x="17.35" y="17.45" width="14.3" height="11.1" rx="5.57" fill="url(#f)"/>\n'
             '  <rect x="17.85" y="17.9" width="13.3" height="1" rx="0.5" fill="#FFFFFF" fill-opacity="0.8"/>\n'
             '  <rect x="21.1" y="20.7" width="6.8" height="4.6" rx="2.3" fill="#555D6A"/>\n')
     write(VECTORS, "eq-thumb-light.svg", 49, 46, body)
+    # The dark thumb is a picture fitted whole into the thumb's box: the pill fills its canvas.
     dark = ("  " + g % ("#58606E", "#3C424C") +
-            "  " + soft_ellipse("s", 21.5, 18, 21, 15.5, 0.45) +
-            '  <rect x="14.35" y="11.45" width="14.3" height="11.1" rx="5.57" fill="url(#f)"/>\n'
-            '  <rect x="14.85" y="11.9" width="13.3" height="0.8" rx="0.4" fill="#FFFFFF" fill-opacity="0.25"/>\n'
-            '  <rect x="18.1" y="14.7" width="6.8" height="4.6" rx="2.3" fill="#1F2229"/>\n')
+            '  <rect x="1" y="1" width="41" height="32" rx="12.5" fill="url(#f)"/>\n'
+            '  <rect x="3" y="2" width="37" height="2" rx="1" fill="#FFFFFF" fill-opacity="0.22"/>\n'
+            '  <rect x="11.5" y="10" width="20" height="14" rx="7" fill="#1F2229"/>\n')
     write(PICTURES, "eq-thumb-dark.svg", 43, 34, dark)
     shadow("eq-shadow-light.svg", 49, 46, 24.5, 25, 23.5, 20, 0.22)
     shadow("eq-shadow-dark.svg", 48, 45, 24, 24.5, 23, 20, 0.5)
@@ -136,8 +122,9 @@ def horizontal_thumb():
     body = ('  <defs><linearGradient id="f" x1="0" y1="0" x2="0" y2="1">'
             '<stop offset="0" stop-color="#E5EBF4"/><stop offset="1" stop-color="#CCD5E0"/></linearGradient></defs>\n')
     # five layered soft shadows, each lower and wider than the last
-    for i, (cy, rx, ry) in enumerate([(16, 26, 9), (22, 32, 16), (34, 40, 28), (58, 50, 50), (96, 57, 92)]):
-        body += "  " + soft_ellipse("s%d" % i, 58, cy, rx, ry, 0.16 - 0.02 * i, "#1B1F29")
+    layers = [(15.5, 24, 8, 0.16), (17, 26, 10, 0.08), (19, 30, 13, 0.05), (40, 32, 40, 0.015), (96, 30, 92, 0.006)]
+    for i, (cy, rx, ry, alpha) in enumerate(layers):
+        body += "  " + soft_ellipse("s%d" % i, 58, cy, rx, ry, alpha, "#1B1F29")
     body += ('  <rect x="37" y="7" width="42" height="14" rx="7" fill="url(#f)"/>\n'
              '  <rect x="42" y="11" width="33" height="6" rx="3" fill="#4C596A"/>\n')
     write(VECTORS, "horizontal-thumb-light.svg", 116, 190, body)
@@ -164,7 +151,7 @@ def fields():
                      % (d - 1.5, d, w - 2 * d + 3, h - 2 * d + 2, 9))
         body += '  <rect x="7" y="7" width="%g" height="%g" rx="8" fill="url(#f)"/>\n' % (w - 14, h - 14)
         write(PICTURES, name, w, h, body)
-    rounded_shadow("segment-shadow.svg", 68, 47, 14, 0.35)
+    shadow("segment-shadow.svg", 68, 47, 34, 25, 32, 20, 0.2)
 
 
 def harmony():

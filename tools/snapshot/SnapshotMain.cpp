@@ -1,7 +1,9 @@
-// Renders the main editor to PNG files, one per theme and main-area view:
+// Renders the main editor to PNG files, one per theme and main-area view, and a sheet of the
+// section views' looks per theme:
 //   zel_snapshot <output folder>
 #include "core/preset/PresetManager.h"
 #include "core/processor/ZELBasePluginAudioProcessor.h"
+#include "SectionLooksSheet.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -45,6 +47,17 @@ bool render (const Shot& shot, const juce::File& folder)
     processor.releaseResources();
     return written;
 }
+
+bool writeSheet (const juce::Image& image, const juce::File& folder, const char* name)
+{
+    const auto file = folder.getChildFile (juce::String (name) + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat png;
+    const auto written = out.openedOk() && png.writeImageToStream (image, out);
+    std::cout << (written ? "wrote " : "could not write ") << file.getFullPathName() << "\n";
+    return written;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -71,6 +84,8 @@ int main (int argc, char** argv)
     auto ok = true;
     for (const auto& shot : shots)
         ok = render (shot, folder) && ok;
+    for (const auto dark : { true, false })
+        ok = writeSheet (renderSectionLooksSheet (dark), folder, dark ? "section-looks-dark" : "section-looks-light") && ok;
 
     presets.deleteRecursively();
     return ok ? 0 : 1;

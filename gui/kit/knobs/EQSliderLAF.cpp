@@ -1,6 +1,7 @@
 #include "gui/kit/knobs/EQSliderLAF.h"
 
 #include "gui/kit/KitAssets.h"
+#include "gui/kit/sliders/ThumbPicture.h"
 
 EQSliderLAF::EQSliderLAF (bool meter)
     : darkThumb (KitAssets::picture (KitAssets::Picture::eqThumbDark)),
@@ -65,5 +66,5 @@ void EQSliderLAF::drawLinearSlider (juce::Graphics& g, int xi, int yi, int wi, i
         g.drawImage (lightShadow, { x + 10.0f, p - 0.33f * h, juce::jmax (w - 20.0f, 0.0f), juce::jmax (h - 20.0f, 0.0f) },
                      juce::RectanglePlacement::centred);
     if (lightThumb != nullptr)
-        lightThumb->drawWithin (g, thumbArea, juce::RectanglePlacement::centred, 1.0f);
+        drawThumbPicture (g, *lightThumb, { 17.35f, 17.45f, 14.3f, 11.1f }, thumbArea); // fits the pill, as the dark picture
 }

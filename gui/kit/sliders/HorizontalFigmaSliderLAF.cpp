@@ -2,6 +2,13 @@
 
 #include "gui/kit/CustomTypefaces.h"
 #include "gui/kit/KitAssets.h"
+#include "gui/kit/sliders/ThumbPicture.h"
+
+namespace
+{
+// The pill of each thumb drawing, in the drawing's coordinates.
+const juce::Rectangle<float> lightBody { 37.0f, 7.0f, 42.0f, 14.0f }, darkBody { 0.3f, 0.05f, 33.4f, 11.9f };
+} // namespace
 
 HorizontalFigmaSliderLAF::HorizontalFigmaSliderLAF()
     : lightThumb (KitAssets::vector (KitAssets::Vector::horizontalThumbLight)),
@@ -47,6 +54,6 @@ void HorizontalFigmaSliderLAF::drawLinearSlider (juce::Graphics& g, int xi, int 
                      juce::RectanglePlacement::centred);
 
     if (const auto& thumb = darkMode ? darkThumb : lightThumb)
-        thumb->drawWithin (g, { (float) (int) (p - 0.11f * w), y, juce::jmax (w - 84.0f, 0.0f), juce::jmax (h, 0.0f) },
-                           juce::RectanglePlacement::centred, 1.0f);
+        drawThumbPicture (g, *thumb, darkMode ? darkBody : lightBody,
+                          { (float) (int) (p - 0.11f * w), y, juce::jmax (w - 84.0f, 0.0f), juce::jmax (h, 0.0f) });
 }
