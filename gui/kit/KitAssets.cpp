@@ -85,6 +85,7 @@ const VectorRow vectorRows[] = {
     { Vector::tickRingLarge, { ZelEditorAssets::tickringlarge_svg, ZelEditorAssets::tickringlarge_svgSize }, { 104, 89 } },
     { Vector::tickRingSmall, { ZelEditorAssets::tickringsmall_svg, ZelEditorAssets::tickringsmall_svgSize }, { 41, 36 } },
     { Vector::tickRingSmallText, { ZelEditorAssets::tickringsmalltext_svg, ZelEditorAssets::tickringsmalltext_svgSize }, { 41, 36 } },
+    { Vector::tickRingInterval, { ZelEditorAssets::tickringinterval_svg, ZelEditorAssets::tickringinterval_svgSize }, { 41, 36 } },
     { Vector::eqThumbLight, { ZelEditorAssets::eqthumblight_svg, ZelEditorAssets::eqthumblight_svgSize }, { 49, 46 } },
     { Vector::horizontalThumbLight, { ZelEditorAssets::horizontalthumblight_svg, ZelEditorAssets::horizontalthumblight_svgSize }, { 116, 190 } },
     { Vector::horizontalThumbDark, { ZelEditorAssets::horizontalthumbdark_svg, ZelEditorAssets::horizontalthumbdark_svgSize }, { 34, 12 } },

@@ -59,14 +59,20 @@ def tick_ring(name, pw, ph, rect, centre, inner, outer, count, width):
     r0, r1 = inner / k, outer / k
     hw = width / k / 2
     parts = []
+    # The end marks lie just inside the rotary range, so the first is wholly lit as soon as the
+    # value passes it and the last wholly lit at the end.
+    inset = (width / 2) / inner
     for i in range(count):
-        a = START + (END - START) * i / (count - 1)
+        a = START + inset + (END - START - 2 * inset) * i / (count - 1)
         sx, sy = math.sin(a), -math.cos(a)
         nx, ny = -sy, sx
         pts = [(cx + sx * r0 + nx * hw, cy + sy * r0 + ny * hw), (cx + sx * r1 + nx * hw, cy + sy * r1 + ny * hw),
                (cx + sx * r1 - nx * hw, cy + sy * r1 - ny * hw), (cx + sx * r0 - nx * hw, cy + sy * r0 - ny * hw)]
         parts.append("M%.3f %.3f L%.3f %.3f L%.3f %.3f L%.3f %.3fZ" % tuple(c for p in pts for c in p))
-    body = '  <path fill="#BFC8D4" d="%s"/>\n' % " ".join(parts)
+    # An unpainted frame over the whole canvas: looks fit a drawing by its bounds, so the ring's
+    # centre stays where it was computed.
+    body = '  <rect x="0" y="0" width="%g" height="%g" fill="none"/>\n' % (pw, ph)
+    body += '  <path fill="#BFC8D4" d="%s"/>\n' % " ".join(parts)
     write(VECTORS, name, pw, ph, body)
     return cx, cy
 
@@ -88,6 +94,8 @@ def knob_rings():
     s = 70 / DESIGN
     rect = ((22 * s + 3) / s, (-8 * s + 3) / s, (70 - 44 * s - 6) / s, (70 - 44 * s - 6) / s)
     tick_ring("tick-ring-small-text.svg", 41, 36, rect, c, 52, 59.5, 25, 3.6)
+    # the interval knob's body is larger (its insets scale with the knob): its marks start further out
+    tick_ring("tick-ring-interval.svg", 41, 36, rect, c, 56, 59.6, 25, 3.4)
 
 
 def knob_shadows():

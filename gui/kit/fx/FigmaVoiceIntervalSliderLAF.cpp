@@ -21,7 +21,7 @@ SmallKnobBody::Palette paletteFor (bool dark)
 
 FigmaVoiceIntervalSliderLAF::FigmaVoiceIntervalSliderLAF()
     : shadow (KitAssets::picture (KitAssets::Picture::knobShadowSmall)),
-      ticks (KitAssets::Vector::tickRingSmallText),
+      ticks (KitAssets::Vector::tickRingInterval),
       font (getInterSemiBoldFont().withPointHeight (9.0f))
 {
 }
