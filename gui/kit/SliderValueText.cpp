@@ -20,8 +20,8 @@ juce::String percentOfRange (double value, double minimum, double maximum)
     return truncated (span != 0.0 ? (value - minimum) * 100.0 / span : 0.0) + "%";
 }
 
-juce::String mappedValue (double value, double minimum, double maximum, float displayMinimum,
-                          float displayMaximum, const juce::String& suffix)
+juce::String mappedValue (double value, double minimum, double maximum, float displayMinimum, float displayMaximum,
+                          const juce::String& suffix)
 {
     const auto span = maximum - minimum;
     const auto position = span != 0.0 ? (value - minimum) / span : 0.0;
@@ -38,7 +38,8 @@ juce::String delayRate (double value)
 {
     static const char* const notes[] = { "1/2", "1/4", "1/8", "1/16" };
     static const char* const marks[] = { "", "d", "t" };
-    const auto i = juce::jlimit (0, 11, static_cast<int> (std::isfinite (value) ? std::trunc (juce::jlimit (-1.0e6, 1.0e6, value)) : 0.0));
+    const auto i = juce::jlimit (
+        0, 11, static_cast<int> (std::isfinite (value) ? std::trunc (juce::jlimit (-1.0e6, 1.0e6, value)) : 0.0));
     return juce::String (notes[i / 3]) + marks[i % 3];
 }
 

@@ -10,8 +10,8 @@ juce::String percentOfRange (double value, double minimum, double maximum);
 
 // The value mapped linearly from the range onto [displayMinimum, displayMaximum], truncated toward
 // zero, with the suffix attached: "1250Hz", "-1dB".
-juce::String mappedValue (double value, double minimum, double maximum, float displayMinimum,
-                          float displayMaximum, const juce::String& suffix);
+juce::String mappedValue (double value, double minimum, double maximum, float displayMinimum, float displayMaximum,
+                          const juce::String& suffix);
 
 // Whole decibels, truncated toward zero: "-12dB".
 juce::String wholeDecibels (double value);

@@ -38,7 +38,9 @@ struct Sheet
     int rowHeight = 0;
 
     Sheet (int height, bool isDark)
-        : image (juce::Image::ARGB, sheetWidth, height, true), g (image), dark (isDark)
+        : image (juce::Image::ARGB, sheetWidth, height, true),
+          g (image),
+          dark (isDark)
     {
         g.fillAll (juce::Colour (dark ? 0xFF202328 : 0xFFDFE5ED));
     }

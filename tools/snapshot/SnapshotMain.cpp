@@ -1,9 +1,9 @@
 // Renders the main editor to PNG files, one per theme and main-area view, and a sheet of the
 // section views' looks per theme:
 //   zel_snapshot <output folder>
+#include "SectionLooksSheet.h"
 #include "core/preset/PresetManager.h"
 #include "core/processor/ZELBasePluginAudioProcessor.h"
-#include "SectionLooksSheet.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -85,7 +85,8 @@ int main (int argc, char** argv)
     for (const auto& shot : shots)
         ok = render (shot, folder) && ok;
     for (const auto dark : { true, false })
-        ok = writeSheet (renderSectionLooksSheet (dark), folder, dark ? "section-looks-dark" : "section-looks-light") && ok;
+        ok = writeSheet (renderSectionLooksSheet (dark), folder, dark ? "section-looks-dark" : "section-looks-light")
+             && ok;
 
     presets.deleteRecursively();
     return ok ? 0 : 1;

@@ -2,7 +2,10 @@
 
 #include "gui/kit/CustomTypefaces.h"
 
-DelayPingPongButtonLAF::DelayPingPongButtonLAF() : font (getInterSemiBoldFont().withHeight (9.0f)) {}
+DelayPingPongButtonLAF::DelayPingPongButtonLAF()
+    : font (getInterSemiBoldFont().withHeight (9.0f))
+{
+}
 
 void DelayPingPongButtonLAF::setDarkMode (bool dark)
 {

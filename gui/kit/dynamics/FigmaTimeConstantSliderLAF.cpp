@@ -72,9 +72,10 @@ void FigmaTimeConstantSliderLAF::drawLinearSlider (juce::Graphics& g, int, int, 
 
     const auto b = boxes[(size_t) selected].toFloat();
     if (selectionShadow.isValid())
-        g.drawImage (selectionShadow,
-                     { b.getX() - 40.0f, t - 15.0f, u + 18.0f, juce::jmax (0.0f, (float) juce::jmax (0, h - 2) - t + 18.0f) },
-                     juce::RectanglePlacement::centred);
+        g.drawImage (
+            selectionShadow,
+            { b.getX() - 40.0f, t - 15.0f, u + 18.0f, juce::jmax (0.0f, (float) juce::jmax (0, h - 2) - t + 18.0f) },
+            juce::RectanglePlacement::centred);
     g.setColour (selectionColour);
     g.fillRoundedRectangle (b.getX() + 1.0f, b.getY() + 1.0f, juce::jmax (0.0f, b.getWidth() - 2.0f),
                             juce::jmax (0.0f, b.getHeight() - 2.0f), 8.0f);

@@ -10,7 +10,8 @@ void drawAtSliderValue (juce::Graphics& g, juce::Rectangle<int>& area, const juc
     const auto y = hi != lo ? (yTop - yBottom) * (v - lo) / (hi - lo) + yBottom : yBottom;
     area.setY ((int) y);
     if (picture.isValid() && ! g.isClipEmpty())
-        g.drawImage (picture, juce::Rectangle<float> ((float) area.getX(), (float) y, (float) area.getWidth(),
-                                                      (float) area.getHeight()),
-                     juce::RectanglePlacement::centred);
+        g.drawImage (
+            picture,
+            juce::Rectangle<float> ((float) area.getX(), (float) y, (float) area.getWidth(), (float) area.getHeight()),
+            juce::RectanglePlacement::centred);
 }

@@ -42,7 +42,8 @@ void FigmaScaleSliderLAF::drawLinearSlider (juce::Graphics& g, int, int, int, in
 
     const auto s1 = juce::jmin (w, w / 3.0f);
     const auto s2 = juce::jmin (w - s1, w / 3.0f);
-    const juce::Rectangle<float> segments[] = { { 1.0f, 1.0f, s1, t }, { 1.0f + s1, 1.0f, s2, t },
+    const juce::Rectangle<float> segments[] = { { 1.0f, 1.0f, s1, t },
+                                                { 1.0f + s1, 1.0f, s2, t },
                                                 { 1.0f + s1 + s2, 1.0f, w - s1 - s2, t } };
     g.setFont (font.withHeight (10.0f));
     g.setColour (labelColour);
@@ -59,7 +60,8 @@ void FigmaScaleSliderLAF::drawLinearSlider (juce::Graphics& g, int, int, int, in
     const auto& s = segments[selected];
     g.setColour (thumbColour);
     if (thumbShadow.isValid())
-        g.drawImage (thumbShadow, { s.getX() - 66.0f, rest.getY() - 26.0f, rest.getWidth() + 34.0f, rest.getHeight() + 34.0f },
+        g.drawImage (thumbShadow,
+                     { s.getX() - 66.0f, rest.getY() - 26.0f, rest.getWidth() + 34.0f, rest.getHeight() + 34.0f },
                      juce::RectanglePlacement::centred);
     const auto thumb = s.reduced (1.0f);
     g.fillRoundedRectangle (thumb.withSize (juce::jmax (0.0f, thumb.getWidth()), juce::jmax (0.0f, thumb.getHeight())),

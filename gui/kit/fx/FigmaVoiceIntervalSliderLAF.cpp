@@ -52,5 +52,6 @@ void FigmaVoiceIntervalSliderLAF::drawRotarySlider (juce::Graphics& g, int xi, i
     if (shadow.isValid())
         g.drawImage (shadow, { x - 3.0f, y - 3.0f + 6.0f * s, w + 6.0f, h + 6.0f }, juce::RectanglePlacement::centred);
 
-    SmallKnobBody::draw (g, { x, y, w, h }, angle, paletteFor (darkMode), SmallKnobBody::Offsets::designUnits, gradient);
+    SmallKnobBody::draw (g, { x, y, w, h }, angle, paletteFor (darkMode), SmallKnobBody::Offsets::designUnits,
+                         gradient);
 }

@@ -56,15 +56,18 @@ void EQSliderLAF::drawLinearSlider (juce::Graphics& g, int xi, int yi, int wi, i
     if (darkMode)
     {
         if (darkShadow.isValid())
-            g.drawImage (darkShadow, { x + 3.0f, p - 0.33f * h, juce::jmax (w - 6.0f, 0.0f), juce::jmax (h - 6.0f, 0.0f) },
+            g.drawImage (darkShadow,
+                         { x + 3.0f, p - 0.33f * h, juce::jmax (w - 6.0f, 0.0f), juce::jmax (h - 6.0f, 0.0f) },
                          juce::RectanglePlacement::centred);
         if (darkThumb.isValid())
             g.drawImage (darkThumb, thumbArea, juce::RectanglePlacement::centred);
         return;
     }
     if (lightShadow.isValid())
-        g.drawImage (lightShadow, { x + 10.0f, p - 0.33f * h, juce::jmax (w - 20.0f, 0.0f), juce::jmax (h - 20.0f, 0.0f) },
+        g.drawImage (lightShadow,
+                     { x + 10.0f, p - 0.33f * h, juce::jmax (w - 20.0f, 0.0f), juce::jmax (h - 20.0f, 0.0f) },
                      juce::RectanglePlacement::centred);
     if (lightThumb != nullptr)
-        drawThumbPicture (g, *lightThumb, { 17.35f, 17.45f, 14.3f, 11.1f }, thumbArea); // fits the pill, as the dark picture
+        drawThumbPicture (g, *lightThumb, { 17.35f, 17.45f, 14.3f, 11.1f },
+                          thumbArea); // fits the pill, as the dark picture
 }

@@ -53,18 +53,20 @@ void FigmaSliderWhiteMediumLAF::drawRotarySlider (juce::Graphics& g, int xi, int
 
     g.setColour (textColour);
     g.setFont (font.withPointHeight (10.0f));
-    const auto text = slider.isMouseButtonDown()
-                          ? SliderValueText::percentOfRange (slider.getValue(), slider.getMinimum(), slider.getMaximum())
-                          : slider.getName();
+    const auto text =
+        slider.isMouseButtonDown()
+            ? SliderValueText::percentOfRange (slider.getValue(), slider.getMinimum(), slider.getMaximum())
+            : slider.getName();
     g.drawText (text, juce::Rectangle<float> (x, y + 0.73f * h, w, juce::jmax (0.27f * h, 0.0f)),
                 juce::Justification::centred, true);
 
     // Dark: shadow, discs and pointer at half opacity.
     const auto alpha = darkMode ? 0.5f : 1.0f;
-    const auto shadowArea = darkMode ? juce::Rectangle<float> (x + 15.0f * s, y + 5.0f * s, juce::jmax (w - 30.0f * s, 0.0f),
-                                                               juce::jmax (h - 30.0f * s, 0.0f))
-                                     : juce::Rectangle<float> (x + 1.0f, y + 1.0f + 9.0f * s, juce::jmax (w - 2.0f, 0.0f),
-                                                               juce::jmax (h - 2.0f, 0.0f));
+    const auto shadowArea = darkMode
+                                ? juce::Rectangle<float> (x + 15.0f * s, y + 5.0f * s, juce::jmax (w - 30.0f * s, 0.0f),
+                                                          juce::jmax (h - 30.0f * s, 0.0f))
+                                : juce::Rectangle<float> (x + 1.0f, y + 1.0f + 9.0f * s, juce::jmax (w - 2.0f, 0.0f),
+                                                          juce::jmax (h - 2.0f, 0.0f));
     if (shadow.isValid())
     {
         g.setOpacity (alpha);

@@ -53,9 +53,10 @@ void FigmaSliderWhiteSmallLAF::drawRotarySlider (juce::Graphics& g, int xi, int 
 
     const auto& shadow = darkMode ? darkShadow : lightShadow;
     if (shadow.isValid())
-        g.drawImage (shadow,
-                     { x + 15.0f * s, y + 21.0f * s, juce::jmax (w - 30.0f * s, 0.0f), juce::jmax (h - 30.0f * s, 0.0f) },
-                     juce::RectanglePlacement::centred);
+        g.drawImage (
+            shadow,
+            { x + 15.0f * s, y + 21.0f * s, juce::jmax (w - 30.0f * s, 0.0f), juce::jmax (h - 30.0f * s, 0.0f) },
+            juce::RectanglePlacement::centred);
 
     const auto& p = darkMode ? darkTheme : (whiteInLightTheme ? whiteLight : darkKnobLight);
     const auto d = juce::jmax (116.0f * s - 24.0f * s, 0.0f);

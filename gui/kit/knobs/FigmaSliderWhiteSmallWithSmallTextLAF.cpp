@@ -51,7 +51,8 @@ void FigmaSliderWhiteSmallWithSmallTextLAF::drawRotarySlider (juce::Graphics& g,
                 juce::Justification::centred, true);
 
     if (shadow.isValid())
-        g.drawImage (shadow, { x - 3.0f * s, y + 3.0f * s, w + 6.0f * s, h + 6.0f * s }, juce::RectanglePlacement::centred);
+        g.drawImage (shadow, { x - 3.0f * s, y + 3.0f * s, w + 6.0f * s, h + 6.0f * s },
+                     juce::RectanglePlacement::centred);
 
     SmallKnobBody::draw (g, { x, y, w, h }, angle, SmallKnobBody::paletteFor (lightKnob, darkMode),
                          SmallKnobBody::Offsets::pixels, gradient);

@@ -51,9 +51,10 @@ void FirgmaSliderWhiteLargeLAF::drawRotarySlider (juce::Graphics& g, int xi, int
 
     g.setColour (textColour);
     g.setFont (font.withHeight (10.0f));
-    const auto text = slider.isMouseButtonDown()
-                          ? SliderValueText::percentOfRange (slider.getValue(), slider.getMinimum(), slider.getMaximum())
-                          : slider.getName();
+    const auto text =
+        slider.isMouseButtonDown()
+            ? SliderValueText::percentOfRange (slider.getValue(), slider.getMinimum(), slider.getMaximum())
+            : slider.getName();
     g.drawText (text, juce::Rectangle<float> (x, y + 0.73f * h, w, juce::jmax (0.27f * h, 0.0f)),
                 juce::Justification::centred, true);
 
@@ -68,8 +69,9 @@ void FirgmaSliderWhiteLargeLAF::drawRotarySlider (juce::Graphics& g, int xi, int
     const juce::Rectangle<float> outer { x + (w - d) / 2.0f, y + (h - d) / 2.0f - 20.0f * s, d, d };
     KnobDrawing::fillDisc (g, outer, outer, outerTopColour, outerBottomColour, gradient);
     const juce::Rectangle<float> inner { outer.getX() - 0.5f * s, outer.getY() - 0.5f * s, d + s, d + s };
-    KnobDrawing::fillDisc (g, { outer.getX() + 1.5f * s, outer.getY() + 1.5f * s, juce::jmax (d - 3.0f * s, 0.0f),
-                                juce::jmax (d - 3.0f * s, 0.0f) },
+    KnobDrawing::fillDisc (g,
+                           { outer.getX() + 1.5f * s, outer.getY() + 1.5f * s, juce::jmax (d - 3.0f * s, 0.0f),
+                             juce::jmax (d - 3.0f * s, 0.0f) },
                            inner, innerTopColour, innerBottomColour, gradient);
     KnobDrawing::fillPointer (g, outer.getCentre(), (d + s) / 2.0f, 4.63f, 8.49f, 2.0f, angle, pointerColour);
 }

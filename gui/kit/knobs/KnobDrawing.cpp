@@ -7,8 +7,9 @@ void fillDisc (juce::Graphics& g, juce::Rectangle<float> disc, juce::Rectangle<f
 {
     if (disc.isEmpty())
         return;
-    scratch = juce::ColourGradient (top.withMultipliedAlpha (alpha), gradientArea.getCentreX(), gradientArea.getY()  , bottom.withMultipliedAlpha (alpha),
-                                    gradientArea.getCentreX(), gradientArea.getBottom(), false);
+    scratch = juce::ColourGradient (top.withMultipliedAlpha (alpha), gradientArea.getCentreX(), gradientArea.getY(),
+                                    bottom.withMultipliedAlpha (alpha), gradientArea.getCentreX(),
+                                    gradientArea.getBottom(), false);
     g.setGradientFill (scratch);
     g.fillEllipse (disc);
 }

@@ -21,7 +21,8 @@ void draw (juce::Graphics& g, juce::Rectangle<float> area, float angle, const Pa
     const auto u = offsets == Offsets::designUnits ? s : 1.0f;
     const auto d = juce::jmax (116.0f * s, 0.0f);
     const auto d1 = juce::jmax (d - 6.0f * u, 0.0f);
-    const juce::Rectangle<float> outer { x + (w - d) / 2.0f + 3.0f * u, y + (h - d) / 2.0f - 20.0f * s + 3.0f * u, d1, d1 };
+    const juce::Rectangle<float> outer { x + (w - d) / 2.0f + 3.0f * u, y + (h - d) / 2.0f - 20.0f * s + 3.0f * u, d1,
+                                         d1 };
     KnobDrawing::fillDisc (g, outer, outer, p.outerTop, p.outerBottom, scratch);
 
     const auto d2 = juce::jmax (d1 - 0.6f, 0.0f);

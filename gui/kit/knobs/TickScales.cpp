@@ -17,8 +17,8 @@ void TickScales::drawWhole (juce::Graphics& g, juce::Rectangle<float> area, bool
         d->drawWithin (g, area, juce::RectanglePlacement::centred, 1.0f);
 }
 
-void TickScales::drawValue (juce::Graphics& g, juce::Rectangle<float> area, bool dark,
-                            juce::Rectangle<float> pieBounds, float startAngle, float angle) const
+void TickScales::drawValue (juce::Graphics& g, juce::Rectangle<float> area, bool dark, juce::Rectangle<float> pieBounds,
+                            float startAngle, float angle) const
 {
     const auto& d = copies[dark ? 2 : 1];
     if (d == nullptr || ! (angle > startAngle))

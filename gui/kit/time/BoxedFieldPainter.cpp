@@ -36,8 +36,8 @@ void BoxedFieldPainter::paint (juce::Graphics& g, const Layout& l, const juce::S
     const auto hot = isHot (slider);
     const auto text = hot ? textColour : textColour.withAlpha ((juce::uint8) 0xCC);
     g.setColour (text);
-    g.drawText (slider.getName(), l.name,
-                valueBesideName ? juce::Justification::topLeft : juce::Justification::centred, true);
+    g.drawText (slider.getName(), l.name, valueBesideName ? juce::Justification::topLeft : juce::Justification::centred,
+                true);
     g.drawText (valueText, b.withWidth (juce::jmax (b.getWidth() - 10.0f, 0.0f)), juce::Justification::centred, true);
 
     if (arrows != nullptr)

@@ -15,10 +15,11 @@ DelayRateSliderLAF::DelayRateSliderLAF (bool beside)
 }
 
 void DelayRateSliderLAF::drawRotarySlider (juce::Graphics& g, int x, int y, int w, int h, float, float, float,
-                                        juce::Slider& slider)
+                                           juce::Slider& slider)
 {
     font = font.withPointHeight (pointHeight);
-    const auto layout = BoxedFieldPainter::layout ((float) x, (float) y, (float) w, (float) h, valueBesideName, boxWidth);
+    const auto layout =
+        BoxedFieldPainter::layout ((float) x, (float) y, (float) w, (float) h, valueBesideName, boxWidth);
     BoxedFieldPainter::paint (g, layout, slider, valueBesideName, darkMode ? darkBox : lightBox, arrows.get(),
                               textColour, font, SliderValueText::delayRate (slider.getValue()));
 }

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-// DelayRateSliderLAF: A value field showing the delay's tempo-synced rate (1/4d, 1/8t ...), drawn on a rotary slider as a
-// name, a framed value box and an arrow sign. The owner writes darkMode and textColour (and may
-// recolour the arrows) from its own theme switch. Message thread only.
+// DelayRateSliderLAF: A value field showing the delay's tempo-synced rate (1/4d, 1/8t ...), drawn on a rotary slider as
+// a name, a framed value box and an arrow sign. The owner writes darkMode and textColour (and may recolour the arrows)
+// from its own theme switch. Message thread only.
 class DelayRateSliderLAF : public juce::LookAndFeel_V4
 {
 public:

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-// SliderWithScrollingTextLAF: A value field showing whole decibels (the dynamics view's Range controls), drawn on a rotary slider as a
-// name, a framed value box and an arrow sign. The owner writes darkMode and textColour (and may
+// SliderWithScrollingTextLAF: A value field showing whole decibels (the dynamics view's Range controls), drawn on a
+// rotary slider as a name, a framed value box and an arrow sign. The owner writes darkMode and textColour (and may
 // recolour the arrows) from its own theme switch. Message thread only.
 class SliderWithScrollingTextLAF : public juce::LookAndFeel_V4
 {

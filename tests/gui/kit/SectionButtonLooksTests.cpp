@@ -76,7 +76,8 @@ TEST (SectionButtonLooks, ResetIconTakesTheFirstColourWhileDisabledAndTheSecondW
         juce::TextButton button ("Reset");
         button.setSize (dark ? 22 : 23, dark ? 18 : 19);
         // Every solid pixel of the icon is in one colour.
-        const auto expectOnly = [&] (juce::Colour expected) {
+        const auto expectOnly = [&] (juce::Colour expected)
+        {
             const auto image = paintButton (button, look);
             int solid = 0;
             for (int y = 0; y < image.getHeight(); ++y)
@@ -84,7 +85,8 @@ TEST (SectionButtonLooks, ResetIconTakesTheFirstColourWhileDisabledAndTheSecondW
                     if (const auto p = image.getPixelAt (x, y); p.getAlpha() > 0xE0)
                     {
                         ++solid;
-                        ASSERT_LT (std::abs (p.getRed() - expected.getRed()) + std::abs (p.getBlue() - expected.getBlue()), 12)
+                        ASSERT_LT (
+                            std::abs (p.getRed() - expected.getRed()) + std::abs (p.getBlue() - expected.getBlue()), 12)
                             << x << "," << y;
                     }
             EXPECT_GT (solid, 20);
@@ -174,7 +176,8 @@ TEST (SectionButtonLooks, VoiceSwitchMovesItsThumbAndRecoloursItsIconOncePerThem
     button.setSize (22, 31);
 
     // Icon ink in the upper 19 px: its darkest stroke pixel.
-    const auto iconColour = [&] {
+    const auto iconColour = [&]
+    {
         const auto image = paintButton (button, look);
         juce::Colour best;
         for (int y = 0; y < 19; ++y)
@@ -191,7 +194,8 @@ TEST (SectionButtonLooks, VoiceSwitchMovesItsThumbAndRecoloursItsIconOncePerThem
     expectColour (iconColour(), juce::Colour (0xFF555D6A), 10);
 
     // The thumb is the brightest part of the light switch: centre x 16 sounding, 6 bypassed.
-    const auto thumbCentre = [&] {
+    const auto thumbCentre = [&]
+    {
         const auto image = paintButton (button, look);
         // The middle of the run of pixels as bright as the brightest.
         int best = 0;

@@ -99,9 +99,13 @@ TEST (SectionKnobLooks, TickMarksSitOnTheAnglesAndLightExactlyUpToTheValue)
                 const auto state = tickStateAt (image, ring, angle);
                 ASSERT_NE (state, -1) << "no mark on tick " << i << " at " << angle;
                 if (angle < valueAngle - halfStep || position == 1.0)
+                {
                     EXPECT_EQ (state, 1) << "tick " << i << " should be lit";
+                }
                 else if (angle > valueAngle + halfStep || position == 0.0)
+                {
                     EXPECT_EQ (state, 0) << "tick " << i << " should be dim";
+                }
                 // Between two marks' angles, nothing is drawn.
                 EXPECT_EQ (tickStateAt (image, ring, angle + halfStep), -1) << "after tick " << i;
             }

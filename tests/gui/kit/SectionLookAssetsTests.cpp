@@ -73,9 +73,9 @@ TEST (SectionLookAssets, EveryPictureAndDrawingHasItsLooksSize)
 
 TEST (SectionLookAssets, TickRingsCarryOnlyTheColourTheLooksReplace)
 {
-    for (const auto ring : { KitAssets::Vector::tickRingMedium, KitAssets::Vector::tickRingLarge,
-                             KitAssets::Vector::tickRingSmall, KitAssets::Vector::tickRingSmallText,
-                             KitAssets::Vector::tickRingInterval })
+    for (const auto ring :
+         { KitAssets::Vector::tickRingMedium, KitAssets::Vector::tickRingLarge, KitAssets::Vector::tickRingSmall,
+           KitAssets::Vector::tickRingSmallText, KitAssets::Vector::tickRingInterval })
     {
         SCOPED_TRACE (static_cast<int> (ring));
         auto drawable = KitAssets::vector (ring);

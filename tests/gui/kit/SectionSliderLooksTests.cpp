@@ -52,13 +52,6 @@ void drag (Thumb& thumb, int dx, int dy)
     thumb.mouseDrag (mouseOn (thumb, down + juce::Point<float> ((float) dx, (float) dy), down));
 }
 
-int inkedRows (const juce::Image& image, int x)
-{
-    int rows = 0;
-    for (int y = 0; y < image.getHeight(); ++y)
-        rows += image.getPixelAt (x, y).getAlpha() > 0x80 ? 1 : 0;
-    return rows;
-}
 } // namespace
 
 TEST (Thumb, DragStopsAtTheParentsEdgesLeavingTheBottom19PixelsFree)
@@ -158,8 +151,11 @@ TEST (EQSliderLAF, MeterModeDrawsTheLevelLineClampedToItsRange)
         float levelDb;
         int minRows, maxRows;
     };
-    const Case cases[] = { { "floor", -60.0f, 0, 0 }, { "below the floor", -80.0f, 0, 0 }, { "half", -30.0f, 30, 50 },
-                           { "full", 0.0f, 70, 90 },  { "above full", 6.0f, 70, 90 } };
+    const Case cases[] = { { "floor", -60.0f, 0, 0 },
+                           { "below the floor", -80.0f, 0, 0 },
+                           { "half", -30.0f, 30, 50 },
+                           { "full", 0.0f, 70, 90 },
+                           { "above full", 6.0f, 70, 90 } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
@@ -184,9 +180,8 @@ TEST (FigmaTimeConstantSliderLAF, SelectionFollowsWholeValuesAndTheTrackKeepsIts
     juce::Slider slider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
     slider.setRange (0.0, 2.0);
     slider.setSize (158, 36);
-    const auto selectionAt = [&] (int x) {
-        return paintSlider (slider, look).getPixelAt (x, 3) == look.selectionColour;
-    };
+    const auto selectionAt = [&] (int x)
+    { return paintSlider (slider, look).getPixelAt (x, 3) == look.selectionColour; };
     struct Case
     {
         const char* name;
@@ -267,5 +262,5 @@ TEST (BoxedFields, BoxWidthsAndTheDimmedStateAwayFromTheMouse)
     slider.setSize (100, 30);
     const auto image = paintSlider (slider, look);
     const auto frame = image.getPixelAt (75, 0); // the box's top edge
-    EXPECT_NEAR (frame.getAlpha(), 0x66, 0x12); // the 1 px line covers row 0 whole
+    EXPECT_NEAR (frame.getAlpha(), 0x66, 0x12);  // the 1 px line covers row 0 whole
 }
