@@ -70,6 +70,21 @@ const PictureRow pictureRows[] = {
     { Picture::knobShadowDark,
       { ZelEditorAssets::KnobShadowDark_png, ZelEditorAssets::KnobShadowDark_pngSize },
       { 426, 528 } },
+    // section view looks
+    { Picture::knobShadowSmall, { ZelEditorAssets::KnobShadowSmall_png, ZelEditorAssets::KnobShadowSmall_pngSize }, { 70, 77 } },
+    { Picture::knobShadowSmallDark, { ZelEditorAssets::KnobShadowSmallDark_png, ZelEditorAssets::KnobShadowSmallDark_pngSize }, { 139, 152 } },
+    { Picture::knobShadowMedium, { ZelEditorAssets::KnobShadowMedium_png, ZelEditorAssets::KnobShadowMedium_pngSize }, { 88, 94 } },
+    { Picture::knobShadowLarge, { ZelEditorAssets::KnobShadowLarge_png, ZelEditorAssets::KnobShadowLarge_pngSize }, { 136, 158 } },
+    { Picture::knobGlowDark, { ZelEditorAssets::KnobGlowDark_png, ZelEditorAssets::KnobGlowDark_pngSize }, { 426, 528 } },
+    { Picture::eqThumbDark, { ZelEditorAssets::EqThumbDark_png, ZelEditorAssets::EqThumbDark_pngSize }, { 43, 34 } },
+    { Picture::eqShadowLight, { ZelEditorAssets::EqShadowLight_png, ZelEditorAssets::EqShadowLight_pngSize }, { 49, 46 } },
+    { Picture::eqShadowDark, { ZelEditorAssets::EqShadowDark_png, ZelEditorAssets::EqShadowDark_pngSize }, { 48, 45 } },
+    { Picture::horizontalShadowDark, { ZelEditorAssets::HorizontalShadowDark_png, ZelEditorAssets::HorizontalShadowDark_pngSize }, { 84, 56 } },
+    { Picture::segmentShadow, { ZelEditorAssets::SegmentShadow_png, ZelEditorAssets::SegmentShadow_pngSize }, { 68, 47 } },
+    { Picture::fieldBoxLight, { ZelEditorAssets::FieldBoxLight_png, ZelEditorAssets::FieldBoxLight_pngSize }, { 68, 39 } },
+    { Picture::fieldBoxDark, { ZelEditorAssets::FieldBoxDark_png, ZelEditorAssets::FieldBoxDark_pngSize }, { 67, 38 } },
+    { Picture::voiceShadowLight, { ZelEditorAssets::VoiceShadowLight_png, ZelEditorAssets::VoiceShadowLight_pngSize }, { 38, 36 } },
+    { Picture::voiceShadowDark, { ZelEditorAssets::VoiceShadowDark_png, ZelEditorAssets::VoiceShadowDark_pngSize }, { 37, 35 } },
 };
 
 struct VectorRow
@@ -127,6 +142,23 @@ const VectorRow vectorRows[] = {
     { Vector::linkConnectorRight,
       { ZelEditorAssets::linkconnectorright_svg, ZelEditorAssets::linkconnectorright_svgSize },
       { 28, 11 } },
+    // section view looks
+    { Vector::tickRingMedium, { ZelEditorAssets::tickringmedium_svg, ZelEditorAssets::tickringmedium_svgSize }, { 64, 56 } },
+    { Vector::tickRingLarge, { ZelEditorAssets::tickringlarge_svg, ZelEditorAssets::tickringlarge_svgSize }, { 104, 89 } },
+    { Vector::tickRingSmall, { ZelEditorAssets::tickringsmall_svg, ZelEditorAssets::tickringsmall_svgSize }, { 41, 36 } },
+    { Vector::tickRingSmallText, { ZelEditorAssets::tickringsmalltext_svg, ZelEditorAssets::tickringsmalltext_svgSize }, { 41, 36 } },
+    { Vector::tickRingInterval, { ZelEditorAssets::tickringinterval_svg, ZelEditorAssets::tickringinterval_svgSize }, { 41, 36 } },
+    { Vector::eqThumbLight, { ZelEditorAssets::eqthumblight_svg, ZelEditorAssets::eqthumblight_svgSize }, { 49, 46 } },
+    { Vector::horizontalThumbLight, { ZelEditorAssets::horizontalthumblight_svg, ZelEditorAssets::horizontalthumblight_svgSize }, { 116, 190 } },
+    { Vector::horizontalThumbDark, { ZelEditorAssets::horizontalthumbdark_svg, ZelEditorAssets::horizontalthumbdark_svgSize }, { 34, 12 } },
+    { Vector::fieldArrows, { ZelEditorAssets::fieldarrows_svg, ZelEditorAssets::fieldarrows_svgSize }, { 15, 15 } },
+    { Vector::voice1, { ZelEditorAssets::voice1_svg, ZelEditorAssets::voice1_svgSize }, { 18, 21 } },
+    { Vector::voice2, { ZelEditorAssets::voice2_svg, ZelEditorAssets::voice2_svgSize }, { 19, 21 } },
+    { Vector::voiceTrackLight, { ZelEditorAssets::voicetracklight_svg, ZelEditorAssets::voicetracklight_svgSize }, { 41, 21 } },
+    { Vector::voiceTrackDarkBypassed, { ZelEditorAssets::voicetrackdarkbypassed_svg, ZelEditorAssets::voicetrackdarkbypassed_svgSize }, { 40, 20 } },
+    { Vector::voiceTrackDarkActive, { ZelEditorAssets::voicetrackdarkactive_svg, ZelEditorAssets::voicetrackdarkactive_svgSize }, { 40, 20 } },
+    { Vector::voiceThumbLight, { ZelEditorAssets::voicethumblight_svg, ZelEditorAssets::voicethumblight_svgSize }, { 20, 19 } },
+    { Vector::voiceThumbDark, { ZelEditorAssets::voicethumbdark_svg, ZelEditorAssets::voicethumbdark_svgSize }, { 19, 18 } },
 };
 
 struct FaceRow

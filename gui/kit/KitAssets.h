@@ -26,7 +26,22 @@ enum class Picture
     switchShadowLight,
     switchShadowDark,
     knobShadowLight,
-    knobShadowDark
+    knobShadowDark,
+    // section view looks
+    knobShadowSmall,
+    knobShadowSmallDark,
+    knobShadowMedium,
+    knobShadowLarge,
+    knobGlowDark,
+    eqThumbDark,
+    eqShadowLight,
+    eqShadowDark,
+    horizontalShadowDark,
+    segmentShadow,
+    fieldBoxLight,
+    fieldBoxDark,
+    voiceShadowLight,
+    voiceShadowDark
 };
 
 enum class Vector
@@ -55,7 +70,24 @@ enum class Vector
     linkLight,
     linkDark,
     linkConnectorLeft,
-    linkConnectorRight
+    linkConnectorRight,
+    // section view looks
+    tickRingMedium,
+    tickRingLarge,
+    tickRingSmall,
+    tickRingSmallText,
+    tickRingInterval,
+    eqThumbLight,
+    horizontalThumbLight,
+    horizontalThumbDark,
+    fieldArrows,
+    voice1,
+    voice2,
+    voiceTrackLight,
+    voiceTrackDarkBypassed,
+    voiceTrackDarkActive,
+    voiceThumbLight,
+    voiceThumbDark
 };
 
 // The typefaces, in the order CustomTypefaces creates them.
@@ -75,7 +107,7 @@ struct PixelSize
     int width, height;
 };
 
-inline constexpr std::array<Picture, 16> allPictures {
+inline constexpr std::array<Picture, 31> allPictures {
     Picture::tunerBackdropLight,
     Picture::tunerBackdropDark,
     Picture::sectionColumnLight,
@@ -91,9 +123,24 @@ inline constexpr std::array<Picture, 16> allPictures {
     Picture::switchShadowLight,
     Picture::switchShadowDark,
     Picture::knobShadowLight,
-    Picture::knobShadowDark
+    Picture::knobShadowDark,
+    Picture::// section view looks,
+    Picture::knobShadowSmall,
+    Picture::knobShadowSmallDark,
+    Picture::knobShadowMedium,
+    Picture::knobShadowLarge,
+    Picture::knobGlowDark,
+    Picture::eqThumbDark,
+    Picture::eqShadowLight,
+    Picture::eqShadowDark,
+    Picture::horizontalShadowDark,
+    Picture::segmentShadow,
+    Picture::fieldBoxLight,
+    Picture::fieldBoxDark,
+    Picture::voiceShadowLight,
+    Picture::voiceShadowDark
 };
-inline constexpr std::array<Vector, 25> allVectors {
+inline constexpr std::array<Vector, 42> allVectors {
     Vector::logo,
     Vector::wordmark,
     Vector::resetIconLight,
@@ -118,7 +165,24 @@ inline constexpr std::array<Vector, 25> allVectors {
     Vector::linkLight,
     Vector::linkDark,
     Vector::linkConnectorLeft,
-    Vector::linkConnectorRight
+    Vector::linkConnectorRight,
+    Vector::// section view looks,
+    Vector::tickRingMedium,
+    Vector::tickRingLarge,
+    Vector::tickRingSmall,
+    Vector::tickRingSmallText,
+    Vector::tickRingInterval,
+    Vector::eqThumbLight,
+    Vector::horizontalThumbLight,
+    Vector::horizontalThumbDark,
+    Vector::fieldArrows,
+    Vector::voice1,
+    Vector::voice2,
+    Vector::voiceTrackLight,
+    Vector::voiceTrackDarkBypassed,
+    Vector::voiceTrackDarkActive,
+    Vector::voiceThumbLight,
+    Vector::voiceThumbDark
 };
 
 // The size each asset is made at: pixels of a picture, the canvas of a vector drawing.

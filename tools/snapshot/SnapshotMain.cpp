@@ -1,6 +1,8 @@
 // Renders the main editor to PNG files, one per theme, main-area view and open popup, with
-// close-ups of the master column and the footer at twice the size:
+// close-ups of the master column and the footer at twice the size, and a sheet of the section
+// views' looks per theme:
 //   zel_snapshot <output folder>
+#include "SectionLooksSheet.h"
 #include "core/preset/PresetManager.h"
 #include "core/processor/ZELBasePluginAudioProcessor.h"
 #include "gui/editor/ZELBasePluginAudioProcessorEditor.h"
@@ -123,6 +125,16 @@ bool render (const Shot& shot, const juce::File& folder)
     processor.releaseResources();
     return written;
 }
+bool writeSheet (const juce::Image& image, const juce::File& folder, const char* name)
+{
+    const auto file = folder.getChildFile (juce::String (name) + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat png;
+    const auto written = out.openedOk() && png.writeImageToStream (image, out);
+    std::cout << (written ? "wrote " : "could not write ") << file.getFullPathName() << "\n";
+    return written;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -149,6 +161,9 @@ int main (int argc, char** argv)
     auto ok = true;
     for (const auto& shot : shots)
         ok = render (shot, folder) && ok;
+    for (const auto dark : { true, false })
+        ok = writeSheet (renderSectionLooksSheet (dark), folder, dark ? "section-looks-dark" : "section-looks-light")
+             && ok;
 
     presets.deleteRecursively();
     return ok ? 0 : 1;

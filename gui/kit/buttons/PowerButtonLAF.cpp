@@ -4,7 +4,7 @@ void PowerButtonLAF::setDarkMode (bool dark)
 {
     darkMode = dark;
     activeColour = juce::Colour (dark ? 0xFF929AA5 : 0xFF4C596A);
-    inactiveColour = juce::Colour (dark ? 0xFF5B6067 : 0xFFBBC5D4);
+    inactiveColour = juce::Colour (dark ? 0xFF5B6067 : 0x99BBC5D4);
 }
 
 void PowerButtonLAF::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool, bool)

@@ -10,6 +10,6 @@ public:
     void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool highlighted, bool down) override;
     void setDarkMode (bool dark);
 
-    juce::Colour activeColour { 0xFF4C596A }, inactiveColour { 0x99BBC5D4 };
+    juce::Colour activeColour { 0xFF4C596A }, inactiveColour { 0xFFBBC5D4 };
     bool darkMode = true;
 };

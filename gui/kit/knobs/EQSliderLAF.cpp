@@ -1,12 +1,22 @@
 #include "gui/kit/knobs/EQSliderLAF.h"
 
-EQSliderLAF::EQSliderLAF (bool meter) : meterMode (meter) {}
+#include "gui/kit/KitAssets.h"
+#include "gui/kit/sliders/ThumbPicture.h"
+
+EQSliderLAF::EQSliderLAF (bool meter)
+    : darkThumb (KitAssets::picture (KitAssets::Picture::eqThumbDark)),
+      lightShadow (KitAssets::picture (KitAssets::Picture::eqShadowLight)),
+      darkShadow (KitAssets::picture (KitAssets::Picture::eqShadowDark)),
+      lightThumb (KitAssets::vector (KitAssets::Vector::eqThumbLight)),
+      meterMode (meter)
+{
+}
 
 void EQSliderLAF::setDarkMode (bool dark)
 {
     darkMode = dark;
-    trackColour = juce::Colour (dark ? 0xFF555D6A : 0xFFBBC5D4);
-    valueColour = juce::Colour (dark ? 0xFFBFC8D4 : 0xFF4C596A);
+    trackColour = juce::Colour (dark ? 0xFF555D6A : 0xFFBFC8D4);
+    valueColour = juce::Colour (dark ? 0xFFBFC8D4 : 0xFF555D6A);
 }
 
 void EQSliderLAF::drawLinearSlider (juce::Graphics& g, int xi, int yi, int wi, int hi, float p, float, float,
@@ -41,20 +51,23 @@ void EQSliderLAF::drawLinearSlider (juce::Graphics& g, int xi, int yi, int wi, i
         g.strokePath (level, value);
     }
 
+    // The thumb's box is placed from half the width alone, as the views lay their sliders out.
     const juce::Rectangle<float> thumbArea { static_cast<float> (wi / 2) - 7.5f, p - 0.49f * h, 15.0f, h };
-    if (darkMode && darkThumb.isValid())
+    if (darkMode)
     {
-        g.drawImage (darkThumb, thumbArea, juce::RectanglePlacement::centred);
+        if (darkShadow.isValid())
+            g.drawImage (darkShadow,
+                         { x + 3.0f, p - 0.33f * h, juce::jmax (w - 6.0f, 0.0f), juce::jmax (h - 6.0f, 0.0f) },
+                         juce::RectanglePlacement::centred);
+        if (darkThumb.isValid())
+            g.drawImage (darkThumb, thumbArea, juce::RectanglePlacement::centred);
         return;
     }
-    if (! darkMode && lightThumb != nullptr)
-    {
-        lightThumb->drawWithin (g, thumbArea, juce::RectanglePlacement::centred, 1.0f);
-        return;
-    }
-    // Until the thumb artwork exists: a plain pill on the value.
-    g.setColour (darkMode ? juce::Colour (0xFF929AA5) : juce::Colour (0xFFE5EBF4));
-    g.fillRoundedRectangle (juce::Rectangle<float> (14.3f, 11.1f).withCentre ({ cx, p }), 5.57f);
-    g.setColour (juce::Colour (0xFF555D6A));
-    g.fillRoundedRectangle (juce::Rectangle<float> (6.8f, 4.6f).withCentre ({ cx, p }), 2.3f);
+    if (lightShadow.isValid())
+        g.drawImage (lightShadow,
+                     { x + 10.0f, p - 0.33f * h, juce::jmax (w - 20.0f, 0.0f), juce::jmax (h - 20.0f, 0.0f) },
+                     juce::RectanglePlacement::centred);
+    if (lightThumb != nullptr)
+        drawThumbPicture (g, *lightThumb, { 17.35f, 17.45f, 14.3f, 11.1f },
+                          thumbArea); // fits the pill, as the dark picture
 }

@@ -3,7 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // A vertical slider drawn as a thin track with a value line, or in meter mode a level line,
-// and a pill-shaped thumb.
+// and a pill-shaped thumb over its shadow. Message thread only.
 class EQSliderLAF : public juce::LookAndFeel_V4
 {
 public:
@@ -16,7 +16,7 @@ public:
     bool darkMode = false;
     juce::Image darkThumb, lightShadow, darkShadow;
     std::unique_ptr<juce::Drawable> lightThumb;
-    juce::Colour trackColour { 0xFFBFC8D4 }, valueColour { 0xFF555D6A };
+    juce::Colour trackColour { 0xFFBBC5D4 }, valueColour { 0xFF4C596A };
     float meterLevelDb = -60.0f;
     const bool meterMode;
 };
