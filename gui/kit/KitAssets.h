@@ -107,7 +107,7 @@ struct PixelSize
     int width, height;
 };
 
-inline constexpr std::array<Picture, 31> allPictures {
+inline constexpr std::array<Picture, 30> allPictures {
     Picture::tunerBackdropLight,
     Picture::tunerBackdropDark,
     Picture::sectionColumnLight,
@@ -124,7 +124,6 @@ inline constexpr std::array<Picture, 31> allPictures {
     Picture::switchShadowDark,
     Picture::knobShadowLight,
     Picture::knobShadowDark,
-    Picture::// section view looks,
     Picture::knobShadowSmall,
     Picture::knobShadowSmallDark,
     Picture::knobShadowMedium,
@@ -140,7 +139,7 @@ inline constexpr std::array<Picture, 31> allPictures {
     Picture::voiceShadowLight,
     Picture::voiceShadowDark
 };
-inline constexpr std::array<Vector, 42> allVectors {
+inline constexpr std::array<Vector, 41> allVectors {
     Vector::logo,
     Vector::wordmark,
     Vector::resetIconLight,
@@ -166,7 +165,6 @@ inline constexpr std::array<Vector, 42> allVectors {
     Vector::linkDark,
     Vector::linkConnectorLeft,
     Vector::linkConnectorRight,
-    Vector::// section view looks,
     Vector::tickRingMedium,
     Vector::tickRingLarge,
     Vector::tickRingSmall,
