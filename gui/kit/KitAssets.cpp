@@ -64,6 +64,12 @@ const PictureRow pictureRows[] = {
     { Picture::switchShadowDark,
       { ZelEditorAssets::SwitchShadowDark_png, ZelEditorAssets::SwitchShadowDark_pngSize },
       { 37, 35 } },
+    { Picture::responseGridLight,
+      { ZelEditorAssets::ResponseGridLight_png, ZelEditorAssets::ResponseGridLight_pngSize },
+      { 481, 324 } },
+    { Picture::responseGridDark,
+      { ZelEditorAssets::ResponseGridDark_png, ZelEditorAssets::ResponseGridDark_pngSize },
+      { 480, 324 } },
 };
 
 struct VectorRow

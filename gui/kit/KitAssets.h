@@ -24,7 +24,9 @@ enum class Picture
     mixKnobLight,
     mixKnobDark,
     switchShadowLight,
-    switchShadowDark
+    switchShadowDark,
+    responseGridLight,
+    responseGridDark
 };
 
 enum class Vector
@@ -69,13 +71,14 @@ struct PixelSize
     int width, height;
 };
 
-inline constexpr std::array<Picture, 14> allPictures { Picture::tunerBackdropLight,  Picture::tunerBackdropDark,
+inline constexpr std::array<Picture, 16> allPictures { Picture::tunerBackdropLight,  Picture::tunerBackdropDark,
                                                        Picture::sectionColumnLight,  Picture::sectionColumnDark,
                                                        Picture::contentBackdropDark, Picture::contentBackdropLight,
                                                        Picture::bypassBackdropLight, Picture::bypassBackdropDark,
                                                        Picture::extraShadowLight,    Picture::extraShadowDark,
                                                        Picture::mixKnobLight,        Picture::mixKnobDark,
-                                                       Picture::switchShadowLight,   Picture::switchShadowDark };
+                                                       Picture::switchShadowLight,   Picture::switchShadowDark,
+                                                       Picture::responseGridLight,   Picture::responseGridDark };
 inline constexpr std::array<Vector, 21> allVectors {
     Vector::logo,
     Vector::wordmark,
