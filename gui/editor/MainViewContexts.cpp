@@ -27,6 +27,7 @@ public:
     }
 
     bool isExtraSet() const override { return isExtra; }
+    double sampleRate() const override { return processor.getSampleRate(); }
 
     bool masterBypassed() const override
     {

@@ -85,6 +85,12 @@ const PictureRow pictureRows[] = {
     { Picture::fieldBoxDark, { ZelEditorAssets::FieldBoxDark_png, ZelEditorAssets::FieldBoxDark_pngSize }, { 67, 38 } },
     { Picture::voiceShadowLight, { ZelEditorAssets::VoiceShadowLight_png, ZelEditorAssets::VoiceShadowLight_pngSize }, { 38, 36 } },
     { Picture::voiceShadowDark, { ZelEditorAssets::VoiceShadowDark_png, ZelEditorAssets::VoiceShadowDark_pngSize }, { 37, 35 } },
+    { Picture::responseGridLight,
+      { ZelEditorAssets::ResponseGridLight_png, ZelEditorAssets::ResponseGridLight_pngSize },
+      { 481, 324 } },
+    { Picture::responseGridDark,
+      { ZelEditorAssets::ResponseGridDark_png, ZelEditorAssets::ResponseGridDark_pngSize },
+      { 480, 324 } },
 };
 
 struct VectorRow

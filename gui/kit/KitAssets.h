@@ -41,7 +41,9 @@ enum class Picture
     fieldBoxLight,
     fieldBoxDark,
     voiceShadowLight,
-    voiceShadowDark
+    voiceShadowDark,
+    responseGridLight,
+    responseGridDark
 };
 
 enum class Vector
@@ -107,7 +109,7 @@ struct PixelSize
     int width, height;
 };
 
-inline constexpr std::array<Picture, 30> allPictures {
+inline constexpr std::array<Picture, 32> allPictures {
     Picture::tunerBackdropLight,
     Picture::tunerBackdropDark,
     Picture::sectionColumnLight,
@@ -137,7 +139,9 @@ inline constexpr std::array<Picture, 30> allPictures {
     Picture::fieldBoxLight,
     Picture::fieldBoxDark,
     Picture::voiceShadowLight,
-    Picture::voiceShadowDark
+    Picture::voiceShadowDark,
+    Picture::responseGridLight,
+    Picture::responseGridDark
 };
 inline constexpr std::array<Vector, 41> allVectors {
     Vector::logo,

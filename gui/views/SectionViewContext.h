@@ -19,6 +19,8 @@ public:
     virtual float meterFloorDb() const = 0;
     // True for the extra slot's set of a section.
     virtual bool isExtraSet() const = 0;
+    // The host's rate; 0 until the plug-in is first prepared.
+    virtual double sampleRate() const = 0;
 };
 
 // A section's view context adds the section's id set and its read-out. The view makes its own

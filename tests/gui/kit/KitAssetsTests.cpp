@@ -41,10 +41,14 @@ TEST (KitAssets, EveryPictureDecodesAtItsSizeWithArtworkAndTransparentMargins)
         EXPECT_EQ (image.getHeight(), expected.height);
         EXPECT_TRUE (image.hasAlphaChannel());
 
-        // Every picture is drawn over something: artwork, and a margin that shows through.
+        // Every picture has artwork; those drawn over something keep a margin that shows
+        // through (the response grids fill their clipped panel edge to edge).
         const auto coverage = coverageOf (image);
         EXPECT_GT (coverage.painted, coverage.samples / 20);
-        EXPECT_GT (coverage.clear, 0);
+        const auto fillsItsPanel = which == KitAssets::Picture::responseGridLight
+                                   || which == KitAssets::Picture::responseGridDark;
+        if (! fillsItsPanel)
+            EXPECT_GT (coverage.clear, 0);
     }
 }
 
