@@ -133,12 +133,9 @@ bool PresetManager::loadPreset (const juce::String& name)
 {
     const auto access = processor.controlGuard.lock();
     const auto file = PresetPaths::fileForName (getPresetFolder(), name);
-    if (file == juce::File() || ! isReadablePreset (file))
+    if (file == juce::File())
         return false;
-    const auto xml = StateReader::readPresetXml (file);
-    if (xml == nullptr)
-        return false;
-    auto newState = StateReader::treeFromPresetXml (*xml);
+    auto newState = StateReader::readPresetTree (file, getPresetFolder());
     if (! newState.isValid())
         return false;
 

@@ -237,4 +237,13 @@ void completeParameters (juce::ValueTree& tree, juce::AudioProcessorValueTreeSta
             child.setProperty ("value", ranged->convertFrom0to1 (ranged->getValue()), nullptr);
     }
 }
+juce::ValueTree readPresetTree (const juce::File& file, const juce::File& folder)
+{
+    const auto status = FileSafety::statusOf (file, true);
+    if (status.kind != FileSafety::Kind::regular || status.size > maximumPresetBytes
+        || ! FileSafety::liesWithin (file, folder))
+        return {};
+    const auto xml = readPresetXml (file);
+    return xml != nullptr ? treeFromPresetXml (*xml) : juce::ValueTree();
+}
 } // namespace StateReader

@@ -26,6 +26,10 @@ std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& file);
 // The tree from a preset's XML, or an invalid tree when its type is not "parameters".
 juce::ValueTree treeFromPresetXml (const juce::XmlElement& xml);
 
+// The tree of a preset file inside folder (links resolved): a regular file of a sane size
+// whose XML reads as a parameter state; an invalid tree otherwise.
+juce::ValueTree readPresetTree (const juce::File& file, const juce::File& folder);
+
 // Makes a restored tree complete: every parameter of the state gets a PARAM child; a
 // missing one takes its default, a non-finite value keeps the parameter's current value.
 void completeParameters (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& apvts);

@@ -86,14 +86,7 @@ bool PresetManager::loadPreset (const juce::String& name)
     const auto file = fileFor (name);
     if (file == juce::File())
         return false;
-    const auto status = FileSafety::statusOf (file, true);
-    if (status.kind != FileSafety::Kind::regular || status.size > StateReader::maximumPresetBytes
-        || ! FileSafety::liesWithin (file, getPresetFolder()))
-        return false;
-    const auto xml = StateReader::readPresetXml (file);
-    if (xml == nullptr)
-        return false;
-    auto newState = StateReader::treeFromPresetXml (*xml);
+    auto newState = StateReader::readPresetTree (file, getPresetFolder());
     if (! newState.isValid())
         return false;
 

@@ -3,6 +3,7 @@
 #include "modules/frame/AudioPluginAudioProcessor.h"
 #include "modules/frame/PresetManager.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/ParameterStateOwner.h"
 #include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -25,30 +26,6 @@ struct ModuleRow
 const ModuleRow modules[] = {
     { "ZEL Cantora Distortion Module", DistortionModule::product, "dist", "distUIState", false, "distModel", 0.0f,
       1.0f },
-};
-
-// The main plug-in's whole layout, on a processor of its own.
-class MainLayout : public juce::AudioProcessor
-{
-public:
-    MainLayout() : state (*this, nullptr, "parameters", createMainParameterLayout()) {}
-    const juce::String getName() const override { return "main"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    double getTailLengthSeconds() const override { return 0.0; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-    juce::AudioProcessorValueTreeState state;
 };
 
 const juce::AudioProcessorParameterGroup* groupOf (const juce::AudioProcessor& processor, const juce::String& id)
@@ -83,7 +60,7 @@ void runBlock (AudioPluginAudioProcessor& module, int numSamples = 512)
 
 TEST (ModuleFrame, IdentityAndParametersMatchTheMainPlugIn)
 {
-    MainLayout main;
+    ParameterStateOwner main (createMainParameterLayout());
     for (const auto& row : modules)
     {
         SCOPED_TRACE (row.name);

@@ -1,4 +1,5 @@
 #include "gui/kit/carousel/SlidingImagePanel.h"
+#include "tests/support/ParameterStateOwner.h"
 
 #include <gtest/gtest.h>
 
@@ -7,44 +8,24 @@
 // The picture carousel against a parameter state of its own.
 namespace
 {
-class StateOwner : public juce::AudioProcessor
+juce::AudioProcessorValueTreeState::ParameterLayout carouselLayout()
 {
-public:
-    StateOwner() : state (*this, nullptr, "parameters", layout()) {}
+    juce::AudioProcessorValueTreeState::ParameterLayout l;
+    l.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "four", 1 }, "Four",
+                                                         juce::StringArray { "Room", "hall", "Plate", "Cave" }, 0));
+    l.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "one", 1 }, "One",
+                                                         juce::StringArray { "Only" }, 0));
+    return l;
+}
 
-    static juce::AudioProcessorValueTreeState::ParameterLayout layout()
-    {
-        juce::AudioProcessorValueTreeState::ParameterLayout l;
-        l.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "four", 1 }, "Four",
-                                                             juce::StringArray { "Room", "hall", "Plate", "Cave" }, 0));
-        l.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "one", 1 }, "One",
-                                                             juce::StringArray { "Only" }, 0));
-        return l;
-    }
+struct StateOwner : ParameterStateOwner
+{
+    StateOwner() : ParameterStateOwner (carouselLayout()) {}
 
     juce::AudioParameterChoice& choice (const char* id)
     {
         return *dynamic_cast<juce::AudioParameterChoice*> (state.getParameter (id));
     }
-
-    const juce::String getName() const override { return "owner"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    double getTailLengthSeconds() const override { return 0.0; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-
-    juce::AudioProcessorValueTreeState state;
 };
 
 void click (juce::Button& button)

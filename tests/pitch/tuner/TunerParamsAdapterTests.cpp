@@ -1,6 +1,7 @@
 #include "core/ids/TunerIds.h"
 #include "core/processor/ZELBasePluginAudioProcessor.h"
 #include "pitch/PSOLA_Tuner.h"
+#include "tests/support/ParameterStateOwner.h"
 
 #include <gtest/gtest.h>
 
@@ -34,41 +35,14 @@ struct AdapterRig
 };
 
 // A parameter state that lacks most tuner ids, with a free-valued voice range.
-class SparseProcessor : public juce::AudioProcessor
+juce::AudioProcessorValueTreeState::ParameterLayout sparseLayout()
 {
-public:
-    SparseProcessor() : state (*this, nullptr, "parameters", layout()) {}
-
-    static juce::AudioProcessorValueTreeState::ParameterLayout layout()
-    {
-        juce::AudioProcessorValueTreeState::ParameterLayout result;
-        result.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { ParameterIds::tunerVoiceRange, 1 },
-                                                                 "range", -5.0f, 20.0f, 0.0f));
-        result.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { getTunerNoteID (0), 1 }, "C",
-                                                                true));
-        return result;
-    }
-
-    const juce::String getName() const override { return "sparse"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    using AudioProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-
-    juce::AudioProcessorValueTreeState state;
-};
+    juce::AudioProcessorValueTreeState::ParameterLayout result;
+    result.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { ParameterIds::tunerVoiceRange, 1 },
+                                                             "range", -5.0f, 20.0f, 0.0f));
+    result.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { getTunerNoteID (0), 1 }, "C", true));
+    return result;
+}
 } // namespace
 
 TEST (TunerParamsAdapter, ConvertsTheParametersForEachEnginePart)
@@ -177,7 +151,7 @@ TEST (TunerParamsAdapter, NoteStatesFollowTheSwitches)
 // voice-range value is truncated toward zero and held to the table.
 TEST (TunerParamsAdapter, MissingParametersAndOutOfTableValues)
 {
-    SparseProcessor sparse;
+    ParameterStateOwner sparse (sparseLayout());
     auto adapter = std::make_shared<PSOLA_Tuner::ParamsAdapter> (sparse.state);
     const auto detector = PSOLA_Tuner::ParamsAdapter::detectorSettings (adapter);
     const auto tuner = PSOLA_Tuner::ParamsAdapter::tunerSettings (adapter);
