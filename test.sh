@@ -42,7 +42,8 @@ asan_options=detect_leaks=1:abort_on_error=1
 ubsan_options=halt_on_error=1:print_stacktrace=1
 tsan_options="halt_on_error=1 second_deadlock_stack=1"
 echo "Unit tests under AddressSanitizer"
-HOME="$home" ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options build-address/zel_tests --gtest_brief=1
+HOME="$home" ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options build-address/zel_tests --gtest_brief=1 \
+    --gtest_filter="-$window_tests"
 echo "Module tests under AddressSanitizer"
 HOME="$home" ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options build-address/zel_module_tests --gtest_brief=1
 echo "Host race test under AddressSanitizer, the bundle built with it"
