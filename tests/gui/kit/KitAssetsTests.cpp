@@ -48,7 +48,9 @@ TEST (KitAssets, EveryPictureDecodesAtItsSizeWithArtworkAndTransparentMargins)
         const auto fillsItsPanel = which == KitAssets::Picture::responseGridLight
                                    || which == KitAssets::Picture::responseGridDark;
         if (! fillsItsPanel)
+        {
             EXPECT_GT (coverage.clear, 0);
+        }
     }
 }
 
@@ -114,7 +116,7 @@ TEST (KitAssets, DataThatDoesNotDecodeGivesNothing)
         damaged (png.getSize(), 40),                         // only the header
         damaged (png.getSize() - 20, png.getSize()),         // a byte of the image stream
         damaged (18, png.getSize()),                         // a byte of the header
-        juce::MemoryBlock ("\x89PNG\r\n\x1a\n garbage", 18), // the signature, then nonsense
+        juce::MemoryBlock ("\x89PNG\r\n\x1a\n garbage", 16), // the signature, then nonsense
     };
     for (const auto& bad : cases)
         EXPECT_FALSE (KitAssets::decodePicture (bad.getData(), bad.getSize()).isValid()) << bad.getSize();
