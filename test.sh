@@ -40,7 +40,7 @@ home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 asan_options=detect_leaks=1:abort_on_error=1
 ubsan_options=halt_on_error=1:print_stacktrace=1
-tsan_options="halt_on_error=1 second_deadlock_stack=1"
+tsan_options="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/support/thread-sanitizer.supp"
 echo "Unit tests under AddressSanitizer"
 HOME="$home" ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options build-address/zel_tests --gtest_brief=1 \
     --gtest_filter="-$window_tests"

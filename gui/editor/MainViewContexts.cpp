@@ -45,7 +45,7 @@ private:
 };
 
 template <typename Ids, typename Readout, typename ReadFunction>
-std::unique_ptr<SectionViewContext<Ids, Readout>> make (Processor& processor, const Ids& ids, ReadFunction read,
+std::unique_ptr<SectionViewContext<Ids, Readout>> makeContext (Processor& processor, const Ids& ids, ReadFunction read,
                                                         Processor::SectionList list, bool isExtra)
 {
     return std::make_unique<ProcessorViewContext<Ids, Readout, ReadFunction>> (processor, ids, read, list, isExtra);
@@ -63,20 +63,20 @@ std::unique_ptr<DynamicsViewContext> makeDynamics (Processor& processor, bool is
         return DynamicsReadout { CompressorReadout::read (isExtra ? p.extraCompressorSlot.dsp : p.compressorSlot.dsp),
                                  DeEsserReadout::read (isExtra ? p.extraDeEsser : p.mainDeEsser) };
     };
-    return make<DynamicsIdSet, DynamicsReadout> (processor, ids, read, Processor::mainDynamicsList, isExtra);
+    return makeContext<DynamicsIdSet, DynamicsReadout> (processor, ids, read, Processor::mainDynamicsList, isExtra);
 }
 
 std::unique_ptr<EqViewContext> makeEq (Processor& processor, bool isExtra)
 {
     const auto read = [isExtra] (const Processor& p) { return EqReadout::read (isExtra ? p.extraEqSlot.dsp : p.eqSlot.dsp); };
-    return make<EqIds, EqReadout> (processor, isExtra ? extraEqIds : mainEqIds, read, Processor::mainEqList, isExtra);
+    return makeContext<EqIds, EqReadout> (processor, isExtra ? extraEqIds : mainEqIds, read, Processor::mainEqList, isExtra);
 }
 
 std::unique_ptr<DistortionViewContext> makeDistortion (Processor& processor, bool isExtra)
 {
     const auto read = [isExtra] (const Processor& p)
     { return DistortionReadout::read (isExtra ? p.extraDistortionSlot.dsp : p.distortionSlot.dsp); };
-    return make<DistortionIds, DistortionReadout> (processor, isExtra ? extraDistortionIds : mainDistortionIds, read,
+    return makeContext<DistortionIds, DistortionReadout> (processor, isExtra ? extraDistortionIds : mainDistortionIds, read,
                                                    Processor::mainDistortionList, isExtra);
 }
 
@@ -84,13 +84,13 @@ std::unique_ptr<TimeViewContext> makeTime (Processor& processor, bool isExtra)
 {
     const auto read = [isExtra] (const Processor& p)
     { return TimeReadout::read (isExtra ? p.extraTimeSlot.dsp : p.timeSlot.dsp); };
-    return make<TimeIds, TimeReadout> (processor, isExtra ? extraTimeIds : mainTimeIds, read, Processor::mainTimeList,
+    return makeContext<TimeIds, TimeReadout> (processor, isExtra ? extraTimeIds : mainTimeIds, read, Processor::mainTimeList,
                                        isExtra);
 }
 
 std::unique_ptr<FxViewContext> makeFx (Processor& processor, bool isExtra)
 {
     const auto read = [isExtra] (const Processor& p) { return FxReadout::read (isExtra ? p.extraFxSlot.dsp : p.fxSlot.dsp); };
-    return make<FxIds, FxReadout> (processor, isExtra ? extraFxIds : mainFxIds, read, Processor::mainFxList, isExtra);
+    return makeContext<FxIds, FxReadout> (processor, isExtra ? extraFxIds : mainFxIds, read, Processor::mainFxList, isExtra);
 }
 } // namespace MainViewContexts

@@ -3,6 +3,17 @@
 #include "core/SectionId.h"
 #include "core/state/ViewFlags.h"
 #include "gui/editor/tabs/TabbedBar.h"
+#include "gui/editor/views/MainTab.h"
+#include "gui/views/distortion/AdvancedTab_3.h"
+#include "gui/views/distortion/SimpleTab_3.h"
+#include "gui/views/dynamics/AdvancedTab_1.h"
+#include "gui/views/dynamics/SimpleTab_1.h"
+#include "gui/views/eq/AdvancedTab_2.h"
+#include "gui/views/eq/SimpleTab_2.h"
+#include "gui/views/fx/AdvancedTab_5.h"
+#include "gui/views/fx/SimpleTab_5.h"
+#include "gui/views/time/AdvancedTab_4.h"
+#include "gui/views/time/SimpleTab_4.h"
 
 namespace
 {
@@ -10,17 +21,17 @@ constexpr int contentTop = 11;
 const juce::Rectangle<int> switchBounds { 51, 511, 83, 41 };
 
 template <typename Simple, typename Advanced>
-void makeViews (std::unique_ptr<SectionTab>& view, bool simple, ZELBasePluginAudioProcessor& processor, bool isExtra)
+void makeViews (std::unique_ptr<SectionView>& view, bool simple, ZELBasePluginAudioProcessor& processor, bool isExtra)
 {
     if (simple)
-        view = std::make_unique<Simple> (processor, isExtra);
+        view = std::make_unique<MainTab<Simple>> (processor, isExtra);
     else
-        view = std::make_unique<Advanced> (processor, isExtra);
+        view = std::make_unique<MainTab<Advanced>> (processor, isExtra);
 }
 
-std::unique_ptr<SectionTab> createView (int kind, bool simple, ZELBasePluginAudioProcessor& processor, bool isExtra)
+std::unique_ptr<SectionView> createView (int kind, bool simple, ZELBasePluginAudioProcessor& processor, bool isExtra)
 {
-    std::unique_ptr<SectionTab> view;
+    std::unique_ptr<SectionView> view;
     switch (kind)
     {
         case 0: makeViews<SimpleTab_1, AdvancedTab_1> (view, simple, processor, isExtra); break;

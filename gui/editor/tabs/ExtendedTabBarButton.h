@@ -2,7 +2,7 @@
 
 #include "core/processor/ZELBasePluginAudioProcessor.h"
 #include "gui/editor/tabs/HorizontalConstrainer.h"
-#include "gui/editor/views/SectionTab.h"
+#include "gui/views/SectionView.h"
 #include "gui/kit/buttons/FigmaSimpleAdvancedButtonLAF.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -53,7 +53,7 @@ public:
     juce::ToggleButton viewSwitch;
     FigmaSimpleAdvancedButtonLAF switchLook;
     std::array<bool, 10> appliedViewFlags {};
-    std::array<std::unique_ptr<SectionTab>, 5> simpleViews, advancedViews, extraSimpleViews, extraAdvancedViews;
+    std::array<std::unique_ptr<SectionView>, 5> simpleViews, advancedViews, extraSimpleViews, extraAdvancedViews;
 
 private:
     // The processor's view flag of this column (the extra kind's for the extra slot), or none.

@@ -1,5 +1,6 @@
 #include "core/preset/PresetManager.h"
 #include "gui/editor/tabs/ExtendedTabBarButton.h"
+#include "gui/views/distortion/AdvancedTab_3.h"
 #include "tests/gui/editor/EditorRig.h"
 
 #include <gtest/gtest.h>
@@ -352,7 +353,7 @@ TEST (SectionOrderEditor, ViewsAreBuiltOnFirstShowAndFollowTheViewFlags)
     processor.showExtraDistSimpleUI = false;
     editor.extraSectionMenuClosed (3);
     auto& extra = tab (editor, 5);
-    auto* view = dynamic_cast<SectionTab*> (extra.currentAdvancedView());
+    auto* view = dynamic_cast<SectionView*> (extra.currentAdvancedView());
     ASSERT_NE (view, nullptr);
     EXPECT_TRUE (view->isExtra);
     EXPECT_NE (dynamic_cast<AdvancedTab_3*> (view), nullptr);

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "gui/views/PlaceholderView.h"
+#include "gui/views/SectionSetups.h"
+
+ZEL_PLACEHOLDER_VIEW (SimpleTab_2, EqViewContext, SectionSetups::eq, "EQ")
