@@ -4,10 +4,15 @@ namespace
 {
 using Processor = ZELBasePluginAudioProcessor;
 
-template <typename Ids, typename Readout, typename ReadFunction>
-class ProcessorViewContext final : public SectionViewContext<Ids, Readout>
+// The frame's part of every main-editor context; a section's own context derives from it.
+template <typename Base>
+class ProcessorViewContext : public Base
 {
 public:
+    using Ids = typename Base::IdSet;
+    using Readout = typename Base::Reading;
+    using ReadFunction = Readout (*) (const Processor&, bool isExtra);
+
     ProcessorViewContext (Processor& owner, const Ids& idSet, ReadFunction readFunction,
                           Processor::SectionList mainList, bool isExtraSet)
         : processor (owner), sectionIds (idSet), read (readFunction), list (mainList), isExtra (isExtraSet)
@@ -17,7 +22,7 @@ public:
     juce::AudioProcessorValueTreeState& parameterState() override { return processor.apvts; }
     juce::UndoManager* undoManager() override { return &processor.undoManager; }
     const Ids& ids() const override { return sectionIds; }
-    Readout readout() const override { return read (processor); }
+    Readout readout() const override { return read (processor, isExtra); }
 
     // The extra slot's Reset leaves the main section's settings alone.
     juce::Array<juce::RangedAudioParameter*> resetList() const override
@@ -36,7 +41,7 @@ public:
 
     float meterFloorDb() const override { return MainViewContexts::meterFloorDb; }
 
-private:
+protected:
     Processor& processor;
     Ids sectionIds;
     ReadFunction read;
@@ -44,53 +49,106 @@ private:
     bool isExtra;
 };
 
-template <typename Ids, typename Readout, typename ReadFunction>
-std::unique_ptr<SectionViewContext<Ids, Readout>> makeContext (Processor& processor, const Ids& ids, ReadFunction read,
-                                                        Processor::SectionList list, bool isExtra)
+// Dynamics: the compressor and the de-esser of one set.
+class MainDynamicsContext final : public ProcessorViewContext<DynamicsViewContext>
 {
-    return std::make_unique<ProcessorViewContext<Ids, Readout, ReadFunction>> (processor, ids, read, list, isExtra);
-}
+public:
+    MainDynamicsContext (Processor& p, bool extra)
+        : ProcessorViewContext (p,
+                                { extra ? extraCompressorIds : mainCompressorIds,
+                                  extra ? extraDeEsserIds : mainDeEsserIds },
+                                readDynamics, Processor::mainDynamicsList, extra)
+    {
+    }
+
+private:
+    static DynamicsReadout readDynamics (const Processor& p, bool extra)
+    {
+        return { CompressorReadout::read (extra ? p.extraCompressorSlot.dsp : p.compressorSlot.dsp),
+                 DeEsserReadout::read (extra ? p.extraDeEsser : p.mainDeEsser) };
+    }
+};
+
+class MainEqContext final : public ProcessorViewContext<EqViewContext>
+{
+public:
+    MainEqContext (Processor& p, bool extra)
+        : ProcessorViewContext (p, extra ? extraEqIds : mainEqIds, readEq, Processor::mainEqList, extra)
+    {
+    }
+
+private:
+    static EqReadout readEq (const Processor& p, bool extra) { return EqReadout::read (extra ? p.extraEqSlot.dsp : p.eqSlot.dsp); }
+};
+
+class MainDistortionContext final : public ProcessorViewContext<DistortionViewContext>
+{
+public:
+    MainDistortionContext (Processor& p, bool extra)
+        : ProcessorViewContext (p, extra ? extraDistortionIds : mainDistortionIds, readDistortion,
+                                Processor::mainDistortionList, extra)
+    {
+    }
+
+private:
+    static DistortionReadout readDistortion (const Processor& p, bool extra)
+    {
+        return DistortionReadout::read (extra ? p.extraDistortionSlot.dsp : p.distortionSlot.dsp);
+    }
+};
+
+class MainTimeContext final : public ProcessorViewContext<TimeViewContext>
+{
+public:
+    MainTimeContext (Processor& p, bool extra)
+        : ProcessorViewContext (p, extra ? extraTimeIds : mainTimeIds, readTime, Processor::mainTimeList, extra)
+    {
+    }
+
+private:
+    static TimeReadout readTime (const Processor& p, bool extra)
+    {
+        return TimeReadout::read (extra ? p.extraTimeSlot.dsp : p.timeSlot.dsp);
+    }
+};
+
+class MainFxContext final : public ProcessorViewContext<FxViewContext>
+{
+public:
+    MainFxContext (Processor& p, bool extra)
+        : ProcessorViewContext (p, extra ? extraFxIds : mainFxIds, readFx, Processor::mainFxList, extra)
+    {
+    }
+
+private:
+    static FxReadout readFx (const Processor& p, bool extra) { return FxReadout::read (extra ? p.extraFxSlot.dsp : p.fxSlot.dsp); }
+};
 } // namespace
 
 namespace MainViewContexts
 {
 std::unique_ptr<DynamicsViewContext> makeDynamics (Processor& processor, bool isExtra)
 {
-    const DynamicsIdSet ids { isExtra ? extraCompressorIds : mainCompressorIds,
-                              isExtra ? extraDeEsserIds : mainDeEsserIds };
-    const auto read = [isExtra] (const Processor& p)
-    {
-        return DynamicsReadout { CompressorReadout::read (isExtra ? p.extraCompressorSlot.dsp : p.compressorSlot.dsp),
-                                 DeEsserReadout::read (isExtra ? p.extraDeEsser : p.mainDeEsser) };
-    };
-    return makeContext<DynamicsIdSet, DynamicsReadout> (processor, ids, read, Processor::mainDynamicsList, isExtra);
+    return std::make_unique<MainDynamicsContext> (processor, isExtra);
 }
 
 std::unique_ptr<EqViewContext> makeEq (Processor& processor, bool isExtra)
 {
-    const auto read = [isExtra] (const Processor& p) { return EqReadout::read (isExtra ? p.extraEqSlot.dsp : p.eqSlot.dsp); };
-    return makeContext<EqIds, EqReadout> (processor, isExtra ? extraEqIds : mainEqIds, read, Processor::mainEqList, isExtra);
+    return std::make_unique<MainEqContext> (processor, isExtra);
 }
 
 std::unique_ptr<DistortionViewContext> makeDistortion (Processor& processor, bool isExtra)
 {
-    const auto read = [isExtra] (const Processor& p)
-    { return DistortionReadout::read (isExtra ? p.extraDistortionSlot.dsp : p.distortionSlot.dsp); };
-    return makeContext<DistortionIds, DistortionReadout> (processor, isExtra ? extraDistortionIds : mainDistortionIds, read,
-                                                   Processor::mainDistortionList, isExtra);
+    return std::make_unique<MainDistortionContext> (processor, isExtra);
 }
 
 std::unique_ptr<TimeViewContext> makeTime (Processor& processor, bool isExtra)
 {
-    const auto read = [isExtra] (const Processor& p)
-    { return TimeReadout::read (isExtra ? p.extraTimeSlot.dsp : p.timeSlot.dsp); };
-    return makeContext<TimeIds, TimeReadout> (processor, isExtra ? extraTimeIds : mainTimeIds, read, Processor::mainTimeList,
-                                       isExtra);
+    return std::make_unique<MainTimeContext> (processor, isExtra);
 }
 
 std::unique_ptr<FxViewContext> makeFx (Processor& processor, bool isExtra)
 {
-    const auto read = [isExtra] (const Processor& p) { return FxReadout::read (isExtra ? p.extraFxSlot.dsp : p.fxSlot.dsp); };
-    return makeContext<FxIds, FxReadout> (processor, isExtra ? extraFxIds : mainFxIds, read, Processor::mainFxList, isExtra);
+    return std::make_unique<MainFxContext> (processor, isExtra);
 }
 } // namespace MainViewContexts

@@ -29,6 +29,9 @@ template <typename Ids, typename Readout>
 class SectionViewContext : public ViewFrameContext
 {
 public:
+    using IdSet = Ids;
+    using Reading = Readout;
+
     virtual const Ids& ids() const = 0;
     virtual Readout readout() const = 0;
 };

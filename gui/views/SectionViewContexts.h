@@ -26,8 +26,23 @@ struct DynamicsIdSet
     const DeEsserIds& deEsser;
 };
 
-using DynamicsViewContext = SectionViewContext<DynamicsIdSet, DynamicsReadout>;
-using EqViewContext = SectionViewContext<EqIds, EqReadout>;
-using DistortionViewContext = SectionViewContext<DistortionIds, DistortionReadout>;
-using TimeViewContext = SectionViewContext<TimeIds, TimeReadout>;
-using FxViewContext = SectionViewContext<FxIds, FxReadout>;
+// One context type per section; what a section's views need beyond the frame is added here.
+class DynamicsViewContext : public SectionViewContext<DynamicsIdSet, DynamicsReadout>
+{
+};
+
+class EqViewContext : public SectionViewContext<EqIds, EqReadout>
+{
+};
+
+class DistortionViewContext : public SectionViewContext<DistortionIds, DistortionReadout>
+{
+};
+
+class TimeViewContext : public SectionViewContext<TimeIds, TimeReadout>
+{
+};
+
+class FxViewContext : public SectionViewContext<FxIds, FxReadout>
+{
+};
