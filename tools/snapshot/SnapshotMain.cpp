@@ -1,8 +1,9 @@
 // Renders the main editor to PNG files, one per theme, main-area view and open popup, with
 // close-ups of the master column and the footer at twice the size, and a sheet of the section
-// views' looks per theme:
+// views' looks per theme and every section view of the tabs in both themes:
 //   zel_snapshot <output folder>
 #include "SectionLooksSheet.h"
+#include "SectionViewShots.h"
 #include "core/preset/PresetManager.h"
 #include "core/processor/ZELBasePluginAudioProcessor.h"
 #include "gui/editor/ZELBasePluginAudioProcessorEditor.h"
@@ -164,6 +165,7 @@ int main (int argc, char** argv)
     for (const auto dark : { true, false })
         ok = writeSheet (renderSectionLooksSheet (dark), folder, dark ? "section-looks-dark" : "section-looks-light")
              && ok;
+    ok = renderSectionViews (folder) && ok;
 
     presets.deleteRecursively();
     return ok ? 0 : 1;
