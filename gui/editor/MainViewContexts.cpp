@@ -61,7 +61,16 @@ public:
     {
     }
 
+    int blockSize() const override { return processor.getBlockSize(); }
+    bool showsCompressorHistogram() const override { return histogramFlag().load(); }
+    void setShowsCompressorHistogram (bool compressor) override { histogramFlag().store (compressor); }
+
 private:
+    std::atomic<bool>& histogramFlag() const
+    {
+        return isExtra ? processor.extraCompHistoVisible : processor.compHistoVisible;
+    }
+
     static DynamicsReadout readDynamics (const Processor& p, bool extra)
     {
         return { CompressorReadout::read (extra ? p.extraCompressorSlot.dsp : p.compressorSlot.dsp),

@@ -43,7 +43,12 @@ enum class Picture
     voiceShadowLight,
     voiceShadowDark,
     responseGridLight,
-    responseGridDark
+    responseGridDark,
+    // dynamics advanced view
+    compStyleClean,
+    compStyleAnalogue,
+    compStyleTube,
+    compStyleDynamic
 };
 
 enum class Vector
@@ -89,7 +94,10 @@ enum class Vector
     voiceTrackDarkBypassed,
     voiceTrackDarkActive,
     voiceThumbLight,
-    voiceThumbDark
+    voiceThumbDark,
+    // dynamics advanced view
+    compConnectorRight,
+    compConnectorLeft
 };
 
 // The typefaces, in the order CustomTypefaces creates them.
@@ -109,7 +117,7 @@ struct PixelSize
     int width, height;
 };
 
-inline constexpr std::array<Picture, 32> allPictures {
+inline constexpr std::array<Picture, 36> allPictures {
     Picture::tunerBackdropLight,
     Picture::tunerBackdropDark,
     Picture::sectionColumnLight,
@@ -141,9 +149,13 @@ inline constexpr std::array<Picture, 32> allPictures {
     Picture::voiceShadowLight,
     Picture::voiceShadowDark,
     Picture::responseGridLight,
-    Picture::responseGridDark
+    Picture::responseGridDark,
+    Picture::compStyleClean,
+    Picture::compStyleAnalogue,
+    Picture::compStyleTube,
+    Picture::compStyleDynamic
 };
-inline constexpr std::array<Vector, 41> allVectors {
+inline constexpr std::array<Vector, 43> allVectors {
     Vector::logo,
     Vector::wordmark,
     Vector::resetIconLight,
@@ -184,7 +196,9 @@ inline constexpr std::array<Vector, 41> allVectors {
     Vector::voiceTrackDarkBypassed,
     Vector::voiceTrackDarkActive,
     Vector::voiceThumbLight,
-    Vector::voiceThumbDark
+    Vector::voiceThumbDark,
+    Vector::compConnectorRight,
+    Vector::compConnectorLeft
 };
 
 // The size each asset is made at: pixels of a picture, the canvas of a vector drawing.

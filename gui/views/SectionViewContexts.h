@@ -29,6 +29,13 @@ struct DynamicsIdSet
 // One context type per section; what a section's views need beyond the frame is added here.
 class DynamicsViewContext : public SectionViewContext<DynamicsIdSet, DynamicsReadout>
 {
+public:
+    // The host's block size; 0 until the plug-in is first prepared.
+    virtual int blockSize() const = 0;
+    // Which history the advanced view shows: true the compressor's, false the de-esser's.
+    // Kept by the plug-in (saved with its state) so it outlives the view.
+    virtual bool showsCompressorHistogram() const = 0;
+    virtual void setShowsCompressorHistogram (bool compressor) = 0;
 };
 
 class EqViewContext : public SectionViewContext<EqIds, EqReadout>

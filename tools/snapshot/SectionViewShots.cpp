@@ -48,6 +48,9 @@ std::vector<ViewShot> viewShots()
     return {
         { "dynamics-simple", maker<SimpleTab_1>() },
         { "dynamics-advanced", maker<AdvancedTab_1>() },
+        { "dynamics-advanced-compressing",
+          maker<AdvancedTab_1>(),
+          { { "compressorThreshold", -30.0f }, { "comprPresetChoices", 2.0f }, { "deEsserThreshold", -40.0f } } },
         { "eq-simple", maker<SimpleTab_2>() },
         { "eq-advanced", maker<AdvancedTab_2>() },
         { "distortion-simple", maker<SimpleTab_3>() },
