@@ -43,10 +43,15 @@ void Histogram::setDarkMode (bool dark)
 
 void Histogram::pushValues (float inputDb, float gainReductionDb, float outputDb)
 {
+    const auto same = inputDb == lastPushed[0] && gainReductionDb == lastPushed[1] && outputDb == lastPushed[2];
+    unchangedPushes = same ? unchangedPushes + 1 : 0;
+    lastPushed = { inputDb, gainReductionDb, outputDb };
     input.push (inputDb);
     gainReduction.push (gainReductionDb);
     output.push (outputDb);
-    repaint();
+    // Once every column holds the same values, scrolling changes nothing on screen.
+    if (unchangedPushes < input.values.size())
+        repaint();
 }
 
 void Histogram::resized()
@@ -54,6 +59,7 @@ void Histogram::resized()
     const auto width = (size_t) juce::jmax (0, getWidth());
     for (auto* ring : { &input, &gainReduction, &output })
         ring->resize (width);
+    unchangedPushes = 0;
 }
 
 float Histogram::levelY (float db) const

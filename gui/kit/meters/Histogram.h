@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -10,7 +11,9 @@ namespace Gui::Meters
 {
 // The scrolling history of a compressor's input level, gain reduction and output level, one
 // value per pixel column, over a dB grid with the threshold line and the static transfer
-// curve. The owner pushes values and writes threshold, knee and ratio. Message thread only.
+// curve. The owner pushes values and writes threshold, knee and ratio (and repaints after
+// changing them); a push repaints unless the history is already flat at the pushed values.
+// Message thread only.
 class Histogram : public juce::Component
 {
 public:
@@ -36,7 +39,11 @@ private:
         std::atomic<size_t> writeIndex { 0 };
         float fill;
 
-        explicit Ring (float initial) : values (1, initial), fill (initial) {}
+        explicit Ring (float initial)
+            : values (1, initial),
+              fill (initial)
+        {
+        }
         void push (float value);
         void resize (size_t size);
     };
@@ -48,9 +55,10 @@ private:
 
     bool darkMode = true;
     Ring input { -60.0f }, gainReduction { 0.0f }, output { -60.0f };
+    std::array<float, 3> lastPushed { -60.0f, 0.0f, -60.0f };
+    size_t unchangedPushes = 1; // the rings start flat at those values
     juce::Path levelPath, gainReductionPath, curvePath;
-    juce::Colour gridLine, gridLabel, thresholdLine, curve, gainReductionColour { 0xFFF35B04 }, inputFill,
-        outputFill;
+    juce::Colour gridLine, gridLabel, thresholdLine, curve, gainReductionColour { 0xFFF35B04 }, inputFill, outputFill;
     juce::Font labelFont;
     std::unique_ptr<juce::Drawable> lightBackground, darkBackground;
 };

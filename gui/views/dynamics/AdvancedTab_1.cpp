@@ -35,6 +35,7 @@ bool blocksLongerThanATick (const DynamicsViewContext& context)
 }
 
 const juce::Colour lightText { 0xFF555D6A }, darkText { 0xFF929AA5 };
+const juce::Rectangle<int> shadowArea { 15, 263, 44, 115 };
 } // namespace
 
 AdvancedTab_1::AdvancedTab_1 (Context& viewContext)
@@ -86,6 +87,7 @@ AdvancedTab_1::AdvancedTab_1 (Context& viewContext)
     // The de-esser threshold's slider stays inside its widget; the view enables it itself.
     addAndMakeVisible (deEsserThreshold);
     deEsserThreshold.slider.addMouseListener (this, false);
+    deEsserThreshold.slider.addListener (this);
     if (auto* parameter = dynamics.parameterState().getParameter (deEsserIds[DeEsserParameter::threshold]))
         deEsserThresholdAttachment = std::make_unique<juce::SliderParameterAttachment> (
             *parameter, deEsserThreshold.slider, dynamics.undoManager());
@@ -143,6 +145,7 @@ AdvancedTab_1::~AdvancedTab_1()
         slider->setLookAndFeel (nullptr);
     }
     deEsserThreshold.slider.removeMouseListener (this);
+    deEsserThreshold.slider.removeListener (this);
     autoMakeup.setLookAndFeel (nullptr);
     deEsserBypassAttachment.reset();
 }
@@ -194,10 +197,18 @@ void AdvancedTab_1::timerCallback()
         thresholdMeterPeak.setCurrentAndTargetValue (rawDeIn);
     else
         thresholdMeterPeak.setTargetValue (rawDeIn);
-    deEsserThreshold.look.meterLevelDb = thresholdMeterPeak.getCurrentValue();
-    deEsserThreshold.repaint();
-    deEsserThreshold.slider.repaint();
+    if (deEsserThreshold.look.meterLevelDb != thresholdMeterPeak.getCurrentValue())
+    {
+        deEsserThreshold.look.meterLevelDb = thresholdMeterPeak.getCurrentValue();
+        deEsserThreshold.repaint();
+        deEsserThreshold.slider.repaint();
+    }
 
+    if (copyCurveSettings (reading))
+    {
+        compressorHistogram.repaint();
+        deEsserHistogram.repaint();
+    }
     compressorHistogram.pushValues (compIn, compGr, compOut);
     deEsserHistogram.pushValues (deIn, deGr, deOut);
     showChosenHistogram();
@@ -207,16 +218,32 @@ void AdvancedTab_1::timerCallback()
 void AdvancedTab_1::paint (juce::Graphics& g)
 {
     showChosenHistogram();
-    const auto reading = dynamics.readout();
-    compressorHistogram.threshold = reading.compressor.thresholdDb;
-    compressorHistogram.knee = reading.compressor.kneeDb;
-    compressorHistogram.ratio = reading.compressor.ratio;
-    deEsserHistogram.threshold = reading.deEsser.thresholdDb;
+    copyCurveSettings (dynamics.readout());
 
     SectionView::paint (g);
 
-    juce::Rectangle<int> shadowArea (15, 263, 44, 115);
-    drawAtSliderValue (g, shadowArea, thumbShadow, deEsserThreshold.slider, 12.0f, 22.0f);
+    auto area = shadowArea;
+    drawAtSliderValue (g, area, thumbShadow, deEsserThreshold.slider, 12.0f, 22.0f);
+}
+
+// The histories draw their curves from the settings in use; true when one of them changed.
+bool AdvancedTab_1::copyCurveSettings (const DynamicsReadout& reading)
+{
+    const auto& c = reading.compressor;
+    const auto changed = compressorHistogram.threshold != c.thresholdDb || compressorHistogram.knee != c.kneeDb
+                         || compressorHistogram.ratio != c.ratio
+                         || deEsserHistogram.threshold != reading.deEsser.thresholdDb;
+    compressorHistogram.threshold = c.thresholdDb;
+    compressorHistogram.knee = c.kneeDb;
+    compressorHistogram.ratio = c.ratio;
+    deEsserHistogram.threshold = reading.deEsser.thresholdDb;
+    return changed;
+}
+
+// The thumb's shadow is the view's own drawing and reaches beyond the widget.
+void AdvancedTab_1::sliderValueChanged (juce::Slider*)
+{
+    repaint (shadowArea.withHeight (shadowArea.getHeight() * 2));
 }
 
 void AdvancedTab_1::layoutControls()

@@ -13,7 +13,7 @@
 // meter; a press on a compressor control shows the compressor's history, a press on a de-esser
 // control the de-esser's (kept by the plug-in). One bypass switch moves both bypass parameters.
 // Message thread only.
-class AdvancedTab_1 : public SectionView, private juce::Timer
+class AdvancedTab_1 : public SectionView, private juce::Timer, private juce::Slider::Listener
 {
 public:
     using Context = DynamicsViewContext;
@@ -54,9 +54,11 @@ private:
     void viewButtonClicked (juce::Button& button) override;
     void layoutControls() override;
     void controlsEnabledChanged (bool enabled) override;
+    void sliderValueChanged (juce::Slider*) override;
 
     void updateMakeupEnabled();
     void showChosenHistogram();
+    bool copyCurveSettings (const DynamicsReadout& reading);
     bool isCompressorControl (const juce::Component* component) const;
     bool isDeEsserControl (const juce::Component* component) const;
 

@@ -351,7 +351,9 @@ TEST (DynamicsAdvancedView, ThresholdMeterFollowsTheVoiceAndFallsFlatWhenBypasse
 
         // Held for the tick that sees the drop, then a linear fall over half a second at 1024
         // samples a tick toward the new reading.
-        rig.harness.process (juce::AudioBuffer<float> (2, 4096));
+        juce::AudioBuffer<float> silence (2, 4096);
+        silence.clear();
+        rig.harness.process (silence);
         EXPECT_EQ (runTicks (view, 1), level);
         const auto target = rig.context->readout().deEsser.inputLevelDb;
         const auto falling = runTicks (view, 1);
