@@ -95,10 +95,13 @@ AdvancedTab_1::AdvancedTab_1 (Context& viewContext)
     autoMakeupAttachment = addButton (autoMakeup, compressorIds[CompressorParameter::autoMakeup]);
     autoMakeup.setLookAndFeel (&autoMakeupLook);
 
-    // One switch for both bypass parameters: a click sets both, a change of either moves it.
+    // One switch for both bypass parameters: a click sets both, a change of either moves it. The
+    // switch starts from the compressor's bypass; opening the view writes neither parameter.
     if (auto* parameter = dynamics.parameterState().getParameter (deEsserIds[DeEsserParameter::bypass]))
-        deEsserBypassAttachment =
-            std::make_unique<juce::ButtonParameterAttachment> (*parameter, bypassButton, dynamics.undoManager());
+        deEsserBypassAttachment = std::make_unique<juce::ParameterAttachment> (
+            *parameter,
+            [this] (float value) { bypassButton.setToggleState (value >= 0.5f, juce::sendNotificationSync); },
+            dynamics.undoManager());
 
     for (auto* picture : { rightConnector.get(), leftConnector.get() })
         if (picture != nullptr)
@@ -290,6 +293,10 @@ void AdvancedTab_1::themeChanged (bool dark)
 //==============================================================================
 void AdvancedTab_1::viewButtonClicked (juce::Button& button)
 {
+    // Writes only when the value differs, so the switch following the parameter writes nothing.
+    if (&button == &bypassButton && deEsserBypassAttachment != nullptr)
+        deEsserBypassAttachment->setValueAsCompleteGesture (isBypassed() ? 1.0f : 0.0f);
+
     if (&button == &autoMakeup || (&button == &bypassButton && ! isBypassed()))
         updateMakeupEnabled();
 }

@@ -69,7 +69,8 @@ private:
     std::unique_ptr<juce::SliderParameterAttachment> thresholdAttachment, makeupAttachment, timeConstantAttachment,
         mixAttachment, toneAttachment, compressorRangeAttachment, deEsserRangeAttachment, frequencyAttachment,
         deEsserThresholdAttachment;
-    std::unique_ptr<juce::ButtonParameterAttachment> autoMakeupAttachment, deEsserBypassAttachment;
+    std::unique_ptr<juce::ButtonParameterAttachment> autoMakeupAttachment;
+    std::unique_ptr<juce::ParameterAttachment> deEsserBypassAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AdvancedTab_1)
 };

@@ -234,6 +234,27 @@ TEST (DynamicsAdvancedView, BypassSwitchFollowsEitherParameterAndGreysTheControl
     }
 }
 
+TEST (DynamicsAdvancedView, OpeningTheViewWritesNoBypassParameter)
+{
+    // The host set the two bypass parameters apart; the view shows the compressor's and leaves both.
+    for (const auto deEsserBypassed : { false, true })
+    {
+        SCOPED_TRACE (deEsserBypassed ? "de-esser bypassed" : "compressor bypassed");
+        DynamicsRig rig;
+        rig.harness.setParameter ("compressorBypass", deEsserBypassed ? 0.0f : 1.0f);
+        rig.harness.setParameter ("deEsserBypass", deEsserBypassed ? 1.0f : 0.0f);
+        const auto before = valuesOf (rig.harness);
+        auto& view = rig.build();
+        EXPECT_EQ (valuesOf (rig.harness), before);
+        EXPECT_EQ (view.bypassButton.getToggleState(), ! deEsserBypassed);
+
+        // The first click brings them together.
+        toggle (view.bypassButton);
+        EXPECT_EQ (rig.harness.getParameter ("compressorBypass"), deEsserBypassed ? 1.0f : 0.0f);
+        EXPECT_EQ (rig.harness.getParameter ("deEsserBypass"), deEsserBypassed ? 1.0f : 0.0f);
+    }
+}
+
 TEST (DynamicsAdvancedView, MakeupIsUsableOnlyWhileRunningWithoutAutoMakeup)
 {
     struct Case
