@@ -43,7 +43,14 @@ enum class Picture
     voiceShadowLight,
     voiceShadowDark,
     responseGridLight,
-    responseGridDark
+    responseGridDark,
+    // dynamics simple view
+    compressorStyleClean,
+    compressorStyleAnalogue,
+    compressorStyleTube,
+    compressorStyleDynamic,
+    thresholdThumbLight,
+    thresholdThumbDark
 };
 
 enum class Vector
@@ -109,7 +116,7 @@ struct PixelSize
     int width, height;
 };
 
-inline constexpr std::array<Picture, 32> allPictures {
+inline constexpr std::array<Picture, 38> allPictures {
     Picture::tunerBackdropLight,
     Picture::tunerBackdropDark,
     Picture::sectionColumnLight,
@@ -141,7 +148,13 @@ inline constexpr std::array<Picture, 32> allPictures {
     Picture::voiceShadowLight,
     Picture::voiceShadowDark,
     Picture::responseGridLight,
-    Picture::responseGridDark
+    Picture::responseGridDark,
+    Picture::compressorStyleClean,
+    Picture::compressorStyleAnalogue,
+    Picture::compressorStyleTube,
+    Picture::compressorStyleDynamic,
+    Picture::thresholdThumbLight,
+    Picture::thresholdThumbDark
 };
 inline constexpr std::array<Vector, 41> allVectors {
     Vector::logo,

@@ -47,6 +47,9 @@ std::vector<ViewShot> viewShots()
 {
     return {
         { "dynamics-simple", maker<SimpleTab_1>() },
+        { "dynamics-simple-reducing",
+          maker<SimpleTab_1>(),
+          { { "comprPresetChoices", 2.0f }, { "compressorThreshold", -36.0f }, { "deEsserThreshold", -45.0f } } },
         { "dynamics-advanced", maker<AdvancedTab_1>() },
         { "eq-simple", maker<SimpleTab_2>() },
         { "eq-advanced", maker<AdvancedTab_2>() },
