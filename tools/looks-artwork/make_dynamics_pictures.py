@@ -59,11 +59,11 @@ def clean():
 
 
 def analogue():
-    """A round badge with a wavy rim and a small ring inside."""
-    rim = [(GLYPH_X + (21 + 2.3 * math.sin(12 * t)) * math.cos(t), GLYPH_Y + (21 + 2.3 * math.sin(12 * t)) * math.sin(t))
-           for t in (2 * math.pi * i / 240.0 for i in range(240))]
-    inner = [(GLYPH_X + 9 * math.cos(t), GLYPH_Y + 9 * math.sin(t)) for t in (2 * math.pi * i / 60.0 for i in range(60))]
-    return [points_path(rim, True), points_path(inner, True)]
+    """A round badge with a scalloped rim and a small wave inside."""
+    rim = [(GLYPH_X + (18.5 + 2.8 * abs(math.sin(7 * t))) * math.cos(t), GLYPH_Y + (18.5 + 2.8 * abs(math.sin(7 * t))) * math.sin(t))
+           for t in (2 * math.pi * i / 420.0 for i in range(420))]
+    wave = [(GLYPH_X - 9 + 18 * i / 40.0, GLYPH_Y - 4 * math.sin(2 * math.pi * i / 40.0)) for i in range(41)]
+    return [points_path(rim, True), points_path(wave)]
 
 
 def tube():
