@@ -55,8 +55,20 @@ juce::String CompressorGainandGRMeter::decibelText (float db)
     return juce::String (static_cast<int> (db)) + "dB";
 }
 
+bool CompressorGainandGRMeter::showsSettled (float inputLevelDb, float gainReductionDb) const
+{
+    constexpr auto closeEnoughDb = 1.0e-3f;
+    const auto level = juce::jlimit (-60.0f, 0.0f, inputLevelDb);
+    const auto reduction = juce::jlimit (-60.0f, 0.0f, gainReductionDb);
+    return level == levelBar.level && level == levelBar.displayed && reduction == reductionBar.level
+           && std::abs (reductionBar.smoothed - reduction) < closeEnoughDb && heldReduction == reduction;
+}
+
 void CompressorGainandGRMeter::setLevels (float inputLevelDb, float gainReductionDb)
 {
+    // Nothing to redraw while the bars and the box already show these values.
+    if (showsSettled (inputLevelDb, gainReductionDb))
+        return;
     levelBar.level = inputLevelDb;
     levelBar.repaint();
     reductionBar.level = gainReductionDb;

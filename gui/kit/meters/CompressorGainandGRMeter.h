@@ -18,8 +18,10 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    // Input level in dB and gain reduction in dB (0 or negative); repaints the bars and the column.
+    // Input level in dB and gain reduction in dB (0 or negative); repaints the bars and the column
+    // unless they already show these values and have settled on them.
     void setLevels (float inputLevelDb, float gainReductionDb);
+    bool showsSettled (float inputLevelDb, float gainReductionDb) const;
     void setDarkMode (bool dark);
 
     // The value truncated toward zero and "dB" ("-3dB" for -3.7, "0dB" for none).

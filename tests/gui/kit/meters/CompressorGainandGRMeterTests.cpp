@@ -248,3 +248,30 @@ TEST (CompressorGainandGRMeter, ShortOrEmptyColumnsPaintSafely)
         meter.paintEntireComponent (g, false);
     }
 }
+
+TEST (CompressorGainandGRMeter, RedrawsOnlyUntilItShowsTheNewestValues)
+{
+    MeterRig rig;
+    auto& meter = rig.meter;
+    rig.paintAll();
+    EXPECT_TRUE (meter.showsSettled (-60.0f, 0.0f));
+    EXPECT_TRUE (meter.showsSettled (-75.0f, 0.0f)) << "below the floor shows as the floor";
+    EXPECT_FALSE (meter.showsSettled (-20.0f, 0.0f));
+
+    meter.setLevels (-20.0f, -6.0f);
+    rig.paintAll();
+    EXPECT_TRUE (meter.showsSettled (-20.0f, -6.0f));
+
+    // Less reduction: the bar releases over several paints and the box holds -6 for a while.
+    meter.setLevels (-20.0f, 0.0f);
+    int paints = 0;
+    while (! meter.showsSettled (-20.0f, 0.0f) && paints < 1000)
+    {
+        rig.paintAll();
+        ++paints;
+    }
+    EXPECT_GE (paints, CompressorGainandGRMeter::reductionHoldPaints);
+    EXPECT_LT (paints, 1000);
+    EXPECT_EQ (meter.valueLabel.getText(), "0dB");
+    EXPECT_NEAR (meter.reductionBar.smoothed, 0.0f, 1e-3f);
+}
