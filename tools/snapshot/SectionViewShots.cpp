@@ -50,6 +50,7 @@ std::vector<ViewShot> viewShots()
         { "dynamics-simple-reducing",
           maker<SimpleTab_1>(),
           { { "comprPresetChoices", 2.0f }, { "compressorThreshold", -36.0f }, { "deEsserThreshold", -45.0f } } },
+        { "dynamics-simple-bypassed", maker<SimpleTab_1>(), { { "compressorBypass", 1.0f }, { "deEsserBypass", 1.0f } } },
         { "dynamics-advanced", maker<AdvancedTab_1>() },
         { "eq-simple", maker<SimpleTab_2>() },
         { "eq-advanced", maker<AdvancedTab_2>() },
