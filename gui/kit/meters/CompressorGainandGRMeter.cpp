@@ -6,7 +6,9 @@
 #include <cmath>
 
 CompressorGainandGRMeter::CompressorGainandGRMeter (const juce::String& name)
-    : juce::Slider (name), thresholdSlider (name), nameLabel (name, name)
+    : juce::Slider (name),
+      thresholdSlider (name),
+      nameLabel (name, name)
 {
     for (auto* child : std::initializer_list<juce::Component*> { &levelBar, &reductionBar, &nameLabel, &valueLabel })
         addAndMakeVisible (child);

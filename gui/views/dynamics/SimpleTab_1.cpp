@@ -10,7 +10,8 @@ namespace
 SectionView::Setup simpleSetup (DynamicsViewContext& context)
 {
     auto setup = SectionSetups::dynamics (context);
-    setup.resetMessage = "Are you sure you want to reset all Compressor and De-Esser parameters to their default values?";
+    setup.resetMessage =
+        "Are you sure you want to reset all Compressor and De-Esser parameters to their default values?";
     // One card per compressor style, in the order of its choices.
     for (const auto picture : { KitAssets::Picture::compressorStyleClean, KitAssets::Picture::compressorStyleAnalogue,
                                 KitAssets::Picture::compressorStyleTube, KitAssets::Picture::compressorStyleDynamic })
@@ -46,7 +47,8 @@ void follow (juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>& smoo
 } // namespace
 
 SimpleTab_1::SimpleTab_1 (Context& viewContext)
-    : SectionView (viewContext, simpleSetup (viewContext)), dynamicsContext (viewContext)
+    : SectionView (viewContext, simpleSetup (viewContext)),
+      dynamicsContext (viewContext)
 {
     const auto& ids = viewContext.ids();
 
@@ -69,18 +71,18 @@ SimpleTab_1::SimpleTab_1 (Context& viewContext)
         smoother->setCurrentAndTargetValue (viewContext.meterFloorDb());
     }
 
-    deEsserThresholdAttachment = attachSlider (viewContext, deEsserMeter.thresholdSlider,
-                                               ids.deEsser[DeEsserParameter::threshold]);
-    compressorThresholdAttachment = attachSlider (viewContext, compressorMeter.thresholdSlider,
-                                                  ids.compressor[CompressorParameter::threshold]);
+    deEsserThresholdAttachment =
+        attachSlider (viewContext, deEsserMeter.thresholdSlider, ids.deEsser[DeEsserParameter::threshold]);
+    compressorThresholdAttachment =
+        attachSlider (viewContext, compressorMeter.thresholdSlider, ids.compressor[CompressorParameter::threshold]);
     toneAttachment = addSlider (toneKnob, ids.compressor[CompressorParameter::tone]);
     mixAttachment = addSlider (mixKnob, ids.compressor[CompressorParameter::mix]);
 
     // The frame attached the compressor's bypass; the de-esser's rides on the same switch, so a
     // change of either writes the other (built apart, the compressor takes the de-esser's).
     if (auto* bypass = viewContext.parameterState().getParameter (ids.deEsser[DeEsserParameter::bypass]))
-        deEsserBypassAttachment = std::make_unique<juce::ButtonParameterAttachment> (*bypass, bypassButton,
-                                                                                      viewContext.undoManager());
+        deEsserBypassAttachment =
+            std::make_unique<juce::ButtonParameterAttachment> (*bypass, bypassButton, viewContext.undoManager());
 
     carousel.activeDotColour = juce::Colour (CompressorGainandGRMeter::reductionColour);
 

@@ -9,8 +9,7 @@
 // de-esser ("DS") and the compressor ("COMP"), TONE and MIX, and one bypass switch that carries
 // both bypasses. A 20 ms timer feeds the meters from the section's read-out, the input levels
 // through linear smoothers that fall over 0.5 s and rise at once. Message thread only.
-class SimpleTab_1 : public SectionView,
-                    private juce::Timer
+class SimpleTab_1 : public SectionView, private juce::Timer
 {
 public:
     using Context = DynamicsViewContext;

@@ -107,7 +107,7 @@ TEST (CompressorGainandGRMeter, ReductionBarHangsFromTheTopOverSixtyDecibels)
     {
         SCOPED_TRACE (c.reductionDb);
         MeterRig rig;
-        rig.meter.thresholdSlider.setVisible (false); // its pictures would cover the bar
+        rig.meter.thresholdSlider.setVisible (false);                         // its pictures would cover the bar
         rig.meter.reductionBar.trackColour = juce::Colours::transparentBlack; // leaves the bar's own coverage
         rig.meter.setLevels (-20.0f, c.reductionDb);
         const auto image = rig.paintAll();

@@ -15,7 +15,10 @@ namespace
 {
 struct ViewRig
 {
-    explicit ViewRig (bool isExtra = false) : context (MainViewContexts::makeDynamics (harness.processor, isExtra)) {}
+    explicit ViewRig (bool isExtra = false)
+        : context (MainViewContexts::makeDynamics (harness.processor, isExtra))
+    {
+    }
 
     SimpleTab_1& build()
     {
@@ -36,7 +39,10 @@ struct ViewRig
 class ScriptedContext final : public DynamicsViewContext
 {
 public:
-    explicit ScriptedContext (DynamicsViewContext& processorContext) : inner (processorContext) {}
+    explicit ScriptedContext (DynamicsViewContext& processorContext)
+        : inner (processorContext)
+    {
+    }
 
     juce::AudioProcessorValueTreeState& parameterState() override { return inner.parameterState(); }
     juce::UndoManager* undoManager() override { return inner.undoManager(); }
@@ -89,20 +95,27 @@ TEST (DynamicsSimpleView, EachControlMovesOnlyItsOwnParameterOfItsSet)
         std::function<std::vector<juce::String> (const DynamicsIdSet&)> expected;
     };
     const Row rows[] = {
-        { "DS threshold", [] (SimpleTab_1& v) { v.deEsserMeter.thresholdSlider.setValue (-20.0, juce::sendNotificationSync); },
-          [] (const DynamicsIdSet& ids) { return std::vector<juce::String> { ids.deEsser[DeEsserParameter::threshold] }; } },
-        { "COMP threshold", [] (SimpleTab_1& v) { v.compressorMeter.thresholdSlider.setValue (-33.0, juce::sendNotificationSync); },
-          [] (const DynamicsIdSet& ids) {
-              return std::vector<juce::String> { ids.compressor[CompressorParameter::threshold] };
-          } },
+        { "DS threshold",
+          [] (SimpleTab_1& v) { v.deEsserMeter.thresholdSlider.setValue (-20.0, juce::sendNotificationSync); },
+          [] (const DynamicsIdSet& ids)
+          { return std::vector<juce::String> { ids.deEsser[DeEsserParameter::threshold] }; } },
+        { "COMP threshold",
+          [] (SimpleTab_1& v) { v.compressorMeter.thresholdSlider.setValue (-33.0, juce::sendNotificationSync); },
+          [] (const DynamicsIdSet& ids)
+          { return std::vector<juce::String> { ids.compressor[CompressorParameter::threshold] }; } },
         { "TONE", [] (SimpleTab_1& v) { v.toneKnob.setValue (1.5, juce::sendNotificationSync); },
-          [] (const DynamicsIdSet& ids) { return std::vector<juce::String> { ids.compressor[CompressorParameter::tone] }; } },
+          [] (const DynamicsIdSet& ids)
+          { return std::vector<juce::String> { ids.compressor[CompressorParameter::tone] }; } },
         { "MIX", [] (SimpleTab_1& v) { v.mixKnob.setValue (0.4, juce::sendNotificationSync); },
-          [] (const DynamicsIdSet& ids) { return std::vector<juce::String> { ids.compressor[CompressorParameter::mix] }; } },
-        { "style arrow", [] (SimpleTab_1& v) { v.carousel.rightArrowButton.setToggleState (true, juce::sendNotificationSync); },
-          [] (const DynamicsIdSet& ids) { return std::vector<juce::String> { ids.compressor[CompressorParameter::style] }; } },
+          [] (const DynamicsIdSet& ids)
+          { return std::vector<juce::String> { ids.compressor[CompressorParameter::mix] }; } },
+        { "style arrow",
+          [] (SimpleTab_1& v) { v.carousel.rightArrowButton.setToggleState (true, juce::sendNotificationSync); },
+          [] (const DynamicsIdSet& ids)
+          { return std::vector<juce::String> { ids.compressor[CompressorParameter::style] }; } },
         { "bypass", [] (SimpleTab_1& v) { v.bypassButton.setToggleState (true, juce::sendNotificationSync); },
-          [] (const DynamicsIdSet& ids) {
+          [] (const DynamicsIdSet& ids)
+          {
               return std::vector<juce::String> { ids.compressor[CompressorParameter::bypass],
                                                  ids.deEsser[DeEsserParameter::bypass] };
           } },
@@ -134,9 +147,9 @@ TEST (DynamicsSimpleView, OneSwitchCarriesBothBypassesAndGreysTheRest)
         const char* name;
         float compressorBypass, deEsserBypass;
     };
-    for (const auto& c : { Case { "both running", 0.0f, 0.0f }, Case { "both bypassed", 1.0f, 1.0f },
-                           Case { "only the compressor bypassed", 1.0f, 0.0f },
-                           Case { "only the de-esser bypassed", 0.0f, 1.0f } })
+    for (const auto& c :
+         { Case { "both running", 0.0f, 0.0f }, Case { "both bypassed", 1.0f, 1.0f },
+           Case { "only the compressor bypassed", 1.0f, 0.0f }, Case { "only the de-esser bypassed", 0.0f, 1.0f } })
     {
         SCOPED_TRACE (c.name);
         ViewRig rig;

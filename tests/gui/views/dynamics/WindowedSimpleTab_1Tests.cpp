@@ -15,7 +15,8 @@ void pump (int milliseconds)
 
 struct WindowedViewRig
 {
-    explicit WindowedViewRig (bool isExtra) : context (MainViewContexts::makeDynamics (harness.processor, isExtra))
+    explicit WindowedViewRig (bool isExtra)
+        : context (MainViewContexts::makeDynamics (harness.processor, isExtra))
     {
         view = std::make_unique<SimpleTab_1> (*context);
         view->setSize (190, 563);
@@ -52,8 +53,8 @@ TEST (WindowedDynamicsSimpleView, ResetAsksAndYesResetsItsOwnSetOnly)
         bool isExtra;
         int answer;
     };
-    for (const auto& c : { Case { "main, yes", false, 1 }, Case { "main, no", false, 0 }, Case { "extra, yes", true, 1 },
-                           Case { "extra, no", true, 0 } })
+    for (const auto& c : { Case { "main, yes", false, 1 }, Case { "main, no", false, 0 },
+                           Case { "extra, yes", true, 1 }, Case { "extra, no", true, 0 } })
     {
         SCOPED_TRACE (c.name);
         WindowedViewRig rig (c.isExtra);
