@@ -96,6 +96,13 @@ const PictureRow pictureRows[] = {
     { Picture::compStyleAnalogue, { ZelEditorAssets::CompStyleAnalogue_png, ZelEditorAssets::CompStyleAnalogue_pngSize }, { 201, 135 } },
     { Picture::compStyleTube, { ZelEditorAssets::CompStyleTube_png, ZelEditorAssets::CompStyleTube_pngSize }, { 201, 135 } },
     { Picture::compStyleDynamic, { ZelEditorAssets::CompStyleDynamic_png, ZelEditorAssets::CompStyleDynamic_pngSize }, { 201, 135 } },
+    // dynamics simple view
+    { Picture::compressorStyleClean, { ZelEditorAssets::CompressorStyleClean_png, ZelEditorAssets::CompressorStyleClean_pngSize }, { 201, 135 } },
+    { Picture::compressorStyleAnalogue, { ZelEditorAssets::CompressorStyleAnalogue_png, ZelEditorAssets::CompressorStyleAnalogue_pngSize }, { 201, 135 } },
+    { Picture::compressorStyleTube, { ZelEditorAssets::CompressorStyleTube_png, ZelEditorAssets::CompressorStyleTube_pngSize }, { 201, 135 } },
+    { Picture::compressorStyleDynamic, { ZelEditorAssets::CompressorStyleDynamic_png, ZelEditorAssets::CompressorStyleDynamic_pngSize }, { 201, 135 } },
+    { Picture::thresholdThumbLight, { ZelEditorAssets::ThresholdThumbLight_png, ZelEditorAssets::ThresholdThumbLight_pngSize }, { 168, 56 } },
+    { Picture::thresholdThumbDark, { ZelEditorAssets::ThresholdThumbDark_png, ZelEditorAssets::ThresholdThumbDark_pngSize }, { 168, 56 } },
 };
 
 struct VectorRow

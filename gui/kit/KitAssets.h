@@ -48,7 +48,14 @@ enum class Picture
     compStyleClean,
     compStyleAnalogue,
     compStyleTube,
-    compStyleDynamic
+    compStyleDynamic,
+    // dynamics simple view
+    compressorStyleClean,
+    compressorStyleAnalogue,
+    compressorStyleTube,
+    compressorStyleDynamic,
+    thresholdThumbLight,
+    thresholdThumbDark
 };
 
 enum class Vector
@@ -117,7 +124,7 @@ struct PixelSize
     int width, height;
 };
 
-inline constexpr std::array<Picture, 36> allPictures {
+inline constexpr std::array<Picture, 42> allPictures {
     Picture::tunerBackdropLight,
     Picture::tunerBackdropDark,
     Picture::sectionColumnLight,
@@ -153,7 +160,13 @@ inline constexpr std::array<Picture, 36> allPictures {
     Picture::compStyleClean,
     Picture::compStyleAnalogue,
     Picture::compStyleTube,
-    Picture::compStyleDynamic
+    Picture::compStyleDynamic,
+    Picture::compressorStyleClean,
+    Picture::compressorStyleAnalogue,
+    Picture::compressorStyleTube,
+    Picture::compressorStyleDynamic,
+    Picture::thresholdThumbLight,
+    Picture::thresholdThumbDark
 };
 inline constexpr std::array<Vector, 43> allVectors {
     Vector::logo,

@@ -47,6 +47,12 @@ std::vector<ViewShot> viewShots()
 {
     return {
         { "dynamics-simple", maker<SimpleTab_1>() },
+        { "dynamics-simple-reducing",
+          maker<SimpleTab_1>(),
+          { { "comprPresetChoices", 2.0f }, { "compressorThreshold", -36.0f }, { "deEsserThreshold", -45.0f } } },
+        { "dynamics-simple-bypassed",
+          maker<SimpleTab_1>(),
+          { { "compressorBypass", 1.0f }, { "deEsserBypass", 1.0f } } },
         { "dynamics-advanced", maker<AdvancedTab_1>() },
         { "dynamics-advanced-compressing",
           maker<AdvancedTab_1>(),
