@@ -53,6 +53,9 @@ public:
     double sampleRate() const override { return rate; }
     const DynamicsIdSet& ids() const override { return inner.ids(); }
     DynamicsReadout readout() const override { return reading; }
+    int blockSize() const override { return inner.blockSize(); }
+    bool showsCompressorHistogram() const override { return inner.showsCompressorHistogram(); }
+    void setShowsCompressorHistogram (bool shown) override { inner.setShowsCompressorHistogram (shown); }
 
     DynamicsViewContext& inner;
     DynamicsReadout reading;
