@@ -91,6 +91,13 @@ const PictureRow pictureRows[] = {
     { Picture::responseGridDark,
       { ZelEditorAssets::ResponseGridDark_png, ZelEditorAssets::ResponseGridDark_pngSize },
       { 480, 324 } },
+    // FX carousel cards
+    { Picture::fxDoublerCard, { ZelEditorAssets::FxDoublerCard_png, ZelEditorAssets::FxDoublerCard_pngSize }, { 201, 135 } },
+    { Picture::fxPhoneCard, { ZelEditorAssets::FxPhoneCard_png, ZelEditorAssets::FxPhoneCard_pngSize }, { 201, 135 } },
+    { Picture::fxChorusCard, { ZelEditorAssets::FxChorusCard_png, ZelEditorAssets::FxChorusCard_pngSize }, { 201, 135 } },
+    { Picture::fxAmplifierCard, { ZelEditorAssets::FxAmplifierCard_png, ZelEditorAssets::FxAmplifierCard_pngSize }, { 201, 135 } },
+    { Picture::fxHarmonyCard, { ZelEditorAssets::FxHarmonyCard_png, ZelEditorAssets::FxHarmonyCard_pngSize }, { 201, 135 } },
+    { Picture::fxPhaserCard, { ZelEditorAssets::FxPhaserCard_png, ZelEditorAssets::FxPhaserCard_pngSize }, { 201, 135 } },
 };
 
 struct VectorRow

@@ -43,7 +43,14 @@ enum class Picture
     voiceShadowLight,
     voiceShadowDark,
     responseGridLight,
-    responseGridDark
+    responseGridDark,
+    // FX carousel cards
+    fxDoublerCard,
+    fxPhoneCard,
+    fxChorusCard,
+    fxAmplifierCard,
+    fxHarmonyCard,
+    fxPhaserCard
 };
 
 enum class Vector
@@ -109,7 +116,7 @@ struct PixelSize
     int width, height;
 };
 
-inline constexpr std::array<Picture, 32> allPictures {
+inline constexpr std::array<Picture, 38> allPictures {
     Picture::tunerBackdropLight,
     Picture::tunerBackdropDark,
     Picture::sectionColumnLight,
@@ -141,7 +148,13 @@ inline constexpr std::array<Picture, 32> allPictures {
     Picture::voiceShadowLight,
     Picture::voiceShadowDark,
     Picture::responseGridLight,
-    Picture::responseGridDark
+    Picture::responseGridDark,
+    Picture::fxDoublerCard,
+    Picture::fxPhoneCard,
+    Picture::fxChorusCard,
+    Picture::fxAmplifierCard,
+    Picture::fxHarmonyCard,
+    Picture::fxPhaserCard
 };
 inline constexpr std::array<Vector, 41> allVectors {
     Vector::logo,
