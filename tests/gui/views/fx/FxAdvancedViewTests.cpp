@@ -1,4 +1,5 @@
 #include "tests/gui/views/fx/FxViewRig.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -239,6 +240,36 @@ TEST (FxAdvancedView, APageSwitchFromAnotherThreadLandsOnTheMessageThread)
     again.join();
     rig.view.reset();
     runMessageLoop (4 * PageSwitchHop::pollMilliseconds);
+}
+
+// What the views do on the automating thread (the audio thread in a host) allocates nothing.
+TEST (FxAdvancedView, AutomationOnAnotherThreadAllocatesNothingInTheViews)
+{
+    Rig rig;
+    auto* model = rig.harness.processor.apvts.getParameter (rig.ids().model);
+    const auto automate = [model]
+    {
+        long allocations = 0;
+        std::thread host (
+            [model, &allocations]
+            {
+                AllocationScope scope;
+                for (const auto value : { 1.0f, 0.4f, 0.8f, 0.0f })
+                    model->setValueNotifyingHost (value);
+                allocations = scope.allocations();
+            });
+        host.join();
+        return allocations;
+    };
+    ASSERT_EQ (automate(), 0) << "the processor alone already allocates";
+
+    auto& advanced = rig.build();
+    auto simpleContext = MainViewContexts::makeFx (rig.harness.processor, false);
+    SimpleTab_5 simple (*simpleContext);
+    EXPECT_EQ (automate(), 0);
+    runMessageLoop (4 * PageSwitchHop::pollMilliseconds);
+    EXPECT_EQ (visiblePageControls (advanced), pageCases[0].controls (advanced));
+    EXPECT_TRUE (simple.doublerLevel.isVisible());
 }
 
 // SPREAD and WIDTH do nothing on a mono track: off at opening and after every bypass click,
