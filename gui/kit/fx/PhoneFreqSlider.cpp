@@ -3,7 +3,8 @@
 #include "gui/kit/CustomTypefaces.h"
 
 PhoneFreqSlider::PhoneFreqSlider (const juce::String& name)
-    : juce::Slider (name), frequencySlider (name)
+    : juce::Slider (name),
+      frequencySlider (name)
 {
     font = getBaiJamjureeBoldFont().withPointHeight (10.5f);
     font.setExtraKerningFactor (0.08f);

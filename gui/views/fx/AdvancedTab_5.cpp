@@ -13,7 +13,8 @@ struct Tooltip
 } // namespace
 
 AdvancedTab_5::AdvancedTab_5 (Context& viewContext)
-    : SectionView (viewContext, FxModelPages::setup (viewContext)), fxContext (viewContext)
+    : SectionView (viewContext, FxModelPages::setup (viewContext)),
+      fxContext (viewContext)
 {
     controls = {
         { &doublerLevel, P::doubleLevel, Page::doubler },
@@ -48,11 +49,11 @@ AdvancedTab_5::AdvancedTab_5 (Context& viewContext)
         { &phaserDepth, P::phaserDepth, Page::phaser },
         { &phaserFeedback, P::phaserFeedback, Page::phaser },
     };
-    sliderList = { &doublerLevel, &doublerVar,   &doublerWidth, &phoneLevel,     &phoneDirt,      &phoneRes,
-                   &phoneFreq,    &chorusLevel,  &chorusRate,   &chorusDepth,    &chorusDelay,    &ampLevel,
-                   &ampDrive,     &ampLows,      &ampMids,      &ampHighs,       &harmonyLevel,   &dryLevel,
-                   &spread,       &voice1Interval, &voice2Interval, &cents,      &scale,          &phaserLevel,
-                   &phaserRate,   &phaserDepth,  &phaserFeedback };
+    sliderList = { &doublerLevel, &doublerVar,     &doublerWidth,   &phoneLevel,  &phoneDirt,    &phoneRes,
+                   &phoneFreq,    &chorusLevel,    &chorusRate,     &chorusDepth, &chorusDelay,  &ampLevel,
+                   &ampDrive,     &ampLows,        &ampMids,        &ampHighs,    &harmonyLevel, &dryLevel,
+                   &spread,       &voice1Interval, &voice2Interval, &cents,       &scale,        &phaserLevel,
+                   &phaserRate,   &phaserDepth,    &phaserFeedback };
     spreadLook.tickInset = 5.0f;
     for (auto* slider : sliderList)
         setupSlider (*slider);
@@ -170,11 +171,14 @@ void AdvancedTab_5::setupTooltips()
 {
     const Tooltip tips[] = {
         { &doublerLevel, "Controls the level of the doubler effect." },
-        { &doublerVar, "Controls the amount of pitch and time variation between voices for a more natural doubling effect." },
-        { &doublerWidth, "Adjusts how wide the doubled voices spread across the stereo field (Only on Stereo Tracks)." },
+        { &doublerVar,
+          "Controls the amount of pitch and time variation between voices for a more natural doubling effect." },
+        { &doublerWidth,
+          "Adjusts how wide the doubled voices spread across the stereo field (Only on Stereo Tracks)." },
         { &phoneLevel, "Controls the level of the phone effect." },
         { &phoneDirt, "Adds analog-style distortion and noise to simulate telephone line imperfections." },
-        { &phoneRes, "Controls the intensity of the telephone frequency peak for more or less pronounced phone effect." },
+        { &phoneRes,
+          "Controls the intensity of the telephone frequency peak for more or less pronounced phone effect." },
         { &phoneFreq, "Sets the center frequency of the telephone filter." },
         { &chorusLevel, "Controls the level of the chorus effect." },
         { &chorusRate, "Controls the speed of the chorus modulation effect." },
@@ -198,7 +202,8 @@ void AdvancedTab_5::setupTooltips()
         { &phaserLevel, "Controls the level of the phaser effect." },
         { &phaserRate, "Controls the speed of the phaser's frequency sweep." },
         { &phaserDepth, "Adjusts how dramatic the phaser effect is - higher values create more pronounced sweeps." },
-        { &phaserFeedback, "Controls how much of the phased signal is fed back into the effect for a more resonant sound." },
+        { &phaserFeedback,
+          "Controls how much of the phased signal is fed back into the effect for a more resonant sound." },
     };
     for (const auto& tip : tips)
         tip.control->setHelpText (tip.text);
@@ -242,7 +247,8 @@ void AdvancedTab_5::layoutControls()
 {
     const auto ox = 2;
     const auto oy = juce::jmin (juce::jmax (getHeight() - bodyBottomMargin, 0), 45);
-    const auto place = [ox, oy] (juce::Component& c, int x, int y, int w, int h) { c.setBounds (ox + x, oy + y, w, h); };
+    const auto place = [ox, oy] (juce::Component& c, int x, int y, int w, int h)
+    { c.setBounds (ox + x, oy + y, w, h); };
 
     switch (FxModelPages::currentPage (fxContext))
     {
@@ -289,7 +295,8 @@ void AdvancedTab_5::layoutControls()
             place (phaserDepth, 18, 337, 65, 74);
             place (phaserFeedback, 103, 337, 65, 74);
             break;
-        case Page::none: break;
+        case Page::none:
+            break;
     }
 }
 

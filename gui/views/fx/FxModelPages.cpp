@@ -29,7 +29,10 @@ juce::String currentChoiceText (FxViewContext& context)
     return {};
 }
 
-Page currentPage (FxViewContext& context) { return pageNamed (currentChoiceText (context)); }
+Page currentPage (FxViewContext& context)
+{
+    return pageNamed (currentChoiceText (context));
+}
 
 void fillWithChoices (juce::ComboBox& box, FxViewContext& context, const juce::String& id)
 {

@@ -1,11 +1,15 @@
 #include "gui/views/fx/PageSwitchHop.h"
 
-PageSwitchHop::PageSwitchHop (std::function<void()> switchPageFunction) : switchPage (std::move (switchPageFunction))
+PageSwitchHop::PageSwitchHop (std::function<void()> switchPageFunction)
+    : switchPage (std::move (switchPageFunction))
 {
     startTimer (pollMilliseconds);
 }
 
-PageSwitchHop::~PageSwitchHop() { stopTimer(); }
+PageSwitchHop::~PageSwitchHop()
+{
+    stopTimer();
+}
 
 void PageSwitchHop::request()
 {

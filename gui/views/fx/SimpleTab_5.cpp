@@ -7,7 +7,8 @@ using P = FxParameter;
 } // namespace
 
 SimpleTab_5::SimpleTab_5 (Context& viewContext)
-    : SectionView (viewContext, FxModelPages::setup (viewContext)), fxContext (viewContext)
+    : SectionView (viewContext, FxModelPages::setup (viewContext)),
+      fxContext (viewContext)
 {
     auto& fx = fxContext;
     controls = {
@@ -115,7 +116,10 @@ void SimpleTab_5::viewButtonClicked (juce::Button& button)
         showSelectedEffect();
 }
 
-void SimpleTab_5::controlsEnabledChanged (bool enabled) { keyBox.setEnabled (enabled); }
+void SimpleTab_5::controlsEnabledChanged (bool enabled)
+{
+    keyBox.setEnabled (enabled);
+}
 
 void SimpleTab_5::parameterChanged (const juce::String& parameterID, float)
 {

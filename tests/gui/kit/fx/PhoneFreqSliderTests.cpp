@@ -7,8 +7,21 @@ namespace
 juce::MouseEvent pressOn (juce::Component& component)
 {
     const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), {}, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-             1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, now, {}, now, 1, false };
+    return { juce::Desktop::getInstance().getMainMouseSource(),
+             {},
+             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+             1.0f,
+             0.0f,
+             0.0f,
+             0.0f,
+             0.0f,
+             &component,
+             &component,
+             now,
+             {},
+             now,
+             1,
+             false };
 }
 } // namespace
 
@@ -23,7 +36,8 @@ TEST (PhoneFreqSlider, CaptionShowsTheFrequencyWhilePressed)
     EXPECT_EQ (slider.frequencySlider.getName(), "CENTER-FREQ");
     EXPECT_EQ (slider.captionText(), "CENTER-FREQ");
 
-    for (auto* pressed : { static_cast<juce::Component*> (&slider), static_cast<juce::Component*> (&slider.frequencySlider) })
+    for (auto* pressed :
+         { static_cast<juce::Component*> (&slider), static_cast<juce::Component*> (&slider.frequencySlider) })
     {
         slider.mouseDown (pressOn (*pressed));
         EXPECT_EQ (slider.captionText(), "1500Hz");
@@ -43,14 +57,17 @@ TEST (PhoneFreqSlider, InnerSliderFillsTheBottomStrip)
         int width, height;
         juce::Rectangle<int> inner;
     };
-    for (const auto& c : { Case { 144, 64, { 5, 24, 134, 40 } }, Case { 8, 20, { 5, 0, 0, 20 } }, Case { 0, 0, { 5, 0, 0, 0 } } })
+    for (const auto& c :
+         { Case { 144, 64, { 5, 24, 134, 40 } }, Case { 8, 20, { 5, 0, 0, 20 } }, Case { 0, 0, { 5, 0, 0, 0 } } })
     {
         SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height));
         PhoneFreqSlider slider ("CENTER-FREQ");
         slider.setSize (c.width, c.height);
         EXPECT_EQ (slider.frequencySlider.getBounds(), c.inner);
         EXPECT_EQ (slider.frequencySlider.getSliderStyle(), juce::Slider::LinearHorizontal);
-        EXPECT_EQ (slider.frequencySlider.getLookAndFeel().getSliderLayout (slider.frequencySlider).textBoxBounds.getWidth(), 0);
+        EXPECT_EQ (
+            slider.frequencySlider.getLookAndFeel().getSliderLayout (slider.frequencySlider).textBoxBounds.getWidth(),
+            0);
     }
 }
 

@@ -20,10 +20,18 @@ struct PageCase
 };
 
 const PageCase pageCases[] = {
-    { "Doubler", [] (View& v) { return std::set<juce::Component*> { &v.doublerLevel, &v.doublerVar, &v.doublerWidth }; } },
-    { "Phone", [] (View& v) { return std::set<juce::Component*> { &v.phoneLevel, &v.phoneDirt, &v.phoneRes, &v.phoneFreq }; } },
+    { "Doubler",
+      [] (View& v) {
+          return std::set<juce::Component*> { &v.doublerLevel, &v.doublerVar, &v.doublerWidth };
+      } },
+    { "Phone",
+      [] (View& v) {
+          return std::set<juce::Component*> { &v.phoneLevel, &v.phoneDirt, &v.phoneRes, &v.phoneFreq };
+      } },
     { "Chorus",
-      [] (View& v) { return std::set<juce::Component*> { &v.chorusLevel, &v.chorusRate, &v.chorusDepth, &v.chorusDelay }; } },
+      [] (View& v) {
+          return std::set<juce::Component*> { &v.chorusLevel, &v.chorusRate, &v.chorusDepth, &v.chorusDelay };
+      } },
     { "Amplifier",
       [] (View& v)
       {
@@ -33,31 +41,54 @@ const PageCase pageCases[] = {
     { "Harmony",
       [] (View& v)
       {
-          return std::set<juce::Component*> { &v.keyBox,         &v.harmonyLevel, &v.spread, &v.voice1Interval,
-                                              &v.voice2Interval, &v.cents,        &v.scale,  &v.voice1Switch,
-                                              &v.voice2Switch };
+          return std::set<juce::Component*> { &v.keyBox,         &v.harmonyLevel,   &v.spread,
+                                              &v.voice1Interval, &v.voice2Interval, &v.cents,
+                                              &v.scale,          &v.voice1Switch,   &v.voice2Switch };
       } },
     { "Phaser",
-      [] (View& v) { return std::set<juce::Component*> { &v.phaserLevel, &v.phaserRate, &v.phaserDepth, &v.phaserFeedback }; } },
+      [] (View& v) {
+          return std::set<juce::Component*> { &v.phaserLevel, &v.phaserRate, &v.phaserDepth, &v.phaserFeedback };
+      } },
 };
 
 juce::MouseEvent pressOn (juce::Component& component, bool shift)
 {
     const auto centre = component.getLocalBounds().getCentre().toFloat();
-    const auto mods = shift ? juce::ModifierKeys (juce::ModifierKeys::shiftModifier | juce::ModifierKeys::leftButtonModifier)
-                            : juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    const auto mods =
+        shift ? juce::ModifierKeys (juce::ModifierKeys::shiftModifier | juce::ModifierKeys::leftButtonModifier)
+              : juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
     const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), centre, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-             &component, &component, now, centre, now, 1, false };
+    return { juce::Desktop::getInstance().getMainMouseSource(),
+             centre,
+             mods,
+             1.0f,
+             0.0f,
+             0.0f,
+             0.0f,
+             0.0f,
+             &component,
+             &component,
+             now,
+             centre,
+             now,
+             1,
+             false };
 }
 
 // A press as the view hears it from a slider it listens to.
-void shiftPress (View& view, juce::Component& slider) { view.mouseDown (pressOn (slider, true)); }
+void shiftPress (View& view, juce::Component& slider)
+{
+    view.mouseDown (pressOn (slider, true));
+}
 
 // Records whether every visibility change of a component happened on the message thread.
 struct ThreadWatch : juce::ComponentListener
 {
-    explicit ThreadWatch (juce::Component& c) : watched (c) { watched.addComponentListener (this); }
+    explicit ThreadWatch (juce::Component& c)
+        : watched (c)
+    {
+        watched.addComponentListener (this);
+    }
     ~ThreadWatch() override { watched.removeComponentListener (this); }
     void componentVisibilityChanged (juce::Component&) override
     {
@@ -282,8 +313,10 @@ TEST (FxAdvancedView, MonoInputKeepsSpreadAndWidthOff)
         int inputs;
         bool builtBypassed;
     };
-    const Case cases[] = { { "mono, running", 1, false }, { "mono, bypassed", 1, true },
-                           { "stereo, running", 2, false }, { "stereo, bypassed", 2, true } };
+    const Case cases[] = { { "mono, running", 1, false },
+                           { "mono, bypassed", 1, true },
+                           { "stereo, running", 2, false },
+                           { "stereo, bypassed", 2, true } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
@@ -321,7 +354,8 @@ TEST (FxAdvancedView, ThemeSetsTheCentreFrequencyColours)
     };
     Rig rig;
     auto& view = rig.build();
-    for (const auto& c : { Case { true, 0xFF555D6A, 0xFFBFC8D4, 0xFF929AA5 }, Case { false, 0xFFBFC8D4, 0xFF555D6A, 0xFF555D6A } })
+    for (const auto& c :
+         { Case { true, 0xFF555D6A, 0xFFBFC8D4, 0xFF929AA5 }, Case { false, 0xFFBFC8D4, 0xFF555D6A, 0xFF555D6A } })
     {
         SCOPED_TRACE (c.dark ? "dark" : "light");
         view.setDarkMode (c.dark);

@@ -21,7 +21,10 @@ const ModelCase modelCases[] = {
     { "Phone", [] (View& v) { return std::set<juce::Component*> { &v.phoneLevel }; } },
     { "Chorus", [] (View& v) { return std::set<juce::Component*> { &v.chorusLevel }; } },
     { "Amplifier", [] (View& v) { return std::set<juce::Component*> { &v.ampLevel }; } },
-    { "Harmony", [] (View& v) { return std::set<juce::Component*> { &v.harmonyLevel, &v.keyBox, &v.scale }; } },
+    { "Harmony",
+      [] (View& v) {
+          return std::set<juce::Component*> { &v.harmonyLevel, &v.keyBox, &v.scale };
+      } },
     { "Phaser", [] (View& v) { return std::set<juce::Component*> { &v.phaserLevel }; } },
 };
 } // namespace
@@ -66,8 +69,8 @@ TEST (FxSimpleView, TheLevelKnobsShareOneSquare)
         SCOPED_TRACE (c.width);
         Rig rig;
         auto& view = rig.build (c.width, 563);
-        for (auto* knob : { &view.doublerLevel, &view.phoneLevel, &view.chorusLevel, &view.ampLevel,
-                            &view.harmonyLevel, &view.phaserLevel })
+        for (auto* knob : { &view.doublerLevel, &view.phoneLevel, &view.chorusLevel, &view.ampLevel, &view.harmonyLevel,
+                            &view.phaserLevel })
             EXPECT_EQ (knob->getBounds(), juce::Rectangle<int> (29, 257, c.side, c.side));
         EXPECT_EQ (view.keyBox.getBounds(), juce::Rectangle<int> (15, 173, 159, 36));
         EXPECT_EQ (view.scale.getBounds(), juce::Rectangle<int> (19, 443, 150, 35));

@@ -69,4 +69,7 @@ std::set<juce::Component*> visiblePageControls (View& view)
     return shown;
 }
 
-inline void runMessageLoop (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+inline void runMessageLoop (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}

@@ -23,8 +23,21 @@ std::optional<double> medianPitchHz (const juce::AudioBuffer<float>& buffer, dou
 juce::MouseEvent shiftPressOn (juce::Component& component)
 {
     const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), {}, juce::ModifierKeys (juce::ModifierKeys::shiftModifier),
-             1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, now, {}, now, 1, false };
+    return { juce::Desktop::getInstance().getMainMouseSource(),
+             {},
+             juce::ModifierKeys (juce::ModifierKeys::shiftModifier),
+             1.0f,
+             0.0f,
+             0.0f,
+             0.0f,
+             0.0f,
+             &component,
+             &component,
+             now,
+             {},
+             now,
+             1,
+             false };
 }
 } // namespace
 
@@ -51,9 +64,9 @@ TEST (FxViewSound, PickingHarmonyAddsTheVoiceAtTheChosenInterval)
     ASSERT_EQ (rig.modelIndex(), 4);
     ASSERT_TRUE (view.keyBox.isVisible());
 
-    view.keyBox.setSelectedId (3, juce::sendNotificationSync); // D
-    view.scale.setValue (0.0, juce::sendNotificationSync);     // major
-    view.voice1Interval.setValue (4.0, juce::sendNotificationSync); // a fifth up
+    view.keyBox.setSelectedId (3, juce::sendNotificationSync);           // D
+    view.scale.setValue (0.0, juce::sendNotificationSync);               // major
+    view.voice1Interval.setValue (4.0, juce::sendNotificationSync);      // a fifth up
     view.voice2Switch.setToggleState (true, juce::sendNotificationSync); // voice 2 off
     view.spread.setValue (0.0, juce::sendNotificationSync);
     view.harmonyLevel.setValue (100.0, juce::sendNotificationSync);
