@@ -161,6 +161,8 @@ public:
     std::atomic<bool> orderDirty { false };
     std::atomic<bool> hasExtraProcessor { false };
     std::atomic<bool> fxAdvancedPage { false };
+    // The FX advanced views' harmony page shows DRY LEVEL in place of LEVEL (message thread; not saved).
+    std::atomic<bool> harmonyDryLevelVisible { false };
     std::atomic<bool> compHistoVisible { true }, extraCompHistoVisible { true };
     std::atomic<bool> showToolTips { true };
     std::atomic<bool> isShowingLightMode { true };

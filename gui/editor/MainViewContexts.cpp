@@ -129,6 +129,10 @@ public:
     {
     }
 
+    bool harmonyDryLevelVisible() const override { return processor.harmonyDryLevelVisible.load(); }
+    void setHarmonyDryLevelVisible (bool visible) override { processor.harmonyDryLevelVisible = visible; }
+    int inputChannelCount() const override { return processor.getTotalNumInputChannels(); }
+
 private:
     static FxReadout readFx (const Processor& p, bool extra) { return FxReadout::read (extra ? p.extraFxSlot.dsp : p.fxSlot.dsp); }
 };

@@ -103,6 +103,13 @@ const PictureRow pictureRows[] = {
     { Picture::compressorStyleDynamic, { ZelEditorAssets::CompressorStyleDynamic_png, ZelEditorAssets::CompressorStyleDynamic_pngSize }, { 201, 135 } },
     { Picture::thresholdThumbLight, { ZelEditorAssets::ThresholdThumbLight_png, ZelEditorAssets::ThresholdThumbLight_pngSize }, { 168, 56 } },
     { Picture::thresholdThumbDark, { ZelEditorAssets::ThresholdThumbDark_png, ZelEditorAssets::ThresholdThumbDark_pngSize }, { 168, 56 } },
+    // FX carousel cards
+    { Picture::fxDoublerCard, { ZelEditorAssets::FxDoublerCard_png, ZelEditorAssets::FxDoublerCard_pngSize }, { 201, 135 } },
+    { Picture::fxPhoneCard, { ZelEditorAssets::FxPhoneCard_png, ZelEditorAssets::FxPhoneCard_pngSize }, { 201, 135 } },
+    { Picture::fxChorusCard, { ZelEditorAssets::FxChorusCard_png, ZelEditorAssets::FxChorusCard_pngSize }, { 201, 135 } },
+    { Picture::fxAmplifierCard, { ZelEditorAssets::FxAmplifierCard_png, ZelEditorAssets::FxAmplifierCard_pngSize }, { 201, 135 } },
+    { Picture::fxHarmonyCard, { ZelEditorAssets::FxHarmonyCard_png, ZelEditorAssets::FxHarmonyCard_pngSize }, { 201, 135 } },
+    { Picture::fxPhaserCard, { ZelEditorAssets::FxPhaserCard_png, ZelEditorAssets::FxPhaserCard_pngSize }, { 201, 135 } },
 };
 
 struct VectorRow

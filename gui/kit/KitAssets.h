@@ -55,7 +55,14 @@ enum class Picture
     compressorStyleTube,
     compressorStyleDynamic,
     thresholdThumbLight,
-    thresholdThumbDark
+    thresholdThumbDark,
+    // FX carousel cards
+    fxDoublerCard,
+    fxPhoneCard,
+    fxChorusCard,
+    fxAmplifierCard,
+    fxHarmonyCard,
+    fxPhaserCard
 };
 
 enum class Vector
@@ -124,7 +131,7 @@ struct PixelSize
     int width, height;
 };
 
-inline constexpr std::array<Picture, 42> allPictures {
+inline constexpr std::array<Picture, 48> allPictures {
     Picture::tunerBackdropLight,
     Picture::tunerBackdropDark,
     Picture::sectionColumnLight,
@@ -166,7 +173,13 @@ inline constexpr std::array<Picture, 42> allPictures {
     Picture::compressorStyleTube,
     Picture::compressorStyleDynamic,
     Picture::thresholdThumbLight,
-    Picture::thresholdThumbDark
+    Picture::thresholdThumbDark,
+    Picture::fxDoublerCard,
+    Picture::fxPhoneCard,
+    Picture::fxChorusCard,
+    Picture::fxAmplifierCard,
+    Picture::fxHarmonyCard,
+    Picture::fxPhaserCard
 };
 inline constexpr std::array<Vector, 43> allVectors {
     Vector::logo,

@@ -52,4 +52,11 @@ class TimeViewContext : public SectionViewContext<TimeIds, TimeReadout>
 
 class FxViewContext : public SectionViewContext<FxIds, FxReadout>
 {
+public:
+    // The harmony page's swap of LEVEL and DRY LEVEL, kept by the plug-in while it lives and
+    // shared by every FX view of it.
+    virtual bool harmonyDryLevelVisible() const = 0;
+    virtual void setHarmonyDryLevelVisible (bool visible) = 0;
+    // Input channels of the track in total (1 on a mono track).
+    virtual int inputChannelCount() const = 0;
 };

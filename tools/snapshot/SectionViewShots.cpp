@@ -65,6 +65,17 @@ std::vector<ViewShot> viewShots()
         { "time-advanced", maker<AdvancedTab_4>() },
         { "fx-simple", maker<SimpleTab_5>() },
         { "fx-advanced", maker<AdvancedTab_5>() },
+        // The FX views show one page per model (the rows above show the first).
+        { "fx-simple-phone", maker<SimpleTab_5>(), { { "paramFXChoices", 1.0f }, { "paramPhoneLevel", 60.0f } } },
+        { "fx-simple-chorus", maker<SimpleTab_5>(), { { "paramFXChoices", 2.0f }, { "paramChorusLevel", 60.0f } } },
+        { "fx-simple-amplifier", maker<SimpleTab_5>(), { { "paramFXChoices", 3.0f }, { "paramAmplevel", 60.0f } } },
+        { "fx-simple-harmony", maker<SimpleTab_5>(), { { "paramFXChoices", 4.0f }, { "paramPitchLevel", 60.0f } } },
+        { "fx-simple-phaser", maker<SimpleTab_5>(), { { "paramFXChoices", 5.0f }, { "paramPhaserLevel", 60.0f } } },
+        { "fx-advanced-phone", maker<AdvancedTab_5>(), { { "paramFXChoices", 1.0f }, { "paramPhoneLevel", 60.0f } } },
+        { "fx-advanced-chorus", maker<AdvancedTab_5>(), { { "paramFXChoices", 2.0f }, { "paramChorusLevel", 60.0f } } },
+        { "fx-advanced-amplifier", maker<AdvancedTab_5>(), { { "paramFXChoices", 3.0f }, { "paramAmplevel", 60.0f } } },
+        { "fx-advanced-harmony", maker<AdvancedTab_5>(), { { "paramFXChoices", 4.0f }, { "paramPitchLevel", 60.0f } } },
+        { "fx-advanced-phaser", maker<AdvancedTab_5>(), { { "paramFXChoices", 5.0f }, { "paramPhaserLevel", 60.0f } } },
     };
 }
 
