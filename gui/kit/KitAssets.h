@@ -43,7 +43,25 @@ enum class Picture
     voiceShadowLight,
     voiceShadowDark,
     responseGridLight,
-    responseGridDark
+    responseGridDark,
+    // time views
+    reverbRoom,
+    reverbHall,
+    reverbChamber,
+    reverbPlate,
+    reverbDarkHall,
+    reverbRetro,
+    reverbCathedral,
+    reverbChurch,
+    reverbConcertHall,
+    reverbSmall,
+    reverbMedium,
+    reverbLarge,
+    reverbHuge,
+    timeMeterLight,
+    timeMeterDark,
+    simpleTimeMeterLight,
+    simpleTimeMeterDark
 };
 
 enum class Vector
@@ -109,7 +127,7 @@ struct PixelSize
     int width, height;
 };
 
-inline constexpr std::array<Picture, 32> allPictures {
+inline constexpr std::array<Picture, 49> allPictures {
     Picture::tunerBackdropLight,
     Picture::tunerBackdropDark,
     Picture::sectionColumnLight,
@@ -141,7 +159,24 @@ inline constexpr std::array<Picture, 32> allPictures {
     Picture::voiceShadowLight,
     Picture::voiceShadowDark,
     Picture::responseGridLight,
-    Picture::responseGridDark
+    Picture::responseGridDark,
+    Picture::reverbRoom,
+    Picture::reverbHall,
+    Picture::reverbChamber,
+    Picture::reverbPlate,
+    Picture::reverbDarkHall,
+    Picture::reverbRetro,
+    Picture::reverbCathedral,
+    Picture::reverbChurch,
+    Picture::reverbConcertHall,
+    Picture::reverbSmall,
+    Picture::reverbMedium,
+    Picture::reverbLarge,
+    Picture::reverbHuge,
+    Picture::timeMeterLight,
+    Picture::timeMeterDark,
+    Picture::simpleTimeMeterLight,
+    Picture::simpleTimeMeterDark
 };
 inline constexpr std::array<Vector, 41> allVectors {
     Vector::logo,
