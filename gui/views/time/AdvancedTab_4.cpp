@@ -70,9 +70,9 @@ AdvancedTab_4::AdvancedTab_4 (Context& viewContext)
 AdvancedTab_4::~AdvancedTab_4()
 {
     pingPongAttachment.reset();
-    for (auto* attachment : { &rateAttachment, &feedbackAttachment, &widthAttachment, &delayAttachment,
-                              &diffusionAttachment, &dampingAttachment, &roomSizeAttachment, &decayAttachment,
-                              &reverbAttachment })
+    for (auto* attachment :
+         { &rateAttachment, &feedbackAttachment, &widthAttachment, &delayAttachment, &diffusionAttachment,
+           &dampingAttachment, &roomSizeAttachment, &decayAttachment, &reverbAttachment })
         attachment->reset();
     for (auto* slider : { &reverbSlider, &decayKnob, &roomSizeKnob, &dampingKnob, &diffusionKnob, &delaySlider,
                           &widthKnob, &feedbackKnob, &rateKnob })

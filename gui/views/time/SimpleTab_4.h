@@ -12,8 +12,7 @@
 // reverb-type carousel (an arrow click also loads the type's room, decay, damping and
 // diffusion) and the compact meter panel with the duck knobs. The Rate knob follows the
 // sync choice from any thread: the listener stores the index, a message-thread timer applies it.
-class SimpleTab_4 : public SectionView,
-                    private juce::Timer
+class SimpleTab_4 : public SectionView, private juce::Timer
 {
 public:
     using Context = TimeViewContext;

@@ -24,10 +24,11 @@ TimeMeterPanel::TimeMeterPanel (TimeViewContext& viewContext, const Form& form)
       darkPicture (KitAssets::picture (form.darkPicture))
 {
     const std::pair<juce::Label*, const char*> labels[] = {
-        { &reverbTitle, "REVERB" }, { &delayTitle, "DELAY" }, { &reverbIn, "IN" },   { &reverbOut, "OUT" },
+        { &reverbTitle, "REVERB" }, { &delayTitle, "DELAY" }, { &reverbIn, "IN" },  { &reverbOut, "OUT" },
         { &reverbDuck, "DUCK" },    { &delayIn, "IN" },       { &delayOut, "OUT" }, { &delayDuck, "DUCK" },
     };
-    const auto titleFont = getBaiJamjureeBoldFont().withPointHeight (form.titlePointHeight).withExtraKerningFactor (0.07f);
+    const auto titleFont =
+        getBaiJamjureeBoldFont().withPointHeight (form.titlePointHeight).withExtraKerningFactor (0.07f);
     const auto smallFont = getInterSemiBoldFont().withPointHeight (7.0f);
     for (const auto& [label, text] : labels)
     {
@@ -61,7 +62,8 @@ TimeMeterPanel::TimeMeterPanel (TimeViewContext& viewContext, const Form& form)
 
     const auto& ids = context.ids();
     auto& state = context.parameterState();
-    const auto bind = [&] (juce::Slider& knob, const juce::String& id) -> std::unique_ptr<juce::SliderParameterAttachment>
+    const auto bind = [&] (juce::Slider& knob,
+                           const juce::String& id) -> std::unique_ptr<juce::SliderParameterAttachment>
     {
         addAndMakeVisible (knob);
         knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
@@ -99,7 +101,8 @@ void TimeMeterPanel::setDarkMode (bool dark)
     if (duckLook.arrows != nullptr)
         duckLook.arrows->replaceColour (dark ? grey : pale, dark ? pale : grey);
     duckLook.textColour = textColour;
-    for (auto* label : { &reverbTitle, &delayTitle, &reverbIn, &reverbOut, &reverbDuck, &delayIn, &delayOut, &delayDuck })
+    for (auto* label :
+         { &reverbTitle, &delayTitle, &reverbIn, &reverbOut, &reverbDuck, &delayIn, &delayOut, &delayDuck })
         label->setColour (juce::Label::textColourId, textColour);
     for (auto& bar : levelBars)
     {

@@ -15,8 +15,7 @@
 // or fall moved. Levels below the context's meter floor read empty; the bars span floor to
 // 0 dB. The two time views' panels derive from it with their own form and layout.
 // Message thread only.
-class TimeMeterPanel : public juce::Component,
-                       private juce::Timer
+class TimeMeterPanel : public juce::Component, private juce::Timer
 {
 public:
     struct Form

@@ -13,10 +13,18 @@ std::vector<juce::Image> reverbTypes (const juce::StringArray& typeNames)
         P picture;
     };
     static constexpr Named named[] = {
-        { "Room", P::reverbRoom },           { "Hall", P::reverbHall },         { "Chamber", P::reverbChamber },
-        { "Plate", P::reverbPlate },         { "Dark Hall", P::reverbDarkHall }, { "Retro", P::reverbRetro },
-        { "Cathedral", P::reverbCathedral }, { "Church", P::reverbChurch },     { "Concert Hall", P::reverbConcertHall },
-        { "Small", P::reverbSmall },         { "Medium", P::reverbMedium },     { "Large", P::reverbLarge },
+        { "Room", P::reverbRoom },
+        { "Hall", P::reverbHall },
+        { "Chamber", P::reverbChamber },
+        { "Plate", P::reverbPlate },
+        { "Dark Hall", P::reverbDarkHall },
+        { "Retro", P::reverbRetro },
+        { "Cathedral", P::reverbCathedral },
+        { "Church", P::reverbChurch },
+        { "Concert Hall", P::reverbConcertHall },
+        { "Small", P::reverbSmall },
+        { "Medium", P::reverbMedium },
+        { "Large", P::reverbLarge },
         { "Huge", P::reverbHuge },
     };
     std::vector<juce::Image> pictures;

@@ -13,7 +13,11 @@ namespace
 class FloorContext final : public TimeViewContext
 {
 public:
-    FloorContext (TimeViewContext& wrapped, float floorDb) : inner (wrapped), floor (floorDb) {}
+    FloorContext (TimeViewContext& wrapped, float floorDb)
+        : inner (wrapped),
+          floor (floorDb)
+    {
+    }
 
     juce::AudioProcessorValueTreeState& parameterState() override { return inner.parameterState(); }
     juce::UndoManager* undoManager() override { return inner.undoManager(); }
@@ -34,7 +38,8 @@ private:
 
 struct MeterRig
 {
-    explicit MeterRig (bool extraSet) : isExtra (extraSet)
+    explicit MeterRig (bool extraSet)
+        : isExtra (extraSet)
     {
         harness.prepare();
         context = MainViewContexts::makeTime (harness.processor, isExtra);
@@ -47,8 +52,8 @@ struct MeterRig
     void publish (float reverbDb, float delayDb, float reverbDuckDb, float delayDuckDb)
     {
         auto& t = time();
-        for (auto* level : { &t.reverbInputLevelLeft, &t.reverbInputLevelRight, &t.reverbOutputLevelLeft,
-                             &t.reverbOutputLevelRight })
+        for (auto* level :
+             { &t.reverbInputLevelLeft, &t.reverbInputLevelRight, &t.reverbOutputLevelLeft, &t.reverbOutputLevelRight })
             level->store (reverbDb);
         for (auto* level :
              { &t.delay.inputLevelLeft, &t.delay.inputLevelRight, &t.delay.outputLevelLeft, &t.delay.outputLevelRight })

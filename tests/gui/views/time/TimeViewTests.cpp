@@ -1,6 +1,7 @@
 #include "gui/editor/views/MainTab.h"
 #include "gui/views/time/AdvancedTab_4.h"
 #include "gui/views/time/SimpleTab_4.h"
+#include "gui/views/time/TimeViewPictures.h"
 #include "tests/support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,8 @@ namespace
 template <typename View>
 struct TimeViewRig
 {
-    explicit TimeViewRig (bool extraSet, int outputs = 2) : isExtra (extraSet)
+    explicit TimeViewRig (bool extraSet, int outputs = 2)
+        : isExtra (extraSet)
     {
         harness.prepare (48000.0, 512, outputs, outputs);
     }
@@ -56,7 +58,7 @@ template <typename View>
 struct ControlRow
 {
     const char* name;
-    std::function<juce::Component& (View&)> control;
+    std::function<juce::Component&(View&)> control;
     TimeParameter parameter;
 };
 
@@ -226,7 +228,8 @@ TEST (TimeViews, RateFollowsDelaySyncSetFromAWorkerThread)
         for (const auto index : { 2, 9, 0 })
         {
             auto* sync = rig.harness.processor.apvts.getParameter (rig.id (TimeParameter::delaySync));
-            std::thread automation ([sync, index] { sync->setValueNotifyingHost (sync->convertTo0to1 ((float) index)); });
+            std::thread automation ([sync, index]
+                                    { sync->setValueNotifyingHost (sync->convertTo0to1 ((float) index)); });
             automation.join();
             rig.pumpMessages (100);
             // Automation is never overwritten by the knob's older value.
@@ -296,4 +299,30 @@ TEST (TimeViews, SimpleViewBypassLeavesTheDuckKnobsUsable)
     EXPECT_FALSE (view.carousel.rightArrowButton.isEnabled());
     EXPECT_TRUE (view.meterSection.delayDuckKnob.isEnabled());
     EXPECT_TRUE (view.meterSection.reverbDuckKnob.isEnabled());
+}
+
+TEST (TimeViews, EveryReverbTypeOfBothSetsHasItsOwnPicture)
+{
+    ProcessorHarness harness;
+    for (const auto* ids : { &mainTimeIds, &extraTimeIds })
+    {
+        auto* type = dynamic_cast<juce::AudioParameterChoice*> (harness.processor.apvts.getParameter (ids->reverbType));
+        ASSERT_NE (type, nullptr);
+        const auto pictures = TimeViewPictures::reverbTypes (type->choices);
+        ASSERT_EQ ((int) pictures.size(), type->choices.size());
+        for (size_t i = 0; i < pictures.size(); ++i)
+        {
+            SCOPED_TRACE (type->choices[(int) i]);
+            ASSERT_TRUE (pictures[i].isValid());
+            for (size_t j = 0; j < i; ++j)
+            {
+                auto differing = 0;
+                for (int y = 0; y < pictures[i].getHeight(); y += 3)
+                    for (int x = 0; x < pictures[i].getWidth(); x += 3)
+                        differing += pictures[i].getPixelAt (x, y) != pictures[j].getPixelAt (x, y) ? 1 : 0;
+                EXPECT_GT (differing, 20) << "looks like " << type->choices[(int) j];
+            }
+        }
+    }
+    EXPECT_FALSE (TimeViewPictures::reverbTypes ({ "No Such Space" })[0].isValid());
 }
