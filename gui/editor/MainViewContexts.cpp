@@ -114,6 +114,9 @@ public:
     {
     }
 
+    void applyReverbTypeDefaults (int reverbType) override { processor.applyReverbTypeDefaults (reverbType, isExtra); }
+    int outputChannelCount() const override { return processor.getTotalNumOutputChannels(); }
+
 private:
     static TimeReadout readTime (const Processor& p, bool extra)
     {

@@ -110,6 +110,24 @@ const PictureRow pictureRows[] = {
     { Picture::fxAmplifierCard, { ZelEditorAssets::FxAmplifierCard_png, ZelEditorAssets::FxAmplifierCard_pngSize }, { 201, 135 } },
     { Picture::fxHarmonyCard, { ZelEditorAssets::FxHarmonyCard_png, ZelEditorAssets::FxHarmonyCard_pngSize }, { 201, 135 } },
     { Picture::fxPhaserCard, { ZelEditorAssets::FxPhaserCard_png, ZelEditorAssets::FxPhaserCard_pngSize }, { 201, 135 } },
+    // time views
+    { Picture::reverbRoom, { ZelEditorAssets::ReverbRoom_png, ZelEditorAssets::ReverbRoom_pngSize }, { 201, 135 } },
+    { Picture::reverbHall, { ZelEditorAssets::ReverbHall_png, ZelEditorAssets::ReverbHall_pngSize }, { 201, 135 } },
+    { Picture::reverbChamber, { ZelEditorAssets::ReverbChamber_png, ZelEditorAssets::ReverbChamber_pngSize }, { 201, 135 } },
+    { Picture::reverbPlate, { ZelEditorAssets::ReverbPlate_png, ZelEditorAssets::ReverbPlate_pngSize }, { 201, 135 } },
+    { Picture::reverbDarkHall, { ZelEditorAssets::ReverbDarkHall_png, ZelEditorAssets::ReverbDarkHall_pngSize }, { 201, 135 } },
+    { Picture::reverbRetro, { ZelEditorAssets::ReverbRetro_png, ZelEditorAssets::ReverbRetro_pngSize }, { 201, 135 } },
+    { Picture::reverbCathedral, { ZelEditorAssets::ReverbCathedral_png, ZelEditorAssets::ReverbCathedral_pngSize }, { 201, 135 } },
+    { Picture::reverbChurch, { ZelEditorAssets::ReverbChurch_png, ZelEditorAssets::ReverbChurch_pngSize }, { 201, 135 } },
+    { Picture::reverbConcertHall, { ZelEditorAssets::ReverbConcertHall_png, ZelEditorAssets::ReverbConcertHall_pngSize }, { 201, 135 } },
+    { Picture::reverbSmall, { ZelEditorAssets::ReverbSmall_png, ZelEditorAssets::ReverbSmall_pngSize }, { 201, 135 } },
+    { Picture::reverbMedium, { ZelEditorAssets::ReverbMedium_png, ZelEditorAssets::ReverbMedium_pngSize }, { 201, 135 } },
+    { Picture::reverbLarge, { ZelEditorAssets::ReverbLarge_png, ZelEditorAssets::ReverbLarge_pngSize }, { 201, 135 } },
+    { Picture::reverbHuge, { ZelEditorAssets::ReverbHuge_png, ZelEditorAssets::ReverbHuge_pngSize }, { 201, 135 } },
+    { Picture::timeMeterLight, { ZelEditorAssets::TimeMeterLight_png, ZelEditorAssets::TimeMeterLight_pngSize }, { 195, 294 } },
+    { Picture::timeMeterDark, { ZelEditorAssets::TimeMeterDark_png, ZelEditorAssets::TimeMeterDark_pngSize }, { 195, 294 } },
+    { Picture::simpleTimeMeterLight, { ZelEditorAssets::SimpleTimeMeterLight_png, ZelEditorAssets::SimpleTimeMeterLight_pngSize }, { 234, 342 } },
+    { Picture::simpleTimeMeterDark, { ZelEditorAssets::SimpleTimeMeterDark_png, ZelEditorAssets::SimpleTimeMeterDark_pngSize }, { 234, 342 } },
 };
 
 struct VectorRow

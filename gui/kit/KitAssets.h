@@ -62,7 +62,25 @@ enum class Picture
     fxChorusCard,
     fxAmplifierCard,
     fxHarmonyCard,
-    fxPhaserCard
+    fxPhaserCard,
+    // time views
+    reverbRoom,
+    reverbHall,
+    reverbChamber,
+    reverbPlate,
+    reverbDarkHall,
+    reverbRetro,
+    reverbCathedral,
+    reverbChurch,
+    reverbConcertHall,
+    reverbSmall,
+    reverbMedium,
+    reverbLarge,
+    reverbHuge,
+    timeMeterLight,
+    timeMeterDark,
+    simpleTimeMeterLight,
+    simpleTimeMeterDark
 };
 
 enum class Vector
@@ -131,7 +149,7 @@ struct PixelSize
     int width, height;
 };
 
-inline constexpr std::array<Picture, 48> allPictures {
+inline constexpr std::array<Picture, 65> allPictures {
     Picture::tunerBackdropLight,
     Picture::tunerBackdropDark,
     Picture::sectionColumnLight,
@@ -179,7 +197,24 @@ inline constexpr std::array<Picture, 48> allPictures {
     Picture::fxChorusCard,
     Picture::fxAmplifierCard,
     Picture::fxHarmonyCard,
-    Picture::fxPhaserCard
+    Picture::fxPhaserCard,
+    Picture::reverbRoom,
+    Picture::reverbHall,
+    Picture::reverbChamber,
+    Picture::reverbPlate,
+    Picture::reverbDarkHall,
+    Picture::reverbRetro,
+    Picture::reverbCathedral,
+    Picture::reverbChurch,
+    Picture::reverbConcertHall,
+    Picture::reverbSmall,
+    Picture::reverbMedium,
+    Picture::reverbLarge,
+    Picture::reverbHuge,
+    Picture::timeMeterLight,
+    Picture::timeMeterDark,
+    Picture::simpleTimeMeterLight,
+    Picture::simpleTimeMeterDark
 };
 inline constexpr std::array<Vector, 43> allVectors {
     Vector::logo,

@@ -31,7 +31,8 @@ SectionView::Setup distortion (DistortionViewContext& context)
 SectionView::Setup time (TimeViewContext& context)
 {
     const auto& ids = context.ids();
-    return { ids[TimeParameter::bypass], ids[TimeParameter::reverbType], resetQuestion ("Time"), {} };
+    return { ids[TimeParameter::bypass], ids[TimeParameter::reverbType],
+             "Are you sure you want to reset all Reverb and\nDelay parameters to their default values?", {} };
 }
 
 SectionView::Setup fx (FxViewContext& context)

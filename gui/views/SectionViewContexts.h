@@ -48,6 +48,12 @@ class DistortionViewContext : public SectionViewContext<DistortionIds, Distortio
 
 class TimeViewContext : public SectionViewContext<TimeIds, TimeReadout>
 {
+public:
+    // Sets the set's room size, damping, diffusion and decay to the reverb type's values, as a
+    // user would (one host gesture each).
+    virtual void applyReverbTypeDefaults (int reverbType) = 0;
+    // The plug-in's output channels; below two the delay's stereo controls do nothing.
+    virtual int outputChannelCount() const = 0;
 };
 
 class FxViewContext : public SectionViewContext<FxIds, FxReadout>

@@ -17,11 +17,13 @@ void TimeMeterSectionDuckSliderLAF::drawRotarySlider (juce::Graphics& g, int xi,
     const auto over = slider.isMouseOver();
     g.setFont (font);
     g.setColour (over ? textColour : textColour.withAlpha ((juce::uint8) 0xCC));
-    g.drawText (SliderValueText::duckAmount (slider.getName(), slider.getValue()), juce::Rectangle<float> (x, y, w, h),
-                juce::Justification::centredLeft, true);
+    // The text keeps clear of the arrow sign, narrowing a little where the field is tight.
+    const auto aw = arrows != nullptr ? juce::jmin (w, 12.0f) : 0.0f;
+    g.drawFittedText (SliderValueText::duckAmount (slider.getName(), slider.getValue()),
+                      juce::Rectangle<float> (x, y, juce::jmax (w - aw - 2.0f, 0.0f), h).toNearestInt(),
+                      juce::Justification::centredLeft, 1, 0.8f);
     if (arrows != nullptr)
     {
-        const auto aw = juce::jmin (w, 12.0f);
         arrows->drawWithin (g, { x + w - aw, y + 6.0f, aw, juce::jmax (h - 12.0f, 0.0f) },
                             juce::RectanglePlacement::xRight | juce::RectanglePlacement::yMid, over ? 1.0f : 0.5f);
     }
