@@ -91,6 +91,11 @@ const PictureRow pictureRows[] = {
     { Picture::responseGridDark,
       { ZelEditorAssets::ResponseGridDark_png, ZelEditorAssets::ResponseGridDark_pngSize },
       { 480, 324 } },
+    // distortion model cards
+    { Picture::distModelTape, { ZelEditorAssets::DistModelTape_png, ZelEditorAssets::DistModelTape_pngSize }, { 201, 135 } },
+    { Picture::distModelSoftClipper, { ZelEditorAssets::DistModelSoftClipper_png, ZelEditorAssets::DistModelSoftClipper_pngSize }, { 201, 135 } },
+    { Picture::distModelTube, { ZelEditorAssets::DistModelTube_png, ZelEditorAssets::DistModelTube_pngSize }, { 201, 135 } },
+    { Picture::distModelFuzz, { ZelEditorAssets::DistModelFuzz_png, ZelEditorAssets::DistModelFuzz_pngSize }, { 201, 135 } },
 };
 
 struct VectorRow
