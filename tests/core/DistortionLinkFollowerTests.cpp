@@ -81,13 +81,14 @@ TEST (DistortionLinkFollower, ADriveChangeOnAnotherThreadOnlyFlagsAndTheMessageT
 
     // As host automation on the audio thread: the follower's part allocates nothing there.
     long allocations = -1;
-    std::thread automation ([&]
-                            {
-                                const auto target = drive->convertTo0to1 (12.0f);
-                                AllocationScope scope;
-                                drive->setValueNotifyingHost (target);
-                                allocations = scope.allocations();
-                            });
+    std::thread automation (
+        [&]
+        {
+            const auto target = drive->convertTo0to1 (12.0f);
+            AllocationScope scope;
+            drive->setValueNotifyingHost (target);
+            allocations = scope.allocations();
+        });
     automation.join();
     EXPECT_EQ (allocations, 0);
     EXPECT_TRUE (harness.processor.mainDistortionLink.isPending());

@@ -3,7 +3,8 @@
 #include "gui/views/distortion/DistortionKnobs.h"
 #include "gui/views/distortion/DistortionModelCards.h"
 
-SimpleTab_3::SimpleTab_3 (Context& viewContext) : SectionView (viewContext, DistortionModelCards::setup (viewContext))
+SimpleTab_3::SimpleTab_3 (Context& viewContext)
+    : SectionView (viewContext, DistortionModelCards::setup (viewContext))
 {
     DistortionKnobs::setUp (drive, largeLook, "Controls the amount of distortion/saturation.");
     driveAttachment = addSlider (drive, viewContext.ids().drive);

@@ -21,7 +21,8 @@ const DistortionIds& idsOf (bool isExtra)
 template <typename View>
 struct ViewRig
 {
-    explicit ViewRig (bool isExtra) : context (MainViewContexts::makeDistortion (harness.processor, isExtra))
+    explicit ViewRig (bool isExtra)
+        : context (MainViewContexts::makeDistortion (harness.processor, isExtra))
     {
         view = std::make_unique<View> (*context);
         view->setSize (190, 563);
@@ -103,8 +104,7 @@ TEST (DistortionViews, EachAdvancedControlMovesOnlyItsOwnParameter)
         }
         expectOnlyParameterMoves (rig.harness, ids.link, 0.0f,
                                   [&] { view.link.setToggleState (false, juce::sendNotificationSync); });
-        expectOnlyParameterMoves (rig.harness, ids.model, 1.0f,
-                                  [&] { stepCarousel (view); });
+        expectOnlyParameterMoves (rig.harness, ids.model, 1.0f, [&] { stepCarousel (view); });
         expectOnlyParameterMoves (rig.harness, ids.bypass, 1.0f,
                                   [&] { view.bypassButton.setToggleState (true, juce::sendNotificationSync); });
     }
@@ -123,11 +123,10 @@ TEST (DistortionViews, TheSimpleViewsDriveAndCarouselMoveOnlyTheirSet)
         expectOnlyParameterMoves (rig.harness, ids.drive, 12.0f,
                                   [&] { view.drive.setValue (12.0, juce::sendNotificationSync); });
         // Held, the knob reads its share of the range.
-        EXPECT_EQ (SliderValueText::percentOfRange (view.drive.getValue(), view.drive.getMinimum(),
-                                                    view.drive.getMaximum()),
-                   "50%");
-        expectOnlyParameterMoves (rig.harness, ids.model, 1.0f,
-                                  [&] { stepCarousel (view); });
+        EXPECT_EQ (
+            SliderValueText::percentOfRange (view.drive.getValue(), view.drive.getMinimum(), view.drive.getMaximum()),
+            "50%");
+        expectOnlyParameterMoves (rig.harness, ids.model, 1.0f, [&] { stepCarousel (view); });
     }
 }
 
@@ -286,11 +285,12 @@ TEST (DistortionViews, FrameAsksAboutTheDistortionAndShowsOneCardPerModel)
 {
     ViewRig<SimpleTab_3> rig (false);
     const auto setup = DistortionModelCards::setup (*rig.context);
-    EXPECT_EQ (setup.resetMessage, "Are you sure you want to reset all\nDistortion parameters to their default values?");
+    EXPECT_EQ (setup.resetMessage,
+               "Are you sure you want to reset all\nDistortion parameters to their default values?");
     EXPECT_EQ (setup.bypassId, mainDistortionIds.bypass);
     EXPECT_EQ (setup.choiceId, mainDistortionIds.model);
-    auto* model = dynamic_cast<juce::AudioParameterChoice*> (
-        rig.harness.processor.apvts.getParameter (mainDistortionIds.model));
+    auto* model =
+        dynamic_cast<juce::AudioParameterChoice*> (rig.harness.processor.apvts.getParameter (mainDistortionIds.model));
     ASSERT_NE (model, nullptr);
     ASSERT_EQ ((int) setup.pictures.size(), model->choices.size());
     for (const auto& card : setup.pictures)
