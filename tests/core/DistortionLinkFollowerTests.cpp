@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 // The distortion's output follows its drive while the In/Out link is on, with no editor open.
@@ -73,30 +75,52 @@ TEST (DistortionLinkFollower, LinkOffLeavesTheOutputAloneAndSwitchingItOnCatches
     }
 }
 
-TEST (DistortionLinkFollower, ADriveChangeOnAnotherThreadOnlyFlagsAndTheMessageThreadFollows)
+TEST (DistortionLinkFollower, ConcurrentDriveAutomationOnlyFlagsAndTheMessageThreadFollows)
 {
     ProcessorHarness harness;
     auto* drive = harness.processor.apvts.getParameter (mainDistortionIds.drive);
     ASSERT_NE (drive, nullptr);
 
-    // As host automation on the audio thread: the follower's part allocates nothing there.
+    // As host automation on the audio thread while the message thread runs its timers: the
+    // follower's part allocates nothing there, and the output ends on the last drive.
     long allocations = -1;
+    std::atomic<bool> done { false };
     std::thread automation (
         [&]
         {
-            const auto target = drive->convertTo0to1 (12.0f);
+            juce::Array<float> targets;
+            for (int step = 0; step <= 200; ++step)
+                targets.add (drive->convertTo0to1 (24.0f * (float) (step % 7) / 6.0f));
+            targets.add (drive->convertTo0to1 (12.0f));
             AllocationScope scope;
-            drive->setValueNotifyingHost (target);
+            for (const auto target : targets)
+            {
+                drive->setValueNotifyingHost (target);
+                std::this_thread::sleep_for (std::chrono::microseconds (200));
+            }
             allocations = scope.allocations();
+            done = true;
         });
+    while (! done.load())
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     automation.join();
     EXPECT_EQ (allocations, 0);
-    EXPECT_TRUE (harness.processor.mainDistortionLink.isPending());
-    EXPECT_NEAR (harness.getParameter (mainDistortionIds.output), 0.0f, 1e-3f);
 
     // No editor: the processor's own timer on the message thread brings the output in line.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    EXPECT_FALSE (harness.processor.mainDistortionLink.isPending());
     EXPECT_NEAR (harness.getParameter (mainDistortionIds.output), -12.0f, 1e-3f);
+}
+
+TEST (DistortionLinkFollower, ANonMessageThreadChangeWaitsForTheService)
+{
+    ProcessorHarness harness;
+    std::thread automation ([&] { harness.setParameter (extraDistortionIds.drive, 6.0f); });
+    automation.join();
+    EXPECT_TRUE (harness.processor.extraDistortionLink.isPending());
+    EXPECT_NEAR (harness.getParameter (extraDistortionIds.output), 0.0f, 1e-3f);
+    harness.processor.serviceAsyncRequests();
+    EXPECT_NEAR (harness.getParameter (extraDistortionIds.output), -6.0f, 1e-3f);
 }
 
 TEST (DistortionLinkFollower, WorksOnAnyParameterStateAndTellsTheHostOneGesture)
