@@ -30,4 +30,6 @@ void ZELBasePluginAudioProcessor::handleAsyncUpdate()
 
     LatencyAnnouncement::announce (*this, pendingLatency);
     tuner.serviceRequests();
+    mainDistortionLink.service();
+    extraDistortionLink.service();
 }

@@ -24,6 +24,8 @@ ZELBasePluginAudioProcessor::ZELBasePluginAudioProcessor()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, &undoManager, "parameters", createParameterLayout()),
+      mainDistortionLink (apvts, mainDistortionIds, [this] { requestAsyncUpdate(); }),
+      extraDistortionLink (apvts, extraDistortionIds, [this] { requestAsyncUpdate(); }),
       tuner (TunerStageHost { *this, apvts, [this] { requestAsyncUpdate(); } },
              std::make_shared<PSOLA_Tuner::ParamsAdapter> (apvts)),
       dryWetMixer (0)

@@ -6,6 +6,7 @@
 #include "core/SectionOrder.h"
 #include "core/frame/BusRule.h"
 #include "core/frame/ControlThreadGuard.h"
+#include "core/frame/DistortionLinkFollower.h"
 #include "core/frame/TimedBypass.h"
 #include "dsp/distortion/Distortion.h"
 #include "dsp/dynamics/DeEsser.h"
@@ -127,6 +128,9 @@ public:
 
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState apvts;
+    // Each distortion set's output follows its drive while its In/Out link is on (serviced by
+    // handleAsyncUpdate).
+    DistortionLinkFollower mainDistortionLink, extraDistortionLink;
 
     Fifo<juce::AudioBuffer<float>, 2> inputMeterFifo;
     Fifo<juce::AudioBuffer<float>, 2> outputMeterFifo;

@@ -128,6 +128,11 @@ const PictureRow pictureRows[] = {
     { Picture::timeMeterDark, { ZelEditorAssets::TimeMeterDark_png, ZelEditorAssets::TimeMeterDark_pngSize }, { 195, 294 } },
     { Picture::simpleTimeMeterLight, { ZelEditorAssets::SimpleTimeMeterLight_png, ZelEditorAssets::SimpleTimeMeterLight_pngSize }, { 234, 342 } },
     { Picture::simpleTimeMeterDark, { ZelEditorAssets::SimpleTimeMeterDark_png, ZelEditorAssets::SimpleTimeMeterDark_pngSize }, { 234, 342 } },
+    // distortion model cards
+    { Picture::distModelTape, { ZelEditorAssets::DistModelTape_png, ZelEditorAssets::DistModelTape_pngSize }, { 201, 135 } },
+    { Picture::distModelSoftClipper, { ZelEditorAssets::DistModelSoftClipper_png, ZelEditorAssets::DistModelSoftClipper_pngSize }, { 201, 135 } },
+    { Picture::distModelTube, { ZelEditorAssets::DistModelTube_png, ZelEditorAssets::DistModelTube_pngSize }, { 201, 135 } },
+    { Picture::distModelFuzz, { ZelEditorAssets::DistModelFuzz_png, ZelEditorAssets::DistModelFuzz_pngSize }, { 201, 135 } },
 };
 
 struct VectorRow

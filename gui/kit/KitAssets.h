@@ -80,7 +80,12 @@ enum class Picture
     timeMeterLight,
     timeMeterDark,
     simpleTimeMeterLight,
-    simpleTimeMeterDark
+    simpleTimeMeterDark,
+    // distortion model cards
+    distModelTape,
+    distModelSoftClipper,
+    distModelTube,
+    distModelFuzz
 };
 
 enum class Vector
@@ -149,7 +154,7 @@ struct PixelSize
     int width, height;
 };
 
-inline constexpr std::array<Picture, 65> allPictures {
+inline constexpr std::array<Picture, 69> allPictures {
     Picture::tunerBackdropLight,
     Picture::tunerBackdropDark,
     Picture::sectionColumnLight,
@@ -214,7 +219,11 @@ inline constexpr std::array<Picture, 65> allPictures {
     Picture::timeMeterLight,
     Picture::timeMeterDark,
     Picture::simpleTimeMeterLight,
-    Picture::simpleTimeMeterDark
+    Picture::simpleTimeMeterDark,
+    Picture::distModelTape,
+    Picture::distModelSoftClipper,
+    Picture::distModelTube,
+    Picture::distModelFuzz
 };
 inline constexpr std::array<Vector, 43> allVectors {
     Vector::logo,

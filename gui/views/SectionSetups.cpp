@@ -25,7 +25,8 @@ SectionView::Setup eq (EqViewContext& context)
 SectionView::Setup distortion (DistortionViewContext& context)
 {
     const auto& ids = context.ids();
-    return { ids[DistortionParameter::bypass], ids[DistortionParameter::model], resetQuestion ("Saturation"), {} };
+    return { ids[DistortionParameter::bypass], ids[DistortionParameter::model],
+             "Are you sure you want to reset all\nDistortion parameters to their default values?", {} };
 }
 
 SectionView::Setup time (TimeViewContext& context)
