@@ -1,0 +1,14 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
+
+// The carousel pictures of the four distortion models (Tape, Soft Clipper, Tube, Fuzz, in
+// choice order): each model's transfer curve over a faint grid, with its name; 201 x 135.
+namespace DistortionModelPictures
+{
+inline constexpr int width = 201, height = 135;
+
+std::vector<juce::Image> make();
+} // namespace DistortionModelPictures
