@@ -1,7 +1,5 @@
 #include "modules/distortion/DistortionModelPictures.h"
 
-#include "gui/kit/CustomTypefaces.h"
-
 #include <cmath>
 
 namespace
@@ -19,15 +17,20 @@ const Model models[] = {
     { "FUZZ", [] (float x) { return std::tanh (7.0f * x) / std::tanh (7.0f); } },
 };
 
+const juce::Colour backgroundTop { 0xFF3B424D }, backgroundBottom { 0xFF1F2329 };
 const juce::Colour gridColour { 0x338F9BAC };
 const juce::Colour curveColour { 0xFF88C565 };
-const juce::Colour textColour { 0xFF8F9BAC };
 
 juce::Image draw (const Model& model)
 {
     juce::Image image (juce::Image::ARGB, DistortionModelPictures::width, DistortionModelPictures::height, true);
     juce::Graphics g (image);
-    const juce::Rectangle<float> plot { 58.0f, 8.0f, 85.0f, 85.0f };
+    const auto w = static_cast<float> (DistortionModelPictures::width);
+    const auto h = static_cast<float> (DistortionModelPictures::height);
+    g.setGradientFill ({ backgroundTop, w / 2.0f, 0.0f, backgroundBottom, w / 2.0f, h, false });
+    g.fillAll();
+    // The carousel writes the model's name and its dots over the lower part.
+    const juce::Rectangle<float> plot { 66.0f, 10.0f, 69.0f, 66.0f };
 
     g.setColour (gridColour);
     for (int i = 0; i <= 4; ++i)
@@ -52,11 +55,6 @@ juce::Image draw (const Model& model)
     }
     g.setColour (curveColour);
     g.strokePath (path, juce::PathStrokeType (2.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-
-    g.setColour (textColour);
-    g.setFont (getInterSemiBoldFont().withHeight (13.0f));
-    g.drawText (model.name, juce::Rectangle<int> (0, 103, DistortionModelPictures::width, 24),
-                juce::Justification::centred, false);
     return image;
 }
 } // namespace
