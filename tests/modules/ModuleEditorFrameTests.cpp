@@ -158,7 +158,15 @@ TEST (ModuleEditorFrame, ANewInstanceOpensSimpleDarkAtFullSizeAndLeavesTooltipsA
 TEST (ModuleEditorFrame, ViewFollowsTheFlagAfterEveryHandledClick)
 {
     ModuleEditorRig rig;
-    rig.processor.uiState = false;
+    // A host state saved in the advanced view.
+    {
+        AudioPluginAudioProcessor earlier (DistortionModule::product());
+        earlier.uiState = false;
+        juce::MemoryBlock state;
+        earlier.getStateInformation (state);
+        rig.processor.setStateInformation (state.getData(), (int) state.getSize());
+    }
+    ASSERT_FALSE (rig.processor.uiState.load());
     auto& editor = rig.open();
     EXPECT_TRUE (editor.advancedView->isVisible());
     EXPECT_FALSE (editor.simpleView->isVisible());
@@ -296,7 +304,7 @@ TEST (ModuleEditorFrame, PaintsTheFrameAndTheBodyGradientOfItsTheme)
             EXPECT_EQ (image.getPixelAt (point.x, point.y).getARGB(), 0xFF16181Eu) << point.toString();
 
         // Left of the column picture the body shows its gradient from top to bottom.
-        for (const auto y : { 60, 330, 600 })
+        for (const auto y : { 40, 60, 330, 600, 613 })
         {
             const auto proportion = (static_cast<float> (y) + 0.5f - 40.0f) / 574.0f;
             expectColourNear (image.getPixelAt (40, y), juce::Colour (c.top).interpolatedWith (juce::Colour (c.bottom), proportion), 3);
