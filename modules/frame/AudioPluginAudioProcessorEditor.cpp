@@ -9,6 +9,11 @@ namespace
 {
 constexpr int headerHeight = 40, footerHeight = 36;
 
+// The body's gradient and the view switch's accent, light and dark side by side.
+const juce::Colour bodyTopLight { 0xfff0f6ff }, bodyTopDark { 0xff454a52 };
+const juce::Colour bodyBottomLight { 0xffccd5e0 }, bodyBottomDark { 0xff1d2126 };
+const juce::Colour switchAccentLight { 0xff555d6a }, switchAccentDark { 0xff929aa5 };
+
 void selectSize (juce::ComboBox& box, float index)
 {
     box.setSelectedId (std::isfinite (index) ? static_cast<int> (index) : 0, juce::dontSendNotification);
@@ -131,8 +136,8 @@ void AudioPluginAudioProcessorEditor::paint (juce::Graphics& g)
     const auto w = getWidth(), h = getHeight();
     const juce::Rectangle<float> body { 3.0f, (float) headerHeight, (float) juce::jmax (w - 6, 0),
                                         (float) juce::jmax (h - 76, 0) };
-    const auto top = isDarkMode ? juce::Colour (0xff454a52) : juce::Colour (0xfff0f6ff);
-    const auto bottom = isDarkMode ? juce::Colour (0xff1d2126) : juce::Colour (0xffccd5e0);
+    const auto top = isDarkMode ? bodyTopDark : bodyTopLight;
+    const auto bottom = isDarkMode ? bodyBottomDark : bodyBottomLight;
     g.setGradientFill ({ top, body.getCentreX(), body.getY(), bottom, body.getCentreX(), body.getBottom(), false });
     g.fillRoundedRectangle (body, 17.5f);
 
@@ -196,7 +201,7 @@ void AudioPluginAudioProcessorEditor::setDarkMode (bool dark)
     simpleView->setDarkMode (dark);
     advancedView->setDarkMode (dark);
     viewSwitchLAF.darkMode = dark;
-    viewSwitchLAF.textColour = juce::Colour (dark ? 0xff929aa5 : 0xff555d6a);
+    viewSwitchLAF.textColour = dark ? switchAccentDark : switchAccentLight;
     viewSwitch.repaint();
     repaint();
 }
