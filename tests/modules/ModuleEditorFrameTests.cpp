@@ -353,3 +353,41 @@ TEST (ModuleEditorFrame, UndoAndRedoReachTheProcessorsHistory)
     pump (10);
     EXPECT_NEAR (rig.parameter ("distDrive"), 12.0f, 1e-3f);
 }
+
+TEST (ModuleEditorFrame, ViewPlaceAndFooterToggleComeFromTheModulesData)
+{
+    struct Case
+    {
+        const char* name;
+        int viewOffset;
+        bool footerToggle;
+        juce::Rectangle<int> views, viewSwitch, toggle;
+    };
+    const Case cases[] = {
+        { "frame's place, no toggle", 0, false, { 105, 40, 190, 574 }, { 156, 540, 83, 41 }, {} },
+        { "one pixel lower, with the toggle", 1, true, { 105, 41, 190, 573 }, { 156, 541, 83, 41 },
+          { 192, 614, 108, 36 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto product = DistortionModule::product();
+        product.editorViews.viewOffset = c.viewOffset;
+        product.editorViews.showsFooterThemeToggle = c.footerToggle;
+        ModuleEditorRig rig (product);
+        auto& editor = rig.open();
+        EXPECT_EQ (editor.simpleView->getBounds(), c.views);
+        EXPECT_EQ (editor.advancedView->getBounds(), c.views);
+        EXPECT_EQ (editor.viewSwitch.getBounds(), c.viewSwitch);
+        EXPECT_EQ (editor.footerThemeToggle.getBounds(), c.toggle);
+        EXPECT_EQ (editor.settingsButton.getBounds(), juce::Rectangle<int> (300, 614, 87, 36));
+
+        // The footer toggle only re-applies the view; the theme stays.
+        rig.processor.uiState = false;
+        editor.footerThemeToggle.triggerClick();
+        pump (10);
+        EXPECT_TRUE (editor.advancedView->isVisible());
+        EXPECT_TRUE (editor.isDarkMode);
+        EXPECT_TRUE (rig.processor.isShowingLightMode.load());
+    }
+}
