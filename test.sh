@@ -23,6 +23,7 @@ window_tests='Windowed*'
 echo "Window tests under Xvfb"
 HOME="$(mktemp -d)" xvfb-run -a build/zel_tests --gtest_brief=1 --gtest_filter="$window_tests"
 HOME="$(mktemp -d)" xvfb-run -a build/zel_host_tests --gtest_brief=1 --gtest_filter="$window_tests"
+HOME="$(mktemp -d)" xvfb-run -a build/zel_module_tests --gtest_brief=1 --gtest_filter="$window_tests"
 
 # Tests that run threads against each other carry Stress, Torn or Concurrent in their names.
 threaded_tests='*Stress*:*Torn*:*Concurrent*'
@@ -45,7 +46,8 @@ echo "Unit tests under AddressSanitizer"
 HOME="$home" ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options build-address/zel_tests --gtest_brief=1 \
     --gtest_filter="-$window_tests"
 echo "Module tests under AddressSanitizer"
-HOME="$home" ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options build-address/zel_module_tests --gtest_brief=1
+HOME="$home" ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options build-address/zel_module_tests --gtest_brief=1 \
+    --gtest_filter="-$window_tests"
 echo "Host race test under AddressSanitizer, the bundle built with it"
 HOME="$home" ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options \
     build-address/zel_host_tests --gtest_brief=1 --gtest_filter="$host_race_tests"

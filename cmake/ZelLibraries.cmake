@@ -6,7 +6,7 @@
 #   zel_frame    helpers the processors share: the control-thread guard, dry-path delay, meters, state reading,
 #                preset paths, platform folders
 #   zel_gui_kit  looks and widgets (gui/kit), nothing of any processor
-#   zel_views    section view bodies on a view context (gui/views), nothing of any processor
+#   zel_views    section view bodies on a view context and the settings popups (gui/views), nothing of any processor
 #   zel_cantora  the main plug-in's own code: processor, its state and presets, editor
 #   zel_module_frame and zel_module_<name> (ZelModules.cmake): the module plug-ins' frame and sections
 function(zel_collect_sources out_var)
@@ -58,10 +58,10 @@ endif()
 
 zel_collect_sources(ZEL_VIEWS_SOURCES gui/views)
 zel_add_code_library(zel_views SOURCES ${ZEL_VIEWS_SOURCES} LINKS zel_gui_kit zel_dsp)
+target_compile_definitions(zel_views PRIVATE ZEL_VERSION_STRING="${PROJECT_VERSION}")
 
 zel_collect_sources(ZEL_CANTORA_SOURCES
     core/processor core/state core/preset gui/editor)
 list(REMOVE_ITEM ZEL_CANTORA_SOURCES ${ZEL_FRAME_SOURCES})
 list(REMOVE_DUPLICATES ZEL_CANTORA_SOURCES)
 zel_add_code_library(zel_cantora SOURCES ${ZEL_CANTORA_SOURCES} LINKS zel_params zel_frame zel_views)
-target_compile_definitions(zel_cantora PRIVATE ZEL_VERSION_STRING="${PROJECT_VERSION}")

@@ -1,7 +1,7 @@
 # The module plug-ins: the shared module frame, and per module its section code as a library
 # and its bundle. Modules differ only in the arguments below.
 zel_collect_sources(ZEL_MODULE_FRAME_SOURCES modules/frame)
-zel_add_code_library(zel_module_frame SOURCES ${ZEL_MODULE_FRAME_SOURCES} LINKS zel_params zel_frame zel_gui_kit)
+zel_add_code_library(zel_module_frame SOURCES ${ZEL_MODULE_FRAME_SOURCES} LINKS zel_params zel_frame zel_views)
 
 set(ZEL_MODULE_LIBRARIES)
 function(zel_add_module target)

@@ -4,7 +4,7 @@
 #include "core/ids/TunerIds.h"
 #include "gui/editor/EditorPalette.h"
 #include "gui/editor/tabs/ExtendedTabBarButton.h"
-#include "gui/editor/settings/EditorScale.h"
+#include "gui/views/settings/EditorScale.h"
 #include "gui/kit/CustomTypefaces.h"
 #include "gui/kit/KitAssets.h"
 
@@ -43,7 +43,7 @@ ZELBasePluginAudioProcessorEditor::ZELBasePluginAudioProcessorEditor (ZELBasePlu
       services (owner),
       presetPanel (*owner.presetManager),
       tabbedBar (owner),
-      settingsTab (owner),
+      settingsTab (owner.editorSize),
       tuningPanel (owner),
       tunerBackdropLight (KitAssets::picture (KitAssets::Picture::tunerBackdropLight)),
       tunerBackdropDark (KitAssets::picture (KitAssets::Picture::tunerBackdropDark)),
@@ -51,7 +51,7 @@ ZELBasePluginAudioProcessorEditor::ZELBasePluginAudioProcessorEditor (ZELBasePlu
       sectionColumnDark (KitAssets::picture (KitAssets::Picture::sectionColumnDark)),
       contentBackdropDark (KitAssets::picture (KitAssets::Picture::contentBackdropDark)),
       contentBackdropLight (KitAssets::picture (KitAssets::Picture::contentBackdropLight)),
-      scalingPanel (owner),
+      scalingPanel (owner.editorSize),
       logo (KitAssets::vector (KitAssets::Vector::logo)),
       wordmark (KitAssets::vector (KitAssets::Vector::wordmark))
 {

@@ -1,7 +1,23 @@
 #include "modules/distortion/DistortionModule.h"
 
 #include "core/params/ParameterGroups.h"
+#include "modules/distortion/AdvancedDistortionTab.h"
+#include "modules/distortion/DistortionModuleContext.h"
 #include "modules/distortion/DistortionModuleSection.h"
+#include "modules/distortion/DistortionTab.h"
+
+namespace
+{
+std::unique_ptr<SectionView> makeSimpleView (AudioPluginAudioProcessor& processor)
+{
+    return std::make_unique<ModuleTab<DistortionTab>> (DistortionModuleContext::make (processor));
+}
+
+std::unique_ptr<SectionView> makeAdvancedView (AudioPluginAudioProcessor& processor)
+{
+    return std::make_unique<AdvancedDistortionTab> (processor);
+}
+} // namespace
 
 namespace DistortionModule
 {
@@ -13,6 +29,7 @@ const ModuleProduct& product()
         addDistortionParameters,
         BusRule { false },
         [] () -> std::unique_ptr<ModuleSection> { return std::make_unique<DistortionModuleSection>(); },
+        ModuleEditorViews { makeSimpleView, makeAdvancedView },
     };
     return distortion;
 }

@@ -2,6 +2,7 @@
 
 #include "core/frame/LatencyAnnouncement.h"
 #include "core/state/StateReader.h"
+#include "modules/frame/AudioPluginAudioProcessorEditor.h"
 #include "modules/frame/PresetManager.h"
 
 #include <cmath>
@@ -35,6 +36,7 @@ AudioPluginAudioProcessor::AudioPluginAudioProcessor (const ModuleProduct& modul
         parameters.addParameterListener (id, this);
         registeredIds.add (id);
     }
+    section->attachToState (parameters, controlGuard);
 
     controlGuard.start ([this] { LatencyAnnouncement::announce (*this, pendingLatency); },
                         announcementPollMilliseconds);
@@ -63,7 +65,10 @@ bool AudioPluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layou
 juce::AudioProcessorEditor* AudioPluginAudioProcessor::createEditor()
 {
     const auto access = controlGuard.lock();
-    return new juce::GenericAudioProcessorEditor (*this);
+    const auto& views = product.editorViews;
+    if (views.makeSimpleView == nullptr || views.makeAdvancedView == nullptr)
+        return new juce::GenericAudioProcessorEditor (*this);
+    return new AudioPluginAudioProcessorEditor (*this);
 }
 
 void AudioPluginAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)

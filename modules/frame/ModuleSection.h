@@ -5,6 +5,8 @@
 
 #include <vector>
 
+class ControlThreadGuard;
+
 // What a module plug-in runs: one section of the chain under its main ids. The module frame
 // owns it and calls it. Threads: push and prepare off the audio thread; parameterChanged on
 // any thread (a single stored value each); process and latencySamples on the audio thread
@@ -19,6 +21,10 @@ public:
     // Every parameter's current value into the section.
     virtual void push (juce::AudioProcessorValueTreeState& state) = 0;
     virtual void parameterChanged (const juce::String& parameterID, float newValue) = 0;
+    // Where a section hangs its own control-thread helpers on the parameter state (nothing by
+    // default); called once, after the processor's listeners. The section is destroyed before
+    // the state.
+    virtual void attachToState (juce::AudioProcessorValueTreeState&, ControlThreadGuard&) {}
 
     virtual void prepare (const juce::dsp::ProcessSpec& spec) = 0;
     // Processes the block in place; playHead is the host's, possibly null.

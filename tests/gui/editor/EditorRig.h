@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/editor/ZELBasePluginAudioProcessorEditor.h"
+#include "tests/support/PressEvents.h"
 #include "tests/support/ProcessorHarness.h"
 
 #include <memory>
@@ -32,26 +33,3 @@ struct EditorRig
     ProcessorHarness harness;
     std::unique_ptr<ZELBasePluginAudioProcessorEditor> editor;
 };
-
-// A left-button press as the framework delivers it to receiver's handlers.
-inline juce::MouseEvent pressOn (juce::Component& receiver, juce::Point<float> position,
-                                 juce::Component* eventComponent = nullptr)
-{
-    const auto now = juce::Time::getCurrentTime();
-    auto* target = eventComponent != nullptr ? eventComponent : &receiver;
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             position,
-             juce::ModifierKeys::leftButtonModifier,
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             target,
-             target,
-             now,
-             position,
-             now,
-             1,
-             false };
-}

@@ -1,17 +1,18 @@
 #pragma once
 
-#include "core/processor/ZELBasePluginAudioProcessor.h"
 #include "gui/kit/buttons/ScalingPanelLAF.h"
 #include "gui/kit/menus/GeneralComboBoxLAF.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
 
 // The scaling popup shown by a click on the logo: the size choice, the version and a close
 // button. Message thread only.
 class ScalingPanel : public juce::Component, public juce::Button::Listener, public juce::ComboBox::Listener
 {
 public:
-    explicit ScalingPanel (ZELBasePluginAudioProcessor& processor);
+    explicit ScalingPanel (std::atomic<float>& editorSize);
     ~ScalingPanel() override;
 
     void paint (juce::Graphics& g) override;
@@ -23,7 +24,7 @@ public:
     juce::ComboBox sizeCombo;
 
 private:
-    ZELBasePluginAudioProcessor& processor;
+    std::atomic<float>& editorSize;
     juce::Font panelFont;
     juce::Label titleLabel;
 

@@ -1,4 +1,4 @@
-#include "gui/editor/settings/EditorScale.h"
+#include "gui/views/settings/EditorScale.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
-#include "gui/editor/settings/ScalingPanel.h"
+#include "gui/views/settings/ScalingPanel.h"
 
-#include "gui/editor/settings/EditorScale.h"
+#include "gui/views/settings/EditorScale.h"
 #include "gui/kit/CustomTypefaces.h"
 #include "gui/kit/buttons/SettingsPalette.h"
 
@@ -9,8 +9,8 @@ namespace
 using SettingsPalette::brightText, SettingsPalette::outline, SettingsPalette::popupBackground;
 } // namespace
 
-ScalingPanel::ScalingPanel (ZELBasePluginAudioProcessor& owner)
-    : processor (owner),
+ScalingPanel::ScalingPanel (std::atomic<float>& sizeIndex)
+    : editorSize (sizeIndex),
       panelFont (getBaiJamjureeBoldFont().withHeight (12.0f))
 {
     addAndMakeVisible (titleLabel);
@@ -26,7 +26,7 @@ ScalingPanel::ScalingPanel (ZELBasePluginAudioProcessor& owner)
     addAndMakeVisible (sizeCombo);
     sizeCombo.setLookAndFeel (&comboLAF);
     EditorScale::addItems (sizeCombo);
-    sizeCombo.setSelectedId (static_cast<int> (processor.editorSize.load()), juce::dontSendNotification);
+    sizeCombo.setSelectedId (static_cast<int> (editorSize.load()), juce::dontSendNotification);
     sizeCombo.addListener (this);
 }
 
@@ -68,5 +68,5 @@ void ScalingPanel::buttonClicked (juce::Button* button)
 void ScalingPanel::comboBoxChanged (juce::ComboBox* box)
 {
     if (box == &sizeCombo)
-        processor.editorSize = static_cast<float> (sizeCombo.getSelectedId());
+        editorSize = static_cast<float> (sizeCombo.getSelectedId());
 }

@@ -1,10 +1,10 @@
-#include "gui/editor/settings/AdvancedSettingsTab.h"
+#include "gui/views/settings/AdvancedSettingsTab.h"
 
-#include "gui/editor/settings/EditorScale.h"
+#include "gui/views/settings/EditorScale.h"
 #include "gui/kit/buttons/SettingsPalette.h"
 
-AdvancedSettingsTab::AdvancedSettingsTab (ZELBasePluginAudioProcessor& owner)
-    : processor (owner)
+AdvancedSettingsTab::AdvancedSettingsTab (std::atomic<float>& sizeIndex, Layout chosenLayout)
+    : editorSize (sizeIndex), layout (chosenLayout)
 {
     for (auto* child :
          std::initializer_list<juce::Component*> { &showTooltipsToggle, &darkThemeToggle, &closeButton, &sizeCombo })
@@ -19,8 +19,10 @@ AdvancedSettingsTab::AdvancedSettingsTab (ZELBasePluginAudioProcessor& owner)
     sizeCombo.setLookAndFeel (&comboLAF);
     showTooltipsToggle.addListener (this);
 
+    showTooltipsToggle.setVisible (layout == Layout::mainEditor);
+
     EditorScale::addItems (sizeCombo);
-    sizeCombo.setSelectedId (static_cast<int> (processor.editorSize.load()), juce::dontSendNotification);
+    sizeCombo.setSelectedId (static_cast<int> (editorSize.load()), juce::dontSendNotification);
     sizeCombo.addListener (this);
 }
 
@@ -44,13 +46,20 @@ void AdvancedSettingsTab::resized()
     const auto w = getWidth();
     const auto h = getHeight();
     darkThemeToggle.setBounds (41, 17, 100, 25);
-    showTooltipsToggle.setBounds (41, 35, 130, 45);
-    sizeCombo.setBounds (41, 95, 100, 25);
+    if (layout == Layout::mainEditor)
+    {
+        showTooltipsToggle.setBounds (41, 35, 130, 45);
+        sizeCombo.setBounds (41, 95, 100, 25);
+    }
+    else
+    {
+        sizeCombo.setBounds (41, 55, 100, 25);
+    }
     closeButton.setBounds (w - juce::jmin (w, 30), 0, juce::jmin (w, 30), juce::jmin (h, 30));
 }
 
 void AdvancedSettingsTab::comboBoxChanged (juce::ComboBox* box)
 {
     if (box == &sizeCombo)
-        processor.editorSize = static_cast<float> (sizeCombo.getSelectedId());
+        editorSize = static_cast<float> (sizeCombo.getSelectedId());
 }

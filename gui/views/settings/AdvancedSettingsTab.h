@@ -1,17 +1,25 @@
 #pragma once
 
-#include "core/processor/ZELBasePluginAudioProcessor.h"
 #include "gui/kit/buttons/AdvancedSettingsPanelLAF.h"
 #include "gui/kit/menus/GeneralComboBoxLAF.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
+
 // The settings popup above SETTINGS: the tooltip and theme switches (the editor does their
-// work), the size choice and a close button. Message thread only.
+// work), the size choice (written to the editor size index it is given) and a close button.
+// A module editor shows no tooltip switch. Message thread only.
 class AdvancedSettingsTab : public juce::Component, public juce::Button::Listener, public juce::ComboBox::Listener
 {
 public:
-    explicit AdvancedSettingsTab (ZELBasePluginAudioProcessor& processor);
+    enum class Layout
+    {
+        mainEditor,
+        module
+    };
+
+    explicit AdvancedSettingsTab (std::atomic<float>& editorSize, Layout layout = Layout::mainEditor);
     ~AdvancedSettingsTab() override;
 
     void paint (juce::Graphics& g) override;
@@ -25,7 +33,8 @@ public:
     juce::ComboBox sizeCombo;
 
 private:
-    ZELBasePluginAudioProcessor& processor;
+    std::atomic<float>& editorSize;
+    const Layout layout;
 
 public:
     // After the controls they serve, which the destructor detaches first.

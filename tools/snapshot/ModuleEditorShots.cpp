@@ -1,0 +1,100 @@
+#include "ModuleEditorShots.h"
+
+#include "modules/distortion/DistortionModule.h"
+#include "modules/frame/AudioPluginAudioProcessor.h"
+#include "modules/frame/AudioPluginAudioProcessorEditor.h"
+#include "modules/frame/PresetManager.h"
+
+#include <cmath>
+#include <iostream>
+#include <utility>
+#include <vector>
+
+namespace
+{
+struct ModuleShot
+{
+    const char* name;
+    const ModuleProduct& (*product)();
+    // Parameter values (in their own units) set before the tone is played.
+    std::vector<std::pair<const char*, float>> settings {};
+};
+
+const ModuleShot moduleShots[] = {
+    { "distortion", DistortionModule::product, { { "distDrive", 9.0f }, { "distModel", 2.0f } } },
+};
+
+void playTone (AudioPluginAudioProcessor& processor, double seconds)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 512;
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    auto phase = 0.0;
+    for (int b = 0; b < static_cast<int> (seconds * rate) / blockSize; ++b)
+    {
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const auto sample = static_cast<float> (0.3 * std::sin (phase));
+            phase += juce::MathConstants<double>::twoPi * 220.0 / rate;
+            block.setSample (0, i, sample);
+            block.setSample (1, i, sample);
+        }
+        processor.processBlock (block, midi);
+    }
+}
+
+enum class Popup
+{
+    none,
+    settings,
+    scaling
+};
+
+bool render (const ModuleShot& shot, bool simple, bool dark, const juce::File& folder, Popup popup = Popup::none)
+{
+    AudioPluginAudioProcessor processor (shot.product());
+    processor.prepareToPlay (48000.0, 512);
+    processor.uiState = simple;
+    processor.isShowingLightMode = dark;
+    for (const auto& [id, value] : shot.settings)
+        if (auto* parameter = processor.parameters.getParameter (id))
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    playTone (processor, 0.5);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    if (auto* frame = dynamic_cast<AudioPluginAudioProcessorEditor*> (editor.get()))
+    {
+        frame->settingsTab.setVisible (popup == Popup::settings);
+        frame->scalingPanel.setVisible (popup == Popup::scaling);
+    }
+    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+
+    const juce::String popupName = popup == Popup::settings ? "-settings" : popup == Popup::scaling ? "-scaling" : "";
+    const auto file = folder.getChildFile ("module-" + juce::String (shot.name) + (simple ? "-simple" : "-advanced")
+                                           + popupName + (dark ? "-dark" : "-light") + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat png;
+    const auto written = out.openedOk() && png.writeImageToStream (image, out);
+    std::cout << (written ? "wrote " : "could not write ") << file.getFullPathName() << "\n";
+    editor.reset();
+    return written;
+}
+} // namespace
+
+bool renderModuleEditors (const juce::File& folder, const juce::File& presetRoot)
+{
+    Service::PresetManager::setPresetRoot (presetRoot);
+    auto ok = true;
+    for (const auto& shot : moduleShots)
+        for (const auto simple : { true, false })
+            for (const auto dark : { true, false })
+                ok = render (shot, simple, dark, folder) && ok;
+    // The popups over the simple view.
+    for (const auto& shot : moduleShots)
+        for (const auto popup : { Popup::settings, Popup::scaling })
+            ok = render (shot, true, true, folder, popup) && ok;
+    return ok;
+}
