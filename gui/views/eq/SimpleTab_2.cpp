@@ -1,6 +1,7 @@
 #include "gui/views/eq/SimpleTab_2.h"
 
 #include "gui/kit/KitAssets.h"
+#include "gui/views/SectionSetups.h"
 
 namespace
 {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "gui/kit/knobs/FigmaSliderWhiteMediumLAF.h"
-#include "gui/views/SectionSetups.h"
 #include "gui/views/SectionView.h"
 #include "gui/views/eq/LowCutSlider.h"
 #include "gui/views/eq/ResponseCurve.h"

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
 #include <functional>
 #include <map>
+#include <thread>
 
 // The EQ simple view on the main and the extra set of a prepared processor.
 namespace
@@ -248,4 +251,41 @@ TEST (LowCutSlider, InnerSliderTakesTheBottom40PixelsInset5)
         slider.setSize (c.width, c.height);
         EXPECT_EQ (slider.slider.getBounds(), c.inner) << c.width << " x " << c.height;
     }
+}
+
+// Host automation and blocks on an audio thread while the view paints its curve: the curve
+// reads only published copies and a flag (run under the thread sanitizer).
+TEST (SimpleTab2Concurrent, CurvePaintsBesideProcessingAndAutomation)
+{
+    ViewRig rig (false);
+    rig.harness.isolateSection (1, false);
+    auto& view = rig.build();
+    auto* gain = rig.harness.processor.apvts.getParameter ("lowPeakGain");
+    ASSERT_NE (gain, nullptr);
+
+    std::atomic<bool> done { false };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> block (2, rig.harness.blockSize);
+        block.clear();
+        for (int i = 0; i < 300; ++i)
+        {
+            if (i % 10 == 0)
+                gain->setValueNotifyingHost (gain->convertTo0to1 (i % 20 == 0 ? 12.0f : -12.0f));
+            rig.harness.process (block);
+        }
+        done = true;
+    });
+
+    juce::Image image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true);
+    int paints = 0;
+    while (! done.load() || paints == 0)
+    {
+        juce::Graphics g (image);
+        view.paintEntireComponent (g, false);
+        ++paints;
+    }
+    audio.join();
+
+    const auto bounds = view.responseCurve.curve().getBounds();
+    EXPECT_TRUE (std::isfinite (bounds.getY()) && std::isfinite (bounds.getBottom()));
 }
