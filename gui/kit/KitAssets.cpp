@@ -133,6 +133,11 @@ const PictureRow pictureRows[] = {
     { Picture::distModelSoftClipper, { ZelEditorAssets::DistModelSoftClipper_png, ZelEditorAssets::DistModelSoftClipper_pngSize }, { 201, 135 } },
     { Picture::distModelTube, { ZelEditorAssets::DistModelTube_png, ZelEditorAssets::DistModelTube_pngSize }, { 201, 135 } },
     { Picture::distModelFuzz, { ZelEditorAssets::DistModelFuzz_png, ZelEditorAssets::DistModelFuzz_pngSize }, { 201, 135 } },
+    // EQ style carousel
+    { Picture::eqStyleClassic, { ZelEditorAssets::EqStyleClassic_png, ZelEditorAssets::EqStyleClassic_pngSize }, { 201, 135 } },
+    { Picture::eqStylePop, { ZelEditorAssets::EqStylePop_png, ZelEditorAssets::EqStylePop_pngSize }, { 201, 135 } },
+    { Picture::eqStyleModern, { ZelEditorAssets::EqStyleModern_png, ZelEditorAssets::EqStyleModern_pngSize }, { 201, 135 } },
+    { Picture::eqStyleVintage, { ZelEditorAssets::EqStyleVintage_png, ZelEditorAssets::EqStyleVintage_pngSize }, { 201, 135 } },
 };
 
 struct VectorRow

@@ -85,7 +85,12 @@ enum class Picture
     distModelTape,
     distModelSoftClipper,
     distModelTube,
-    distModelFuzz
+    distModelFuzz,
+    // EQ style carousel
+    eqStyleClassic,
+    eqStylePop,
+    eqStyleModern,
+    eqStyleVintage
 };
 
 enum class Vector
@@ -154,7 +159,7 @@ struct PixelSize
     int width, height;
 };
 
-inline constexpr std::array<Picture, 69> allPictures {
+inline constexpr std::array<Picture, 73> allPictures {
     Picture::tunerBackdropLight,
     Picture::tunerBackdropDark,
     Picture::sectionColumnLight,
@@ -223,7 +228,11 @@ inline constexpr std::array<Picture, 69> allPictures {
     Picture::distModelTape,
     Picture::distModelSoftClipper,
     Picture::distModelTube,
-    Picture::distModelFuzz
+    Picture::distModelFuzz,
+    Picture::eqStyleClassic,
+    Picture::eqStylePop,
+    Picture::eqStyleModern,
+    Picture::eqStyleVintage
 };
 inline constexpr std::array<Vector, 43> allVectors {
     Vector::logo,

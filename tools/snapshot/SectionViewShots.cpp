@@ -58,6 +58,7 @@ std::vector<ViewShot> viewShots()
           maker<AdvancedTab_1>(),
           { { "compressorThreshold", -30.0f }, { "comprPresetChoices", 2.0f }, { "deEsserThreshold", -40.0f } } },
         { "eq-simple", maker<SimpleTab_2>() },
+        { "eq-simple-shaped", maker<SimpleTab_2>(), { { "eqChoices", 1.0f }, { "eqMaster", 70.0f }, { "lowCutFreq", 140.0f } } },
         { "eq-advanced", maker<AdvancedTab_2>() },
         { "distortion-simple", maker<SimpleTab_3>() },
         { "distortion-advanced", maker<AdvancedTab_3>() },
@@ -129,6 +130,8 @@ void playTone (Processor& processor, double seconds, double& phase)
 bool renderShot (const ViewShot& shot, bool dark, const juce::File& folder)
 {
     Processor processor;
+    // As a host does: the rate first (the views read it), then prepare.
+    processor.setRateAndBufferSizeDetails (48000.0, 512);
     processor.prepareToPlay (48000.0, 512);
     for (const auto& [id, value] : shot.settings)
         if (auto* parameter = processor.apvts.getParameter (id))

@@ -24,16 +24,50 @@ void ResponseCurve::setDarkMode (bool dark)
     curveColour = juce::Colour (dark ? 0xFFC0CBDA : 0xFF4C596A);
 }
 
+bool ResponseCurve::currentSettings (EQSettings& settings) const
+{
+    const auto readout = context.readout();
+    settings = readout.design;
+    if (readout.designValid && context.sampleRate() > 0.0)
+        return true;
+    for (auto& stage : settings.stages)
+        stage.bypassed = true;
+    settings.sampleRate = 0.0;
+    return ! (context.sampleRate() > 0.0);
+}
+
+void ResponseCurve::build (const EQSettings& settings)
+{
+    builtSettings = settings;
+    builtWidth = getWidth();
+    builtHeight = getHeight();
+    EqResponse::buildPath (builtSettings, builtWidth, builtHeight, responseCurve);
+    ++builds;
+}
+
 void ResponseCurve::updateResponseCurve()
 {
-    // Before the plug-in is prepared (or without an untorn copy) the curve is flat.
-    const auto readout = context.readout();
-    auto settings = readout.design;
-    if (! readout.designValid || ! (context.sampleRate() > 0.0))
-        for (auto& stage : settings.stages)
-            stage.bypassed = true;
-    EqResponse::buildPath (settings, getWidth(), getHeight(), responseCurve);
+    // Lowered first: a change that lands while the curve is built raises it again.
     parametersChanged = false;
+    EQSettings settings;
+    currentSettings (settings);
+    build (settings);
+}
+
+bool ResponseCurve::refreshResponseCurve()
+{
+    const auto flagged = parametersChanged.exchange (false);
+    EQSettings settings;
+    const auto current = currentSettings (settings);
+    const auto sized = builtWidth == getWidth() && builtHeight == getHeight();
+    // A copy torn by the audio thread keeps the last curve rather than flashing a flat one.
+    if (sized && builds > 0 && ! current)
+        return false;
+    // The published settings carry the rate they were designed at, so a new rate shows there too.
+    if (sized && ! flagged && settings == builtSettings)
+        return false;
+    build (settings);
+    return true;
 }
 
 void ResponseCurve::resized()
@@ -44,7 +78,7 @@ void ResponseCurve::resized()
 
 void ResponseCurve::paint (juce::Graphics& g)
 {
-    updateResponseCurve();
+    refreshResponseCurve();
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
 

@@ -128,3 +128,41 @@ TEST (EqResponse, LevelsOfSingleStages)
     settings.sampleRate = 0.0;
     EXPECT_TRUE (std::isfinite (EqResponse::levelDb (settings, 1000.0)));
 }
+
+TEST (ResponseCurve, RebuildsWhenSettingsSizeOrRateChangeAndOnlyThen)
+{
+    CurveRig rig;
+    auto& curve = *rig.curve;
+    rig.harness.isolateSection (1, false);
+    rig.harness.settle();
+    curve.refreshResponseCurve();
+    const auto built = curve.buildCount();
+
+    // Nothing changed: the curve is kept.
+    EXPECT_FALSE (curve.refreshResponseCurve());
+    EXPECT_EQ (curve.buildCount(), built);
+
+    // A parameter change marks the curve at once; the settings its block publishes rebuild it
+    // again, now with the boost.
+    rig.harness.setParameter ("lowPeakGain", 12.0f);
+    EXPECT_TRUE (curve.refreshResponseCurve());
+    rig.harness.settle();
+    EXPECT_TRUE (curve.refreshResponseCurve());
+    EXPECT_NEAR (rig.yAt (columnOf (210.0)), EqResponse::yForLevel (12.0, height), 1.5f);
+    rig.harness.settle();
+    EXPECT_FALSE (curve.refreshResponseCurve());
+
+    // A new size: one point per column of the new width.
+    curve.setSize (width + 41, height);
+    EXPECT_FALSE (curve.refreshResponseCurve());
+    EXPECT_NEAR (curve.curve().getBounds().getRight(), (float) (width + 40), 1e-3f);
+
+    // A new rate moves the shelf near the top of the band.
+    rig.harness.setParameter ("highShelfGain", 12.0f);
+    rig.harness.settle();
+    curve.refreshResponseCurve();
+    const auto at48k = rig.yAt (width + 38);
+    rig.harness.prepare (22050.0);
+    EXPECT_TRUE (curve.refreshResponseCurve());
+    EXPECT_GT (std::abs (rig.yAt (width + 38) - at48k), 0.5f);
+}
