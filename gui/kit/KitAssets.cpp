@@ -91,12 +91,8 @@ const PictureRow pictureRows[] = {
     { Picture::responseGridDark,
       { ZelEditorAssets::ResponseGridDark_png, ZelEditorAssets::ResponseGridDark_pngSize },
       { 480, 324 } },
-    // dynamics advanced view
-    { Picture::compStyleClean, { ZelEditorAssets::CompStyleClean_png, ZelEditorAssets::CompStyleClean_pngSize }, { 201, 135 } },
-    { Picture::compStyleAnalogue, { ZelEditorAssets::CompStyleAnalogue_png, ZelEditorAssets::CompStyleAnalogue_pngSize }, { 201, 135 } },
-    { Picture::compStyleTube, { ZelEditorAssets::CompStyleTube_png, ZelEditorAssets::CompStyleTube_pngSize }, { 201, 135 } },
-    { Picture::compStyleDynamic, { ZelEditorAssets::CompStyleDynamic_png, ZelEditorAssets::CompStyleDynamic_pngSize }, { 201, 135 } },
-    // dynamics simple view
+
+    // dynamics views
     { Picture::compressorStyleClean, { ZelEditorAssets::CompressorStyleClean_png, ZelEditorAssets::CompressorStyleClean_pngSize }, { 201, 135 } },
     { Picture::compressorStyleAnalogue, { ZelEditorAssets::CompressorStyleAnalogue_png, ZelEditorAssets::CompressorStyleAnalogue_pngSize }, { 201, 135 } },
     { Picture::compressorStyleTube, { ZelEditorAssets::CompressorStyleTube_png, ZelEditorAssets::CompressorStyleTube_pngSize }, { 201, 135 } },
@@ -212,7 +208,7 @@ const VectorRow vectorRows[] = {
     { Vector::voiceTrackDarkActive, { ZelEditorAssets::voicetrackdarkactive_svg, ZelEditorAssets::voicetrackdarkactive_svgSize }, { 40, 20 } },
     { Vector::voiceThumbLight, { ZelEditorAssets::voicethumblight_svg, ZelEditorAssets::voicethumblight_svgSize }, { 20, 19 } },
     { Vector::voiceThumbDark, { ZelEditorAssets::voicethumbdark_svg, ZelEditorAssets::voicethumbdark_svgSize }, { 19, 18 } },
-    // dynamics advanced view
+
     { Vector::compConnectorRight, { ZelEditorAssets::compconnectorright_svg, ZelEditorAssets::compconnectorright_svgSize }, { 15, 11 } },
     { Vector::compConnectorLeft, { ZelEditorAssets::compconnectorleft_svg, ZelEditorAssets::compconnectorleft_svgSize }, { 17, 11 } },
 };

@@ -44,12 +44,8 @@ enum class Picture
     voiceShadowDark,
     responseGridLight,
     responseGridDark,
-    // dynamics advanced view
-    compStyleClean,
-    compStyleAnalogue,
-    compStyleTube,
-    compStyleDynamic,
-    // dynamics simple view
+
+    // dynamics views
     compressorStyleClean,
     compressorStyleAnalogue,
     compressorStyleTube,
@@ -137,7 +133,7 @@ enum class Vector
     voiceTrackDarkActive,
     voiceThumbLight,
     voiceThumbDark,
-    // dynamics advanced view
+
     compConnectorRight,
     compConnectorLeft
 };
@@ -159,7 +155,7 @@ struct PixelSize
     int width, height;
 };
 
-inline constexpr std::array<Picture, 73> allPictures {
+inline constexpr std::array<Picture, 69> allPictures {
     Picture::tunerBackdropLight,
     Picture::tunerBackdropDark,
     Picture::sectionColumnLight,
@@ -192,10 +188,6 @@ inline constexpr std::array<Picture, 73> allPictures {
     Picture::voiceShadowDark,
     Picture::responseGridLight,
     Picture::responseGridDark,
-    Picture::compStyleClean,
-    Picture::compStyleAnalogue,
-    Picture::compStyleTube,
-    Picture::compStyleDynamic,
     Picture::compressorStyleClean,
     Picture::compressorStyleAnalogue,
     Picture::compressorStyleTube,

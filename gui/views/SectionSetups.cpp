@@ -1,5 +1,7 @@
 #include "gui/views/SectionSetups.h"
 
+#include "gui/kit/KitAssets.h"
+
 namespace
 {
 juce::String resetQuestion (const juce::String& section)
@@ -13,7 +15,15 @@ namespace SectionSetups
 SectionView::Setup dynamics (DynamicsViewContext& context)
 {
     const auto& ids = context.ids().compressor;
-    return { ids[CompressorParameter::bypass], ids[CompressorParameter::style], resetQuestion ("Dynamics"), {} };
+    SectionView::Setup setup { ids[CompressorParameter::bypass], ids[CompressorParameter::style],
+                               "Are you sure you want to reset all Compressor and De-Esser parameters to their "
+                               "default values?",
+                               {} };
+    // One card per compressor style, in the order of its choices.
+    for (const auto picture : { KitAssets::Picture::compressorStyleClean, KitAssets::Picture::compressorStyleAnalogue,
+                                KitAssets::Picture::compressorStyleTube, KitAssets::Picture::compressorStyleDynamic })
+        setup.pictures.push_back (KitAssets::picture (picture));
+    return setup;
 }
 
 SectionView::Setup eq (EqViewContext& context)

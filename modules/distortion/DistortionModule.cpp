@@ -2,7 +2,6 @@
 
 #include "core/params/ParameterGroups.h"
 #include "modules/distortion/AdvancedDistortionTab.h"
-#include "modules/distortion/DistortionModuleContext.h"
 #include "modules/distortion/DistortionModuleSection.h"
 #include "modules/distortion/DistortionTab.h"
 
@@ -10,7 +9,7 @@ namespace
 {
 std::unique_ptr<SectionView> makeSimpleView (AudioPluginAudioProcessor& processor)
 {
-    return std::make_unique<ModuleTab<DistortionTab>> (DistortionModuleContext::make (processor));
+    return std::make_unique<DistortionTab> (processor);
 }
 
 std::unique_ptr<SectionView> makeAdvancedView (AudioPluginAudioProcessor& processor)

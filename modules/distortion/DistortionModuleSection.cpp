@@ -1,5 +1,6 @@
 #include "modules/distortion/DistortionModuleSection.h"
 
+#include "core/frame/ControlThreadGuard.h"
 #include "core/params/DistortionParameters.h"
 
 #include <cmath>
@@ -48,4 +49,15 @@ int DistortionModuleSection::maximumLatencySamples() const
 {
     return distortion.oversampler != nullptr ? static_cast<int> (std::ceil (distortion.oversampler->getLatencyInSamples()))
                                              : 0;
+}
+
+void DistortionModuleSection::attachToState (juce::AudioProcessorValueTreeState& state, ControlThreadGuard& guard)
+{
+    link = std::make_unique<DistortionLinkFollower> (state, mainDistortionIds, [&guard] { guard.request(); });
+}
+
+void DistortionModuleSection::serviceControls()
+{
+    if (link != nullptr)
+        link->service();
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/frame/DistortionLinkFollower.h"
 #include "dsp/distortion/Distortion.h"
 #include "dsp/distortion/DistortionBinding.h"
 #include "modules/frame/ModuleSection.h"
+
+#include <memory>
 
 // The distortion section as a module runs it: the main ids, the tape stage fed the host's
 // transport as in the main plug-in, latency from the oversampler except for bypass and Tape.
@@ -14,6 +17,9 @@ public:
     std::vector<juce::String> listenerIds() const override;
     void push (juce::AudioProcessorValueTreeState& state) override;
     void parameterChanged (const juce::String& parameterID, float newValue) override;
+    // The In/Out link: the output kept at minus the drive while linked, with or without an editor.
+    void attachToState (juce::AudioProcessorValueTreeState& state, ControlThreadGuard& guard) override;
+    void serviceControls() override;
 
     void prepare (const juce::dsp::ProcessSpec& spec) override;
     void process (juce::AudioBuffer<float>& buffer, juce::AudioPlayHead* playHead) override;
@@ -25,4 +31,5 @@ public:
 private:
     DistortionBinding binding;
     juce::Array<juce::RangedAudioParameter*> parameterList;
+    std::unique_ptr<DistortionLinkFollower> link;
 };

@@ -38,8 +38,13 @@ AudioPluginAudioProcessor::AudioPluginAudioProcessor (const ModuleProduct& modul
     }
     section->attachToState (parameters, controlGuard);
 
-    controlGuard.start ([this] { LatencyAnnouncement::announce (*this, pendingLatency); },
-                        announcementPollMilliseconds);
+    controlGuard.start (
+        [this]
+        {
+            LatencyAnnouncement::announce (*this, pendingLatency);
+            section->serviceControls();
+        },
+        announcementPollMilliseconds);
 }
 
 AudioPluginAudioProcessor::~AudioPluginAudioProcessor()

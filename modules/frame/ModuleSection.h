@@ -25,6 +25,8 @@ public:
     // default); called once, after the processor's listeners. The section is destroyed before
     // the state.
     virtual void attachToState (juce::AudioProcessorValueTreeState&, ControlThreadGuard&) {}
+    // Off the audio thread, under the control lock: the work those helpers asked for.
+    virtual void serviceControls() {}
 
     virtual void prepare (const juce::dsp::ProcessSpec& spec) = 0;
     // Processes the block in place; playHead is the host's, possibly null.

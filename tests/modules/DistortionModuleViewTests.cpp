@@ -1,5 +1,4 @@
 #include "modules/distortion/AdvancedDistortionTab.h"
-#include "modules/distortion/DistortionModelPictures.h"
 #include "modules/distortion/DistortionModuleContext.h"
 #include "modules/distortion/DistortionTab.h"
 #include "tests/modules/ModuleEditorRig.h"
@@ -47,11 +46,10 @@ TEST (DistortionModuleViews, SimpleViewLayoutFollowsItsWidth)
     ModuleEditorRig rig;
     auto& simple = simpleOf (rig.open());
     ASSERT_EQ (simple.getWidth(), 190);
-    EXPECT_EQ (simple.driveKnob.getBounds(), juce::Rectangle<int> (29, 257, 132, 132));
+    EXPECT_EQ (simple.drive.getBounds(), juce::Rectangle<int> (29, 257, 132, 132));
     EXPECT_EQ (simple.bypassButton.getBounds(), juce::Rectangle<int> (12, 10, 20, 20));
     EXPECT_EQ (simple.resetButton.getBounds(), juce::Rectangle<int> (158, 11, 20, 16));
     EXPECT_EQ (simple.carousel.getBounds(), juce::Rectangle<int> (15, 45, 160, 110));
-    EXPECT_TRUE (simple.outputKnob.getBounds().isEmpty());
 
     struct Case
     {
@@ -61,14 +59,14 @@ TEST (DistortionModuleViews, SimpleViewLayoutFollowsItsWidth)
     {
         SCOPED_TRACE (c.width);
         simple.setSize (c.width, 574);
-        EXPECT_EQ (simple.driveKnob.getBounds(), juce::Rectangle<int> (29, 257, c.knob, c.knob));
+        EXPECT_EQ (simple.drive.getBounds(), juce::Rectangle<int> (29, 257, c.knob, c.knob));
     }
 
     // The knobs drag over 500 pixels for the full range, without a text box.
-    EXPECT_EQ (simple.driveKnob.getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
-    EXPECT_EQ (simple.driveKnob.getTextBoxPosition(), juce::Slider::NoTextBox);
-    EXPECT_EQ (simple.driveKnob.getMouseDragSensitivity(), 500);
-    EXPECT_EQ (simple.driveKnob.getName(), "DRIVE");
+    EXPECT_EQ (simple.drive.getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
+    EXPECT_EQ (simple.drive.getTextBoxPosition(), juce::Slider::NoTextBox);
+    EXPECT_EQ (simple.drive.getMouseDragSensitivity(), 500);
+    EXPECT_EQ (simple.drive.getName(), "DRIVE");
 }
 
 TEST (DistortionModuleViews, EachSimpleControlMovesOnlyItsParameter)
@@ -81,8 +79,7 @@ TEST (DistortionModuleViews, EachSimpleControlMovesOnlyItsParameter)
         std::function<void (DistortionTab&)> move;
     };
     const Row rows[] = {
-        { "DRIVE", DistortionParameter::drive, 12.0f, [] (DistortionTab& v) { v.driveKnob.setValue (12.0, juce::sendNotificationSync); } },
-        { "Output", DistortionParameter::output, -6.0f, [] (DistortionTab& v) { v.outputKnob.setValue (-6.0, juce::sendNotificationSync); } },
+        { "DRIVE", DistortionParameter::drive, 12.0f, [] (DistortionTab& v) { v.drive.setValue (12.0, juce::sendNotificationSync); } },
         { "bypass", DistortionParameter::bypass, 1.0f, [] (DistortionTab& v) { v.bypassButton.setToggleState (true, juce::sendNotificationSync); } },
         { "carousel", DistortionParameter::model, 1.0f, [] (DistortionTab& v) { v.carousel.rightArrowButton.triggerClick(); } },
     };
@@ -92,10 +89,13 @@ TEST (DistortionModuleViews, EachSimpleControlMovesOnlyItsParameter)
         ModuleEditorRig rig;
         auto& simple = simpleOf (rig.open());
         row.move (simple);
-        pump (10);
+        // A few turns of the module's control-thread poll, which keeps the link.
+        pump (60);
         for (const auto& d : moduleDefaults)
         {
-            const auto expected = d.parameter == row.parameter ? row.value : d.value;
+            // The In/Out link is on by default: the output follows a moved drive.
+            const auto linkedOutput = row.parameter == DistortionParameter::drive && d.parameter == DistortionParameter::output;
+            const auto expected = d.parameter == row.parameter ? row.value : (linkedOutput ? -row.value : d.value);
             EXPECT_NEAR (rig.parameter (idOf (d.parameter)), expected, 1e-3f) << idOf (d.parameter);
         }
     }
@@ -126,7 +126,7 @@ TEST (DistortionModuleViews, BypassGreysBothViewsFromAnywhere)
                 EXPECT_EQ (view->carousel.rightArrowButton.isEnabled(), enabled);
                 EXPECT_TRUE (view->bypassButton.isEnabled());
             }
-            EXPECT_EQ (simple.driveKnob.isEnabled(), enabled);
+            EXPECT_EQ (simple.drive.isEnabled(), enabled);
         };
         expectEnabled (! c.builtBypassed);
 
@@ -202,26 +202,33 @@ TEST (DistortionModuleViews, ThemeReachesTheKnobLookAndTheHiddenView)
 
 TEST (DistortionModuleViews, CarouselShowsTheFourModelPictures)
 {
-    const auto pictures = DistortionModelPictures::make();
-    ASSERT_EQ (pictures.size(), 4u);
-    for (const auto& picture : pictures)
-    {
-        EXPECT_EQ (picture.getWidth(), 201);
-        EXPECT_EQ (picture.getHeight(), 135);
-    }
-    // Each model draws its own curve.
-    for (size_t i = 1; i < pictures.size(); ++i)
-    {
-        auto differing = 0;
-        for (int y = 0; y < 100; y += 2)
-            for (int x = 50; x < 150; x += 2)
-                differing += pictures[i].getPixelAt (x, y) != pictures[0].getPixelAt (x, y) ? 1 : 0;
-        EXPECT_GT (differing, 20) << i;
-    }
-
     ModuleEditorRig rig;
     rig.setParameter (idOf (DistortionParameter::model), 3.0f);
     auto& simple = simpleOf (rig.open());
     EXPECT_EQ (simple.carousel.getCurrentIndex(), 3);
     EXPECT_EQ (simple.carousel.activeDotColour, juce::Colour (0xFF88C565));
+}
+
+TEST (DistortionModuleViews, LinkedOutputFollowsTheDriveWithoutAnEditor)
+{
+    struct Case
+    {
+        const char* name;
+        bool linked;
+        float drive, expectedOutput;
+    };
+    for (const auto& c : { Case { "linked", true, 12.0f, -12.0f }, Case { "linked, back", true, 0.0f, 0.0f },
+                           Case { "unlinked", false, 12.0f, -3.0f } })
+    {
+        SCOPED_TRACE (c.name);
+        ModuleEditorRig rig;
+        rig.setParameter (idOf (DistortionParameter::link), c.linked ? 1.0f : 0.0f);
+        rig.setParameter (idOf (DistortionParameter::output), -3.0f);
+        pump (60);
+        rig.setParameter (idOf (DistortionParameter::drive), c.drive == 0.0f ? 6.0f : c.drive);
+        pump (60);
+        rig.setParameter (idOf (DistortionParameter::drive), c.drive);
+        pump (60);
+        EXPECT_NEAR (rig.parameter (idOf (DistortionParameter::output)), c.expectedOutput, 1e-3f);
+    }
 }

@@ -342,7 +342,7 @@ TEST (ModuleEditorFrame, UndoAndRedoReachTheProcessorsHistory)
     auto* simple = dynamic_cast<DistortionTab*> (editor.simpleView.get());
     ASSERT_NE (simple, nullptr);
     rig.processor.undoManager.beginNewTransaction();
-    simple->driveKnob.setValue (12.0, juce::sendNotificationSync);
+    simple->drive.setValue (12.0, juce::sendNotificationSync);
     rig.processor.parameters.copyState(); // the tree, and so the history, takes the change
     EXPECT_NEAR (rig.parameter ("distDrive"), 12.0f, 1e-3f);
 

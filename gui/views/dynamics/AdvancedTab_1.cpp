@@ -1,6 +1,7 @@
 #include "gui/views/dynamics/AdvancedTab_1.h"
 
 #include "gui/kit/KitAssets.h"
+#include "gui/views/SectionSetups.h"
 #include "gui/kit/eq/SliderValuePicture.h"
 
 #include <cmath>
@@ -10,17 +11,6 @@ namespace
 constexpr int tickMs = 20;
 constexpr double levelRampSeconds = 0.06, peakRampSeconds = 0.5;
 constexpr int peakSamplesPerTick = 1024;
-
-SectionView::Setup advancedSetup (DynamicsViewContext& context)
-{
-    auto setup = SectionSetups::dynamics (context);
-    setup.resetMessage =
-        "Are you sure you want to reset all Compressor and De-Esser parameters to their default values?";
-    for (const auto picture : { KitAssets::Picture::compStyleClean, KitAssets::Picture::compStyleAnalogue,
-                                KitAssets::Picture::compStyleTube, KitAssets::Picture::compStyleDynamic })
-        setup.pictures.push_back (KitAssets::picture (picture));
-    return setup;
-}
 
 // Steps fixed from the rate the view is built at; none before the plug-in is prepared.
 void resetSmoother (juce::SmoothedValue<float>& smoother, double sampleRate, double seconds, float start)
@@ -39,7 +29,7 @@ const juce::Rectangle<int> shadowArea { 15, 263, 44, 115 };
 } // namespace
 
 AdvancedTab_1::AdvancedTab_1 (Context& viewContext)
-    : SectionView (viewContext, advancedSetup (viewContext)),
+    : SectionView (viewContext, SectionSetups::dynamics (viewContext)),
       rightConnector (KitAssets::vector (KitAssets::Vector::compConnectorRight)),
       leftConnector (KitAssets::vector (KitAssets::Vector::compConnectorLeft)),
       thumbShadow (KitAssets::picture (KitAssets::Picture::eqShadowLight)),

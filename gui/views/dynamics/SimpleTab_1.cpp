@@ -7,18 +7,6 @@
 
 namespace
 {
-SectionView::Setup simpleSetup (DynamicsViewContext& context)
-{
-    auto setup = SectionSetups::dynamics (context);
-    setup.resetMessage =
-        "Are you sure you want to reset all Compressor and De-Esser parameters to their default values?";
-    // One card per compressor style, in the order of its choices.
-    for (const auto picture : { KitAssets::Picture::compressorStyleClean, KitAssets::Picture::compressorStyleAnalogue,
-                                KitAssets::Picture::compressorStyleTube, KitAssets::Picture::compressorStyleDynamic })
-        setup.pictures.push_back (KitAssets::picture (picture));
-    return setup;
-}
-
 std::unique_ptr<juce::SliderParameterAttachment> attachSlider (DynamicsViewContext& context, juce::Slider& slider,
                                                                const juce::String& id)
 {
@@ -47,7 +35,7 @@ void follow (juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>& smoo
 } // namespace
 
 SimpleTab_1::SimpleTab_1 (Context& viewContext)
-    : SectionView (viewContext, simpleSetup (viewContext)),
+    : SectionView (viewContext, SectionSetups::dynamics (viewContext)),
       dynamicsContext (viewContext)
 {
     const auto& ids = viewContext.ids();
