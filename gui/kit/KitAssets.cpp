@@ -165,6 +165,8 @@ const VectorRow vectorRows[] = {
     { Vector::voiceTrackDarkActive, { ZelEditorAssets::voicetrackdarkactive_svg, ZelEditorAssets::voicetrackdarkactive_svgSize }, { 40, 20 } },
     { Vector::voiceThumbLight, { ZelEditorAssets::voicethumblight_svg, ZelEditorAssets::voicethumblight_svgSize }, { 20, 19 } },
     { Vector::voiceThumbDark, { ZelEditorAssets::voicethumbdark_svg, ZelEditorAssets::voicethumbdark_svgSize }, { 19, 18 } },
+    // EQ analyser
+    { Vector::spectrumBackground, { ZelEditorAssets::spectrumbackground_svg, ZelEditorAssets::spectrumbackground_svgSize }, { 161, 108 } },
 };
 
 struct FaceRow

@@ -89,7 +89,9 @@ enum class Vector
     voiceTrackDarkBypassed,
     voiceTrackDarkActive,
     voiceThumbLight,
-    voiceThumbDark
+    voiceThumbDark,
+    // EQ analyser
+    spectrumBackground
 };
 
 // The typefaces, in the order CustomTypefaces creates them.
@@ -143,7 +145,7 @@ inline constexpr std::array<Picture, 32> allPictures {
     Picture::responseGridLight,
     Picture::responseGridDark
 };
-inline constexpr std::array<Vector, 41> allVectors {
+inline constexpr std::array<Vector, 42> allVectors {
     Vector::logo,
     Vector::wordmark,
     Vector::resetIconLight,
@@ -184,7 +186,9 @@ inline constexpr std::array<Vector, 41> allVectors {
     Vector::voiceTrackDarkBypassed,
     Vector::voiceTrackDarkActive,
     Vector::voiceThumbLight,
-    Vector::voiceThumbDark
+    Vector::voiceThumbDark,
+    // EQ analyser
+    Vector::spectrumBackground
 };
 
 // The size each asset is made at: pixels of a picture, the canvas of a vector drawing.
