@@ -91,6 +91,11 @@ const PictureRow pictureRows[] = {
     { Picture::responseGridDark,
       { ZelEditorAssets::ResponseGridDark_png, ZelEditorAssets::ResponseGridDark_pngSize },
       { 480, 324 } },
+    // EQ style carousel
+    { Picture::eqStyleClassic, { ZelEditorAssets::EqStyleClassic_png, ZelEditorAssets::EqStyleClassic_pngSize }, { 201, 135 } },
+    { Picture::eqStylePop, { ZelEditorAssets::EqStylePop_png, ZelEditorAssets::EqStylePop_pngSize }, { 201, 135 } },
+    { Picture::eqStyleModern, { ZelEditorAssets::EqStyleModern_png, ZelEditorAssets::EqStyleModern_pngSize }, { 201, 135 } },
+    { Picture::eqStyleVintage, { ZelEditorAssets::EqStyleVintage_png, ZelEditorAssets::EqStyleVintage_pngSize }, { 201, 135 } },
 };
 
 struct VectorRow

@@ -43,7 +43,12 @@ enum class Picture
     voiceShadowLight,
     voiceShadowDark,
     responseGridLight,
-    responseGridDark
+    responseGridDark,
+    // EQ style carousel
+    eqStyleClassic,
+    eqStylePop,
+    eqStyleModern,
+    eqStyleVintage
 };
 
 enum class Vector
@@ -111,7 +116,7 @@ struct PixelSize
     int width, height;
 };
 
-inline constexpr std::array<Picture, 32> allPictures {
+inline constexpr std::array<Picture, 36> allPictures {
     Picture::tunerBackdropLight,
     Picture::tunerBackdropDark,
     Picture::sectionColumnLight,
@@ -143,7 +148,12 @@ inline constexpr std::array<Picture, 32> allPictures {
     Picture::voiceShadowLight,
     Picture::voiceShadowDark,
     Picture::responseGridLight,
-    Picture::responseGridDark
+    Picture::responseGridDark,
+    // EQ style carousel
+    Picture::eqStyleClassic,
+    Picture::eqStylePop,
+    Picture::eqStyleModern,
+    Picture::eqStyleVintage
 };
 inline constexpr std::array<Vector, 42> allVectors {
     Vector::logo,

@@ -21,6 +21,16 @@ constexpr std::array<BandRow, 4> bandRows { {
 constexpr std::array<EqParameter, 3> frequencyRows { EqParameter::lowPeakFreq, EqParameter::lowMidFreq,
                                                      EqParameter::midHighFreq };
 
+// The frame's set-up with the style pictures, in choice order.
+SectionView::Setup withStylePictures (EqViewContext& context)
+{
+    auto setup = SectionSetups::eq (context);
+    for (const auto picture : { KitAssets::Picture::eqStyleClassic, KitAssets::Picture::eqStylePop,
+                                KitAssets::Picture::eqStyleModern, KitAssets::Picture::eqStyleVintage })
+        setup.pictures.push_back (KitAssets::picture (picture));
+    return setup;
+}
+
 // Splits total into four columns of a quarter each, the last taking what is left.
 template <typename Place>
 void quarters (int total, int lastShrink, Place&& place)
@@ -37,7 +47,7 @@ void quarters (int total, int lastShrink, Place&& place)
 } // namespace
 
 AdvancedTab_2::AdvancedTab_2 (Context& viewContext)
-    : SectionView (viewContext, SectionSetups::eq (viewContext)),
+    : SectionView (viewContext, withStylePictures (viewContext)),
       analyser (viewContext, viewContext.analyserFeed()),
       eqContext (viewContext),
       lightShadow (KitAssets::picture (KitAssets::Picture::eqShadowLight)),
