@@ -79,7 +79,6 @@ TEST (AdvancedTab_2, BypassAndStyleFollowTheirOwnSet)
     {
         SCOPED_TRACE (isExtra ? "extra" : "main");
         TabRig rig (isExtra);
-        const auto before = rig.allValues();
         rig.view->bypassButton.setToggleState (true, juce::sendNotificationSync);
         const juce::String bypassId = isExtra ? "extraEqBypass" : "eqBypass";
         EXPECT_EQ (rig.harness.getParameter (bypassId), 1.0f);
@@ -108,7 +107,6 @@ TEST (AdvancedTab_2, BypassAndStyleFollowTheirOwnSet)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
         EXPECT_EQ (rig.harness.getParameter (isExtra ? "extraEqChoices" : "eqChoices"), 1.0f);
         EXPECT_EQ (rig.harness.getParameter (isExtra ? "eqChoices" : "extraEqChoices"), 0.0f);
-        (void) before;
     }
 }
 

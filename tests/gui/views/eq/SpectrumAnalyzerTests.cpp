@@ -54,6 +54,34 @@ juce::AudioBuffer<float> tone (int length, double frequency, double rate)
     return buffer;
 }
 
+juce::MouseEvent mouseOn (juce::Component& c, juce::Point<float> position, juce::Point<float> downAt)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(),
+             position,
+             juce::ModifierKeys::leftButtonModifier,
+             juce::MouseInputSource::defaultPressure,
+             juce::MouseInputSource::defaultOrientation,
+             juce::MouseInputSource::defaultRotation,
+             juce::MouseInputSource::defaultTiltX,
+             juce::MouseInputSource::defaultTiltY,
+             &c,
+             &c,
+             now,
+             downAt,
+             now,
+             1,
+             position != downAt };
+}
+
+// A press on the handle and one drag step far beyond the analyser's edges.
+void dragFar (Thumb& handle, float dx, float dy)
+{
+    const juce::Point<float> down { 6.0f, 6.0f };
+    handle.mouseDown (mouseOn (handle, down, down));
+    handle.mouseDrag (mouseOn (handle, down + juce::Point<float> (dx, dy), down));
+}
+
 int orangePixels (const juce::Image& image)
 {
     auto count = 0;
@@ -83,14 +111,15 @@ TEST (SpectrumAnalyzer, HandlesDraggedToTheLimitsSetTheBandEnds)
             SCOPED_TRACE (juce::String (isExtra ? "extra " : "main ") + juce::String (c.handle));
             AnalyserRig rig (isExtra);
             auto& handle = rig.analyser().handles[(size_t) c.handle];
-            ASSERT_TRUE (handle.onMove != nullptr);
 
-            handle.onMove ({ 0.0, (double) handleBottom });
+            dragFar (handle, -1000.0f, 1000.0f);
+            EXPECT_EQ (handle.getPosition(), juce::Point<int> (0, handleBottom));
             rig.pump();
             EXPECT_NEAR (rig.value (c.frequency), 20.0f, 0.05f);
             EXPECT_NEAR (rig.value (c.gain), -24.0f, 0.01f);
 
-            handle.onMove ({ (double) (analyserWidth - 12), 0.0 });
+            dragFar (handle, 1000.0f, -1000.0f);
+            EXPECT_EQ (handle.getPosition(), juce::Point<int> (analyserWidth - 12, 0));
             rig.pump();
             EXPECT_NEAR (rig.value (c.frequency), 20000.0f, 1.0f);
             EXPECT_NEAR (rig.value (c.gain), 24.0f, 0.01f);
