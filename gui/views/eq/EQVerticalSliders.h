@@ -22,8 +22,8 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    EQSliderLAF look { false }; // outlives the inner slider, which draws with it
     juce::Slider valueSlider;
-    EQSliderLAF look { false };
     bool isDarkMode = false;
     bool isDragging = false;
 
