@@ -86,6 +86,11 @@ public:
     {
     }
 
+    AnalyzerSampleFifo& analyserFeed() override
+    {
+        return (isExtra ? processor.extraEqSlot.dsp : processor.eqSlot.dsp).firstChannelFifo;
+    }
+
 private:
     static EqReadout readEq (const Processor& p, bool extra) { return EqReadout::read (extra ? p.extraEqSlot.dsp : p.eqSlot.dsp); }
 };

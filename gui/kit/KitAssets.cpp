@@ -211,6 +211,8 @@ const VectorRow vectorRows[] = {
 
     { Vector::compConnectorRight, { ZelEditorAssets::compconnectorright_svg, ZelEditorAssets::compconnectorright_svgSize }, { 15, 11 } },
     { Vector::compConnectorLeft, { ZelEditorAssets::compconnectorleft_svg, ZelEditorAssets::compconnectorleft_svgSize }, { 17, 11 } },
+    // EQ analyser
+    { Vector::spectrumBackground, { ZelEditorAssets::spectrumbackground_svg, ZelEditorAssets::spectrumbackground_svgSize }, { 161, 108 } },
 };
 
 struct FaceRow

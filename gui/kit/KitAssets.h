@@ -135,7 +135,9 @@ enum class Vector
     voiceThumbDark,
 
     compConnectorRight,
-    compConnectorLeft
+    compConnectorLeft,
+    // EQ analyser
+    spectrumBackground
 };
 
 // The typefaces, in the order CustomTypefaces creates them.
@@ -226,7 +228,7 @@ inline constexpr std::array<Picture, 69> allPictures {
     Picture::eqStyleModern,
     Picture::eqStyleVintage
 };
-inline constexpr std::array<Vector, 43> allVectors {
+inline constexpr std::array<Vector, 44> allVectors {
     Vector::logo,
     Vector::wordmark,
     Vector::resetIconLight,
@@ -269,7 +271,8 @@ inline constexpr std::array<Vector, 43> allVectors {
     Vector::voiceThumbLight,
     Vector::voiceThumbDark,
     Vector::compConnectorRight,
-    Vector::compConnectorLeft
+    Vector::compConnectorLeft,
+    Vector::spectrumBackground
 };
 
 // The size each asset is made at: pixels of a picture, the canvas of a vector drawing.

@@ -40,6 +40,10 @@ public:
 
 class EqViewContext : public SectionViewContext<EqIds, EqReadout>
 {
+public:
+    // The set's EQ output as queued for the spectrum analyser (the audio thread fills it;
+    // the message thread is its one reader).
+    virtual AnalyzerSampleFifo& analyserFeed() = 0;
 };
 
 class DistortionViewContext : public SectionViewContext<DistortionIds, DistortionReadout>

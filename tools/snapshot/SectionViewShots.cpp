@@ -142,11 +142,15 @@ bool renderShot (const ViewShot& shot, bool dark, const juce::File& folder)
     auto view = shot.make (processor, shot.isExtra);
     view->setDarkMode (dark);
     view->setSize (viewWidth, viewHeight);
-    // The views' meters follow the tone on their timers.
+    // The views' meters follow the tone on their timers; a paint per step stands for the
+    // host's repaints (displays that analyse what arrived do so as they paint).
+    juce::Image scratch (juce::Image::ARGB, viewWidth, viewHeight, true);
     for (int step = 0; step < 20; ++step)
     {
         playTone (processor, 0.03, phase);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+        juce::Graphics g (scratch);
+        view->paintEntireComponent (g, true);
     }
 
     // The tab column's backdrop behind the view.
