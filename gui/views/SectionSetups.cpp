@@ -29,7 +29,12 @@ SectionView::Setup dynamics (DynamicsViewContext& context)
 SectionView::Setup eq (EqViewContext& context)
 {
     const auto& ids = context.ids();
-    return { ids[EqParameter::bypass], ids[EqParameter::style], resetQuestion ("EQ"), {} };
+    SectionView::Setup setup { ids[EqParameter::bypass], ids[EqParameter::style], resetQuestion ("EQ"), {} };
+    // One card per style, in the order of the style choice.
+    for (const auto picture : { KitAssets::Picture::eqStyleClassic, KitAssets::Picture::eqStylePop,
+                                KitAssets::Picture::eqStyleModern, KitAssets::Picture::eqStyleVintage })
+        setup.pictures.push_back (KitAssets::picture (picture));
+    return setup;
 }
 
 SectionView::Setup distortion (DistortionViewContext& context)

@@ -21,16 +21,6 @@ constexpr std::array<BandRow, 4> bandRows { {
 constexpr std::array<EqParameter, 3> frequencyRows { EqParameter::lowPeakFreq, EqParameter::lowMidFreq,
                                                      EqParameter::midHighFreq };
 
-// The frame's set-up with the style pictures, in choice order.
-SectionView::Setup withStylePictures (EqViewContext& context)
-{
-    auto setup = SectionSetups::eq (context);
-    for (const auto picture : { KitAssets::Picture::eqStyleClassic, KitAssets::Picture::eqStylePop,
-                                KitAssets::Picture::eqStyleModern, KitAssets::Picture::eqStyleVintage })
-        setup.pictures.push_back (KitAssets::picture (picture));
-    return setup;
-}
-
 // Splits total into four columns of a quarter each, the last taking what is left.
 template <typename Place>
 void quarters (int total, int lastShrink, Place&& place)
@@ -47,7 +37,7 @@ void quarters (int total, int lastShrink, Place&& place)
 } // namespace
 
 AdvancedTab_2::AdvancedTab_2 (Context& viewContext)
-    : SectionView (viewContext, withStylePictures (viewContext)),
+    : SectionView (viewContext, SectionSetups::eq (viewContext)),
       analyser (viewContext, viewContext.analyserFeed()),
       eqContext (viewContext),
       lightShadow (KitAssets::picture (KitAssets::Picture::eqShadowLight)),
@@ -65,11 +55,10 @@ AdvancedTab_2::AdvancedTab_2 (Context& viewContext)
         frequencyAttachments[i] = addSlider (slider, ids[frequencyRows[i]]);
     }
 
-    lowCut.setSliderStyle (juce::Slider::LinearHorizontal);
-    lowCut.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-    lowCut.setLookAndFeel (&lowCutLook);
+    // The frame greys the whole control; the inner slider carries the value.
+    addSlider (lowCut, {});
+    lowCutAttachment = lowCut.attach (viewContext, ids[EqParameter::lowCutFreq]);
     lowCut.setHelpText ("Sets the frequency where the bass will be rolled off");
-    lowCutAttachment = addSlider (lowCut, ids[EqParameter::lowCutFreq]);
 
     // The faders' inner sliders carry the values; the outer ones are greyed with the rest.
     for (size_t i = 0; i < bands.size(); ++i)
@@ -113,17 +102,13 @@ AdvancedTab_2::~AdvancedTab_2()
         frequencySliders[k].removeListener (&analyser);
         bands[k].valueSlider.removeListener (&analyser);
     }
-    lowCut.setLookAndFeel (nullptr);
 }
 
 //==============================================================================
 void AdvancedTab_2::themeChanged (bool dark)
 {
     analyser.setDarkMode (dark);
-    lowCutLook.darkMode = dark;
-    lowCutLook.trackColour = juce::Colour (dark ? 0xFF555D6A : 0xFFBFC8D4);
-    lowCutLook.valueColour = juce::Colour (dark ? 0xFFBFC8D4 : 0xFF555D6A);
-    lowCut.repaint();
+    lowCut.setDarkMode (dark);
     for (auto& band : bands)
         band.setDarkMode (dark);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "gui/kit/sliders/HorizontalFigmaSliderLAF.h"
 #include "gui/views/SectionView.h"
 #include "gui/views/SectionViewContexts.h"
 #include "gui/views/eq/EQVerticalSliders.h"
+#include "gui/views/eq/LowCutSlider.h"
 #include "gui/views/eq/SpectrumAnalyzer.h"
 
 #include <array>
@@ -27,7 +27,7 @@ public:
     std::array<EQVerticalSliders, 4> bands { EQVerticalSliders ("Low"), EQVerticalSliders ("Mid"),
                                              EQVerticalSliders ("High"), EQVerticalSliders ("Air") };
     std::array<juce::Slider, 3> frequencySliders;
-    juce::Slider lowCut { "LOW-CUT" };
+    LowCutSlider lowCut { "LOW-CUT" };
 
     // Where the band faders' thumb shadows go for the current values.
     std::array<juce::Rectangle<int>, 4> thumbShadowAreas() const;
@@ -40,7 +40,6 @@ private:
     void timerCallback() override { analyser.repaint(); }
 
     Context& eqContext;
-    HorizontalFigmaSliderLAF lowCutLook;
     juce::Image lightShadow, darkShadow;
     std::array<std::unique_ptr<juce::SliderParameterAttachment>, 4> bandAttachments;
     std::array<std::unique_ptr<juce::SliderParameterAttachment>, 3> frequencyAttachments;

@@ -63,3 +63,20 @@ void LowCutSlider::paint (juce::Graphics& g)
     g.setFont (captionFont);
     g.drawText (captionText(), juce::Rectangle<int> (0, 7, getWidth(), 20), juce::Justification::centred, true);
 }
+
+std::unique_ptr<juce::SliderParameterAttachment> LowCutSlider::attach (ViewFrameContext& context, const juce::String& id)
+{
+    if (auto* parameter = context.parameterState().getParameter (id))
+        return std::make_unique<juce::SliderParameterAttachment> (*parameter, slider, context.undoManager());
+    return {};
+}
+
+void LowCutSlider::setDarkMode (bool dark)
+{
+    darkMode = dark;
+    look.darkMode = dark;
+    look.trackColour = juce::Colour (dark ? 0xFF555D6A : 0xFFBFC8D4);
+    look.valueColour = juce::Colour (dark ? 0xFFBFC8D4 : 0xFF555D6A);
+    repaint();
+    slider.repaint();
+}

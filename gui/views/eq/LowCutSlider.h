@@ -1,11 +1,14 @@
 #pragma once
 
 #include "gui/kit/sliders/HorizontalFigmaSliderLAF.h"
+#include "gui/views/SectionViewContext.h"
+
+#include <memory>
 
 // The EQ's labelled low-cut slider: a caption over a horizontal slider. The inner slider
 // carries the value and the owner's attachment; the outer one is only the frame. While the
 // slider is held the caption shows its value in Hz. The owner switches the theme through
-// darkMode and the look's members. Message thread only.
+// setDarkMode. Message thread only.
 class LowCutSlider : public juce::Slider
 {
 public:
@@ -18,6 +21,10 @@ public:
     void mouseUp (const juce::MouseEvent& event) override;
     // The outer slider is not dragged: its base would move its own unused value.
     void mouseDrag (const juce::MouseEvent&) override {}
+
+    // Binds the inner slider, which carries the value, to id (nothing for an id the state lacks).
+    std::unique_ptr<juce::SliderParameterAttachment> attach (ViewFrameContext& context, const juce::String& id);
+    void setDarkMode (bool dark);
 
     // What the caption shows now.
     juce::String captionText() const;

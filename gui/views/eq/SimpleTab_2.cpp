@@ -1,22 +1,9 @@
 #include "gui/views/eq/SimpleTab_2.h"
 
-#include "gui/kit/KitAssets.h"
 #include "gui/views/SectionSetups.h"
 
-namespace
-{
-// One card per style, in the order of the style choice.
-SectionView::Setup withStyleCards (SectionView::Setup setup)
-{
-    for (const auto card : { KitAssets::Picture::eqStyleClassic, KitAssets::Picture::eqStylePop,
-                             KitAssets::Picture::eqStyleModern, KitAssets::Picture::eqStyleVintage })
-        setup.pictures.push_back (KitAssets::picture (card));
-    return setup;
-}
-} // namespace
-
 SimpleTab_2::SimpleTab_2 (Context& viewContext)
-    : SectionView (viewContext, withStyleCards (SectionSetups::eq (viewContext))),
+    : SectionView (viewContext, SectionSetups::eq (viewContext)),
       responseCurve (viewContext)
 {
     const auto& ids = viewContext.ids();
@@ -31,9 +18,7 @@ SimpleTab_2::SimpleTab_2 (Context& viewContext)
     // The frame lists the whole low-cut control (so bypass greys it) without binding it; the
     // parameter goes on the inner slider, which carries the value.
     addSlider (lowCutSlider, {});
-    if (auto* lowCut = viewContext.parameterState().getParameter (ids[EqParameter::lowCutFreq]))
-        lowCutAttachment = std::make_unique<juce::SliderParameterAttachment> (*lowCut, lowCutSlider.slider,
-                                                                              viewContext.undoManager());
+    lowCutAttachment = lowCutSlider.attach (viewContext, ids[EqParameter::lowCutFreq]);
 
     addAndMakeVisible (responseCurve);
     carousel.activeDotColour = juce::Colour (0xFFF18701);
@@ -53,14 +38,9 @@ SimpleTab_2::~SimpleTab_2()
 void SimpleTab_2::themeChanged (bool dark)
 {
     masterLook.setDarkMode (dark);
-    lowCutSlider.darkMode = dark;
-    lowCutSlider.look.darkMode = dark;
-    lowCutSlider.look.trackColour = juce::Colour (dark ? 0xFF555D6A : 0xFFBFC8D4);
-    lowCutSlider.look.valueColour = juce::Colour (dark ? 0xFFBFC8D4 : 0xFF555D6A);
+    lowCutSlider.setDarkMode (dark);
     responseCurve.setDarkMode (dark);
     masterKnob.repaint();
-    lowCutSlider.repaint();
-    lowCutSlider.slider.repaint();
     responseCurve.repaint();
 }
 

@@ -46,7 +46,7 @@ struct ControlRow
 TEST (AdvancedTab_2, EachControlMovesOnlyItsOwnParameter)
 {
     const std::vector<ControlRow> rows {
-        { "LOW-CUT", "lowCutFreq", "extraEqLowCutFreq", [] (AdvancedTab_2& v) -> juce::Slider& { return v.lowCut; }, 300.0 },
+        { "LOW-CUT", "lowCutFreq", "extraEqLowCutFreq", [] (AdvancedTab_2& v) -> juce::Slider& { return v.lowCut.slider; }, 300.0 },
         { "Low", "lowPeakGain", "extraEqLowPeakGain", [] (AdvancedTab_2& v) -> juce::Slider& { return v.bands[0].valueSlider; }, 7.0 },
         { "Mid", "lowMidGain", "extraEqLowMidGain", [] (AdvancedTab_2& v) -> juce::Slider& { return v.bands[1].valueSlider; }, -5.0 },
         { "High", "midHighGain", "extraEqMidHighGain", [] (AdvancedTab_2& v) -> juce::Slider& { return v.bands[2].valueSlider; }, 3.0 },
