@@ -2,15 +2,17 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// A left-button press as the framework delivers it to receiver's handlers.
-inline juce::MouseEvent pressOn (juce::Component& receiver, juce::Point<float> position,
-                                 juce::Component* eventComponent = nullptr)
+// A left-button event as the framework delivers it to receiver's handlers: at position, from a
+// press at downAt (a drag when the two differ).
+inline juce::MouseEvent mouseOn (juce::Component& receiver, juce::Point<float> position, juce::Point<float> downAt,
+                                 juce::Component* eventComponent = nullptr,
+                                 juce::ModifierKeys modifiers = juce::ModifierKeys::leftButtonModifier)
 {
     const auto now = juce::Time::getCurrentTime();
     auto* target = eventComponent != nullptr ? eventComponent : &receiver;
     return { juce::Desktop::getInstance().getMainMouseSource(),
              position,
-             juce::ModifierKeys::leftButtonModifier,
+             modifiers,
              juce::MouseInputSource::defaultPressure,
              juce::MouseInputSource::defaultOrientation,
              juce::MouseInputSource::defaultRotation,
@@ -19,8 +21,24 @@ inline juce::MouseEvent pressOn (juce::Component& receiver, juce::Point<float> p
              target,
              target,
              now,
-             position,
+             downAt,
              now,
              1,
-             false };
+             position != downAt };
+}
+
+// A left-button press at position.
+inline juce::MouseEvent pressOn (juce::Component& receiver, juce::Point<float> position = {},
+                                 juce::Component* eventComponent = nullptr)
+{
+    return mouseOn (receiver, position, position, eventComponent);
+}
+
+// A press with Shift held (and the left button, when withButton) at the receiver's centre.
+inline juce::MouseEvent shiftPressOn (juce::Component& receiver, bool withButton = true)
+{
+    const auto centre = receiver.getLocalBounds().getCentre().toFloat();
+    const auto modifiers = withButton ? juce::ModifierKeys::shiftModifier | juce::ModifierKeys::leftButtonModifier
+                                      : juce::ModifierKeys::shiftModifier;
+    return mouseOn (receiver, centre, centre, nullptr, modifiers);
 }

@@ -1,3 +1,4 @@
+#include "SnapshotFiles.h"
 #include "ModuleEditorShots.h"
 
 #include "modules/distortion/DistortionModule.h"
@@ -72,13 +73,9 @@ bool render (const ModuleShot& shot, bool simple, bool dark, const juce::File& f
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
 
     const juce::String popupName = popup == Popup::settings ? "-settings" : popup == Popup::scaling ? "-scaling" : "";
-    const auto file = folder.getChildFile ("module-" + juce::String (shot.name) + (simple ? "-simple" : "-advanced")
-                                           + popupName + (dark ? "-dark" : "-light") + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat png;
-    const auto written = out.openedOk() && png.writeImageToStream (image, out);
-    std::cout << (written ? "wrote " : "could not write ") << file.getFullPathName() << "\n";
+    const auto written = writePng (image, folder,
+                                   "module-" + juce::String (shot.name) + (simple ? "-simple" : "-advanced") + popupName
+                                       + (dark ? "-dark" : "-light"));
     editor.reset();
     return written;
 }

@@ -1,3 +1,4 @@
+#include "SnapshotFiles.h"
 #include "SectionViewShots.h"
 
 #include "core/processor/ZELBasePluginAudioProcessor.h"
@@ -163,12 +164,7 @@ bool renderShot (const ViewShot& shot, bool dark, const juce::File& folder)
         g.addTransform (juce::AffineTransform::scale (2.0f));
         view->paintEntireComponent (g, true);
     }
-    const auto file = folder.getChildFile (juce::String ("view-") + shot.name + (dark ? "-dark" : "-light") + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat png;
-    const auto written = out.openedOk() && png.writeImageToStream (image, out);
-    std::cout << (written ? "wrote " : "could not write ") << file.getFullPathName() << "\n";
+    const auto written = writePng (image, folder, juce::String ("view-") + shot.name + (dark ? "-dark" : "-light"));
     view.reset();
     processor.releaseResources();
     return written;

@@ -2,6 +2,7 @@
 // close-ups of the master column and the footer at twice the size, and a sheet of the section
 // views' looks per theme and every section view of the tabs in both themes:
 //   zel_snapshot <output folder>
+#include "SnapshotFiles.h"
 #include "SectionLooksSheet.h"
 #include "SectionViewShots.h"
 #include "core/preset/PresetManager.h"
@@ -116,24 +117,9 @@ bool render (const Shot& shot, const juce::File& folder)
 
     const auto area = shot.area.isEmpty() ? editor->getLocalBounds() : shot.area;
     const auto image = editor->createComponentSnapshot (area, true, shot.scale);
-    const auto file = folder.getChildFile (juce::String (shot.name) + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat png;
-    const auto written = out.openedOk() && png.writeImageToStream (image, out);
-    std::cout << (written ? "wrote " : "could not write ") << file.getFullPathName() << "\n";
+    const auto written = writePng (image, folder, shot.name);
     editor.reset();
     processor.releaseResources();
-    return written;
-}
-bool writeSheet (const juce::Image& image, const juce::File& folder, const char* name)
-{
-    const auto file = folder.getChildFile (juce::String (name) + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat png;
-    const auto written = out.openedOk() && png.writeImageToStream (image, out);
-    std::cout << (written ? "wrote " : "could not write ") << file.getFullPathName() << "\n";
     return written;
 }
 } // namespace
@@ -163,7 +149,7 @@ int main (int argc, char** argv)
     for (const auto& shot : shots)
         ok = render (shot, folder) && ok;
     for (const auto dark : { true, false })
-        ok = writeSheet (renderSectionLooksSheet (dark), folder, dark ? "section-looks-dark" : "section-looks-light")
+        ok = writePng (renderSectionLooksSheet (dark), folder, dark ? "section-looks-dark" : "section-looks-light")
              && ok;
     ok = renderSectionViews (folder) && ok;
 

@@ -6,6 +6,7 @@
 #include "gui/kit/time/BoxedFieldPainter.h"
 #include "gui/kit/time/DelayRateSliderLAF.h"
 #include "gui/kit/time/SliderWithScrollingTextLAF.h"
+#include "tests/support/PressEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -22,26 +23,6 @@ juce::Image paintSlider (juce::Slider& slider, juce::LookAndFeel& look)
     }
     slider.setLookAndFeel (nullptr);
     return image;
-}
-
-juce::MouseEvent mouseOn (juce::Component& c, juce::Point<float> position, juce::Point<float> downAt)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             position,
-             juce::ModifierKeys::leftButtonModifier,
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &c,
-             &c,
-             now,
-             downAt,
-             now,
-             1,
-             position != downAt };
 }
 
 // Drags the thumb by (dx, dy) in one step from a press at its centre.

@@ -1,29 +1,7 @@
 #include "gui/kit/fx/PhoneFreqSlider.h"
+#include "tests/support/PressEvents.h"
 
 #include <gtest/gtest.h>
-
-namespace
-{
-juce::MouseEvent pressOn (juce::Component& component)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             {},
-             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-             1.0f,
-             0.0f,
-             0.0f,
-             0.0f,
-             0.0f,
-             &component,
-             &component,
-             now,
-             {},
-             now,
-             1,
-             false };
-}
-} // namespace
 
 // The caption reads the name, or the frequency in whole hertz while a press is down on the
 // strip or on the inner slider.

@@ -1,4 +1,5 @@
 #include "gui/kit/meters/CompressorGainandGRMeter.h"
+#include "tests/support/PressEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -31,25 +32,6 @@ struct MeterRig
         juce::Graphics g (image);
         meter.paint (g);
         return image;
-    }
-
-    juce::MouseEvent pressOnSlider (juce::Point<float> at)
-    {
-        return { juce::Desktop::getInstance().getMainMouseSource(),
-                 at,
-                 juce::ModifierKeys::leftButtonModifier,
-                 juce::MouseInputSource::defaultPressure,
-                 juce::MouseInputSource::defaultOrientation,
-                 juce::MouseInputSource::defaultRotation,
-                 juce::MouseInputSource::defaultTiltX,
-                 juce::MouseInputSource::defaultTiltY,
-                 &meter.thresholdSlider,
-                 &meter.thresholdSlider,
-                 juce::Time::getCurrentTime(),
-                 at,
-                 juce::Time::getCurrentTime(),
-                 1,
-                 false };
     }
 
     CompressorGainandGRMeter meter { "COMP" };
@@ -222,7 +204,7 @@ TEST (CompressorGainandGRMeter, NameShowsTheThresholdOnlyWhileTheSliderIsHeld)
     rig.paintAll();
     EXPECT_EQ (rig.meter.nameLabel.getText(), "COMP");
 
-    const auto press = rig.pressOnSlider ({ 25.0f, 40.0f });
+    const auto press = pressOn (rig.meter.thresholdSlider, { 25.0f, 40.0f });
     slider.mouseDown (press);
     slider.setValue (-24.6); // where the drag has taken it
     rig.paintAll();

@@ -1,6 +1,7 @@
 #include "gui/editor/MainViewContexts.h"
 #include "gui/views/eq/AdvancedTab_2.h"
 #include "tests/support/ProcessorHarness.h"
+#include "tests/support/PressEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -52,26 +53,6 @@ juce::AudioBuffer<float> tone (int length, double frequency, double rate)
         for (int ch = 0; ch < 2; ++ch)
             buffer.setSample (ch, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / rate));
     return buffer;
-}
-
-juce::MouseEvent mouseOn (juce::Component& c, juce::Point<float> position, juce::Point<float> downAt)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             position,
-             juce::ModifierKeys::leftButtonModifier,
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &c,
-             &c,
-             now,
-             downAt,
-             now,
-             1,
-             position != downAt };
 }
 
 // A press on the handle and one drag step far beyond the analyser's edges.

@@ -1,5 +1,6 @@
 #include "tests/gui/views/fx/FxViewRig.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/PressEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -51,34 +52,11 @@ const PageCase pageCases[] = {
       } },
 };
 
-juce::MouseEvent pressOn (juce::Component& component, bool shift)
-{
-    const auto centre = component.getLocalBounds().getCentre().toFloat();
-    const auto mods =
-        shift ? juce::ModifierKeys (juce::ModifierKeys::shiftModifier | juce::ModifierKeys::leftButtonModifier)
-              : juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             centre,
-             mods,
-             1.0f,
-             0.0f,
-             0.0f,
-             0.0f,
-             0.0f,
-             &component,
-             &component,
-             now,
-             centre,
-             now,
-             1,
-             false };
-}
 
 // A press as the view hears it from a slider it listens to.
 void shiftPress (View& view, juce::Component& slider)
 {
-    view.mouseDown (pressOn (slider, true));
+    view.mouseDown (shiftPressOn (slider));
 }
 
 // Records whether every visibility change of a component happened on the message thread.
@@ -219,7 +197,7 @@ TEST (FxAdvancedView, ShiftSwapsTheHarmonyLevelsAndThePluginKeepsIt)
     EXPECT_FALSE (view.dryLevel.isVisible());
 
     rig.setModel ("Harmony");
-    view.mouseDown (pressOn (view.spread, false));
+    view.mouseDown (pressOn (view.spread, view.spread.getLocalBounds().getCentre().toFloat()));
     EXPECT_TRUE (view.harmonyLevel.isVisible());
     shiftPress (view, view.spread);
     EXPECT_TRUE (flag.load());

@@ -1,5 +1,6 @@
 #include "tests/gui/views/fx/FxViewRig.h"
 #include "tests/support/PitchTrack.h"
+#include "tests/support/PressEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -20,25 +21,6 @@ std::optional<double> medianPitchHz (const juce::AudioBuffer<float>& buffer, dou
     return PitchTrack::median (pitches);
 }
 
-juce::MouseEvent shiftPressOn (juce::Component& component)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             {},
-             juce::ModifierKeys (juce::ModifierKeys::shiftModifier),
-             1.0f,
-             0.0f,
-             0.0f,
-             0.0f,
-             0.0f,
-             &component,
-             &component,
-             now,
-             {},
-             now,
-             1,
-             false };
-}
 } // namespace
 
 TEST (FxViewSound, PickingHarmonyAddsTheVoiceAtTheChosenInterval)
