@@ -3,6 +3,7 @@
 #include "gui/kit/KitAssets.h"
 #include "gui/views/SectionSetups.h"
 #include "gui/kit/eq/SliderValuePicture.h"
+#include "gui/views/ViewKnobs.h"
 
 #include <cmath>
 
@@ -59,9 +60,7 @@ AdvancedTab_1::AdvancedTab_1 (Context& viewContext)
     for (auto* slider :
          { &threshold, &makeup, &tone, &timeConstant, &mix, &compressorRange, &deEsserRange, &frequency })
     {
-        slider->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-        slider->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-        slider->setMouseDragSensitivity (500);
+        ViewKnobs::makeRotary (*slider);
         slider->addMouseListener (this, true);
     }
     threshold.setLookAndFeel (&thresholdLook);

@@ -2,6 +2,7 @@
 
 #include "gui/kit/KitAssets.h"
 #include "gui/views/SectionSetups.h"
+#include "gui/views/ViewKnobs.h"
 
 #include <cmath>
 
@@ -17,10 +18,7 @@ std::unique_ptr<juce::SliderParameterAttachment> attachSlider (DynamicsViewConte
 
 void styleKnob (juce::Slider& knob, juce::LookAndFeel& look)
 {
-    knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    knob.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-    knob.setMouseDragSensitivity (500);
-    knob.setLookAndFeel (&look);
+    ViewKnobs::makeRotary (knob, &look);
 }
 
 // A new level above the shown one shows at once; a lower one becomes the target of a new full

@@ -1,6 +1,7 @@
 #include "gui/views/eq/SimpleTab_2.h"
 
 #include "gui/views/SectionSetups.h"
+#include "gui/views/ViewKnobs.h"
 
 SimpleTab_2::SimpleTab_2 (Context& viewContext)
     : SectionView (viewContext, SectionSetups::eq (viewContext)),
@@ -9,10 +10,7 @@ SimpleTab_2::SimpleTab_2 (Context& viewContext)
     const auto& ids = viewContext.ids();
 
     masterKnob.setName ("MASTER");
-    masterKnob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    masterKnob.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-    masterKnob.setMouseDragSensitivity (500);
-    masterKnob.setLookAndFeel (&masterLook);
+    ViewKnobs::makeRotary (masterKnob, &masterLook);
     masterAttachment = addSlider (masterKnob, ids[EqParameter::master]);
 
     // The frame lists the whole low-cut control (so bypass greys it) without binding it; the

@@ -1,4 +1,5 @@
 #include "gui/views/fx/AdvancedTab_5.h"
+#include "gui/views/ViewKnobs.h"
 
 namespace
 {
@@ -92,10 +93,7 @@ AdvancedTab_5::~AdvancedTab_5()
 void AdvancedTab_5::setupSlider (juce::Slider& slider)
 {
     slider.addMouseListener (this, false);
-    slider.setLookAndFeel (&mediumLook);
-    slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-    slider.setMouseDragSensitivity (500);
+    ViewKnobs::makeRotary (slider, &mediumLook);
 
     if (&slider == &phoneFreq || &slider == &scale)
         slider.setSliderStyle (juce::Slider::LinearHorizontal);

@@ -1,4 +1,5 @@
 #include "gui/views/fx/SimpleTab_5.h"
+#include "gui/views/ViewKnobs.h"
 
 namespace
 {
@@ -28,10 +29,7 @@ SimpleTab_5::SimpleTab_5 (Context& viewContext)
         auto* slider = dynamic_cast<juce::Slider*> (control.component);
         if (slider == nullptr)
             continue;
-        slider->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-        slider->setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-        slider->setMouseDragSensitivity (500);
-        slider->setLookAndFeel (&largeLook);
+        ViewKnobs::makeRotary (*slider, &largeLook);
     }
     scale.setSliderStyle (juce::Slider::LinearHorizontal);
     scale.setLookAndFeel (&scaleLook);

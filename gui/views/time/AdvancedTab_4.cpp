@@ -3,6 +3,7 @@
 #include "gui/kit/KitAssets.h"
 #include "gui/kit/eq/SliderValuePicture.h"
 #include "gui/views/time/TimeViewSetup.h"
+#include "gui/views/ViewKnobs.h"
 
 AdvancedTab_4::AdvancedTab_4 (Context& viewContext)
     : SectionView (viewContext, TimeViewSetup::frame (viewContext)),
@@ -14,10 +15,7 @@ AdvancedTab_4::AdvancedTab_4 (Context& viewContext)
     for (auto* slider : { &reverbSlider, &decayKnob, &roomSizeKnob, &dampingKnob, &diffusionKnob, &delaySlider,
                           &widthKnob, &feedbackKnob, &rateKnob })
     {
-        slider->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-        slider->setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-        slider->setMouseDragSensitivity (500);
-        slider->setLookAndFeel (&percentLook);
+        ViewKnobs::makeRotary (*slider, &percentLook);
     }
     for (auto* slider : { &reverbSlider, &delaySlider })
     {

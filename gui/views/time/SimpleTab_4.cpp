@@ -1,6 +1,7 @@
 #include "gui/views/time/SimpleTab_4.h"
 
 #include "gui/views/time/TimeViewSetup.h"
+#include "gui/views/ViewKnobs.h"
 
 namespace
 {
@@ -16,11 +17,7 @@ SimpleTab_4::SimpleTab_4 (Context& viewContext)
     auto& state = timeContext.parameterState();
 
     for (auto* knob : { &reverbKnob, &delayKnob, &rateKnob })
-    {
-        knob->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-        knob->setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-        knob->setMouseDragSensitivity (500);
-    }
+        ViewKnobs::makeRotary (*knob);
     reverbKnob.setLookAndFeel (&levelLook);
     delayKnob.setLookAndFeel (&levelLook);
     rateKnob.setLookAndFeel (&rateLook);

@@ -1,6 +1,7 @@
 #include "gui/views/time/TimeMeterPanel.h"
 
 #include "gui/kit/CustomTypefaces.h"
+#include "gui/views/ViewKnobs.h"
 
 namespace
 {
@@ -66,10 +67,7 @@ TimeMeterPanel::TimeMeterPanel (TimeViewContext& viewContext, const Form& form)
                            const juce::String& id) -> std::unique_ptr<juce::SliderParameterAttachment>
     {
         addAndMakeVisible (knob);
-        knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-        knob.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-        knob.setMouseDragSensitivity (500);
-        knob.setLookAndFeel (&duckLook);
+        ViewKnobs::makeRotary (knob, &duckLook);
         if (auto* parameter = state.getParameter (id))
             return std::make_unique<juce::SliderParameterAttachment> (*parameter, knob, context.undoManager());
         return {};
