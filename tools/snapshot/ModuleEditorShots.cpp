@@ -1,6 +1,7 @@
 #include "ModuleEditorShots.h"
 
 #include "modules/distortion/DistortionModule.h"
+#include "modules/eq/EqModule.h"
 #include "modules/frame/AudioPluginAudioProcessor.h"
 #include "modules/frame/AudioPluginAudioProcessorEditor.h"
 #include "modules/frame/PresetManager.h"
@@ -22,6 +23,7 @@ struct ModuleShot
 
 const ModuleShot moduleShots[] = {
     { "distortion", DistortionModule::product, { { "distDrive", 9.0f }, { "distModel", 2.0f } } },
+    { "eq", EqModule::product, { { "eqChoices", 1.0f }, { "eqMaster", 70.0f } } },
 };
 
 void playTone (AudioPluginAudioProcessor& processor, double seconds)
