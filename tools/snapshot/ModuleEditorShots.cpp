@@ -56,6 +56,8 @@ enum class Popup
 bool render (const ModuleShot& shot, bool simple, bool dark, const juce::File& folder, Popup popup = Popup::none)
 {
     AudioPluginAudioProcessor processor (shot.product());
+    // As a host does: the rate is known before prepare (views that draw at the rate need it).
+    processor.setRateAndBufferSizeDetails (48000.0, 512);
     processor.prepareToPlay (48000.0, 512);
     processor.uiState = simple;
     processor.isShowingLightMode = dark;
