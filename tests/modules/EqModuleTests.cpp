@@ -316,3 +316,34 @@ TEST (EqModule, MacrosAutomatedBesideProcessingDoNotAllocate)
     EXPECT_EQ (scope.allocations(), 0);
     EXPECT_NEAR (rig.get (ids.master), 97.5f, 0.01f);
 }
+
+TEST (EqModule, MonoTrackIsEqualisedAndFeedsTheAnalyserItsChannel)
+{
+    AudioPluginAudioProcessor module { EqModule::product() };
+    juce::AudioProcessor::BusesLayout mono;
+    mono.inputBuses.add (juce::AudioChannelSet::mono());
+    mono.outputBuses.add (juce::AudioChannelSet::mono());
+    ASSERT_TRUE (module.setBusesLayout (mono));
+    module.prepareToPlay (rate, blockSize);
+    auto* gain = module.parameters.getParameter (ids.lowMidGain);
+    gain->setValueNotifyingHost (gain->convertTo0to1 (-12.0f));
+
+    auto buffer = TestSignals::sine (1000.0, rate, (int) rate / 4, 0.5f, 1);
+    const auto inputDb = TestSignals::rmsDb (buffer, 0);
+    juce::MidiBuffer midi;
+    auto& feed = dynamic_cast<EqModuleSection&> (*module.section).eq.firstChannelFifo;
+    juce::AudioBuffer<float> queued;
+    for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
+    {
+        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), 1, start,
+                                        juce::jmin (blockSize, buffer.getNumSamples() - start));
+        module.processBlock (piece, midi);
+        while (feed.getAudioBuffer (queued))
+            ;
+    }
+    const auto tail = buffer.getNumSamples() / 2;
+    EXPECT_NEAR (TestSignals::rmsDb (buffer, 0, tail) - inputDb, -12.0f, 0.1f);
+    // The newest queued block is the output itself.
+    const auto last = buffer.getNumSamples() - 2 * blockSize;
+    EXPECT_NEAR (TestSignals::rmsDb (queued, 0), TestSignals::rmsDb (buffer, 0, last, blockSize), 0.1f);
+}
