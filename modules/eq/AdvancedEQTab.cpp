@@ -2,6 +2,7 @@
 
 #include "modules/eq/EqModuleContext.h"
 
-AdvancedEQTab::AdvancedEQTab (AudioPluginAudioProcessor& processor) : ModuleTab (EqModuleContext::make (processor))
+AdvancedEQTab::AdvancedEQTab (AudioPluginAudioProcessor& processor)
+    : ModuleTab (EqModuleContext::make (processor))
 {
 }

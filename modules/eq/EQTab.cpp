@@ -15,7 +15,9 @@ SectionView::Setup moduleSetup (EqViewContext& context)
 constexpr int timerMilliseconds = 20;
 } // namespace
 
-EQTab::EQTab (Context& viewContext) : SectionView (viewContext, moduleSetup (viewContext)), responseCurve (viewContext)
+EQTab::EQTab (Context& viewContext)
+    : SectionView (viewContext, moduleSetup (viewContext)),
+      responseCurve (viewContext)
 {
     const auto& ids = viewContext.ids();
     addAndMakeVisible (responseCurve);
@@ -35,7 +37,7 @@ EQTab::EQTab (Context& viewContext) : SectionView (viewContext, moduleSetup (vie
     addSlider (lowCut, {});
     if (auto* parameter = viewContext.parameterState().getParameter (ids[EqParameter::lowCutFreq]))
         lowCutAttachment = std::make_unique<juce::SliderParameterAttachment> (*parameter, lowCut.frequencySlider,
-                                                                               viewContext.undoManager());
+                                                                              viewContext.undoManager());
 
     carousel.activeDotColour = juce::Colour (selectedDotColour);
     themeChanged (darkMode);

@@ -9,7 +9,8 @@ class ModuleEqContext final : public ModuleViewContext<EqViewContext>
 {
 public:
     ModuleEqContext (AudioPluginAudioProcessor& owner, EqModuleSection& moduleSection)
-        : ModuleViewContext (owner), section (moduleSection)
+        : ModuleViewContext (owner),
+          section (moduleSection)
     {
     }
 

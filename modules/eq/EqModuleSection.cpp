@@ -7,8 +7,8 @@
 std::vector<juce::String> EqModuleSection::listenerIds() const
 {
     const auto& ids = mainEqIds;
-    return { ids.style,       ids.bypass,     ids.master,      ids.lowCutFreq,    ids.lowPeakFreq,  ids.lowPeakGain,
-             ids.lowMidFreq,  ids.lowMidGain, ids.midHighFreq, ids.midHighGain,  ids.highShelfFreq, ids.highShelfGain };
+    return { ids.style,      ids.bypass,     ids.master,      ids.lowCutFreq,  ids.lowPeakFreq,   ids.lowPeakGain,
+             ids.lowMidFreq, ids.lowMidGain, ids.midHighFreq, ids.midHighGain, ids.highShelfFreq, ids.highShelfGain };
 }
 
 void EqModuleSection::push (juce::AudioProcessorValueTreeState& state)

@@ -55,8 +55,8 @@ const auto& ids = mainEqIds;
 struct StyleRow
 {
     const char* name;
-    std::array<float, 5> frequencies;   // low cut, low peak, low-mid, mid-high, high shelf
-    std::array<float, 4> fullAmountDb;  // gains at MASTER 100: low peak, low-mid, mid-high, high shelf
+    std::array<float, 5> frequencies;  // low cut, low peak, low-mid, mid-high, high shelf
+    std::array<float, 4> fullAmountDb; // gains at MASTER 100: low peak, low-mid, mid-high, high shelf
 };
 
 const StyleRow styleRows[] = {
@@ -67,15 +67,15 @@ const StyleRow styleRows[] = {
 };
 
 const std::array<const juce::String*, 5> frequencyIds { &ids.lowCutFreq, &ids.lowPeakFreq, &ids.lowMidFreq,
-                                                         &ids.midHighFreq, &ids.highShelfFreq };
+                                                        &ids.midHighFreq, &ids.highShelfFreq };
 const std::array<const juce::String*, 4> gainIds { &ids.lowPeakGain, &ids.lowMidGain, &ids.midHighGain,
-                                                    &ids.highShelfGain };
+                                                   &ids.highShelfGain };
 
 // Magnitudes of the framework's own designs, the reference for the stages around the one measured.
 double peakDb (double centreHz, double q, double gainDb, double atHz)
 {
     const auto c = juce::dsp::IIR::Coefficients<double>::makePeakFilter (rate, centreHz, q,
-                                                                          juce::Decibels::decibelsToGain (gainDb));
+                                                                         juce::Decibels::decibelsToGain (gainDb));
     return juce::Decibels::gainToDecibels (c->getMagnitudeForFrequency (atHz, rate));
 }
 
@@ -192,9 +192,9 @@ TEST (EqModule, StyleBandsCompensateBoostsWithinTheirClamps)
 
         // Everything but the compensation, from the framework's designs of the style's stages.
         const auto& row = styleRows[c.style];
-        const std::array<double, 4> qs = c.style == 0 ? std::array<double, 4> { 0.3, 0.56, 0.42, 0.0 }
-                                       : c.style == 1 ? std::array<double, 4> { 0.3, 0.6, 0.3, 0.0 }
-                                                      : std::array<double, 4> { 0.2, 0.6, 0.3, 0.0 };
+        const std::array<double, 4> qs = c.style == 0   ? std::array<double, 4> { 0.3, 0.56, 0.42, 0.0 }
+                                         : c.style == 1 ? std::array<double, 4> { 0.3, 0.6, 0.3, 0.0 }
+                                                        : std::array<double, 4> { 0.2, 0.6, 0.3, 0.0 };
         const auto lowGain = &c.band == &ids.lowPeakGain ? (double) c.bandGainDb : 0.0;
         const auto highGain = &c.band == &ids.midHighGain ? (double) c.bandGainDb : 0.0;
         const auto rest = highPassDb (row.frequencies[0], c.atHz) + peakDb (row.frequencies[1], qs[0], lowGain, c.atHz)
@@ -221,8 +221,8 @@ TEST (EqModule, RestoredCustomFrequenciesSurviveTheStyleInEitherStoredOrder)
         EqModuleRig target; // Classic, every band at its default
         target.module.setStateInformation (state.getData(), (int) state.getSize());
         EXPECT_EQ ((int) target.get (ids.style), 1);
-        for (const auto* id : { &ids.lowPeakFreq, &ids.midHighFreq, &ids.lowMidGain, &ids.lowCutFreq,
-                                &ids.lowMidFreq, &ids.highShelfGain, &ids.master })
+        for (const auto* id : { &ids.lowPeakFreq, &ids.midHighFreq, &ids.lowMidGain, &ids.lowCutFreq, &ids.lowMidFreq,
+                                &ids.highShelfGain, &ids.master })
             EXPECT_NEAR (target.get (*id), source.get (*id), 0.01f) << *id;
 
         // The EQ sounds as the restored values say: Pop's low-mid gain and compensation, the custom band.

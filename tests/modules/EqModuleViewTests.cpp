@@ -23,17 +23,20 @@ struct ModuleDefault
 
 // Every module parameter in layout order, its default and a value away from it.
 const ModuleDefault moduleDefaults[] = {
-    { EqParameter::master, 0.0f, 40.0f },           { EqParameter::bypass, 0.0f, 1.0f },
-    { EqParameter::lowCutFreq, 80.0f, 150.0f },     { EqParameter::lowPeakFreq, 210.0f, 300.0f },
-    { EqParameter::lowPeakGain, 0.0f, 3.0f },       { EqParameter::lowMidFreq, 1000.0f, 1200.0f },
-    { EqParameter::lowMidGain, 0.0f, -3.0f },       { EqParameter::midHighFreq, 4000.0f, 5000.0f },
-    { EqParameter::midHighGain, 0.0f, 2.0f },       { EqParameter::highShelfFreq, 11000.0f, 9000.0f },
-    { EqParameter::highShelfGain, 0.0f, 4.0f },     { EqParameter::style, 0.0f, 2.0f },
+    { EqParameter::master, 0.0f, 40.0f },       { EqParameter::bypass, 0.0f, 1.0f },
+    { EqParameter::lowCutFreq, 80.0f, 150.0f }, { EqParameter::lowPeakFreq, 210.0f, 300.0f },
+    { EqParameter::lowPeakGain, 0.0f, 3.0f },   { EqParameter::lowMidFreq, 1000.0f, 1200.0f },
+    { EqParameter::lowMidGain, 0.0f, -3.0f },   { EqParameter::midHighFreq, 4000.0f, 5000.0f },
+    { EqParameter::midHighGain, 0.0f, 2.0f },   { EqParameter::highShelfFreq, 11000.0f, 9000.0f },
+    { EqParameter::highShelfGain, 0.0f, 4.0f }, { EqParameter::style, 0.0f, 2.0f },
 };
 
 struct EqEditorRig : ModuleEditorRig
 {
-    EqEditorRig() : ModuleEditorRig (EqModule::product()) {}
+    EqEditorRig()
+        : ModuleEditorRig (EqModule::product())
+    {
+    }
 };
 
 EQTab& simpleOf (AudioPluginAudioProcessorEditor& editor)
@@ -92,19 +95,33 @@ TEST (EqModuleViews, EachSimpleControlMovesItsParameterAndWhatItsMacroWrites)
         Changes expected; // every parameter not named keeps its default
     };
     const Row rows[] = {
-        { "MASTER 50 in Classic", [] (EQTab& v) { v.masterKnob.setValue (50.0, juce::sendNotificationSync); },
-          { { EqParameter::master, 50.0f }, { EqParameter::lowPeakGain, 1.0f }, { EqParameter::lowMidGain, -2.0f },
-            { EqParameter::midHighGain, 1.5f }, { EqParameter::highShelfGain, 5.0f } } },
-        { "LOW-CUT", [] (EQTab& v) { v.lowCut.frequencySlider.setValue (150.0, juce::sendNotificationSync); },
+        { "MASTER 50 in Classic",
+          [] (EQTab& v) { v.masterKnob.setValue (50.0, juce::sendNotificationSync); },
+          { { EqParameter::master, 50.0f },
+            { EqParameter::lowPeakGain, 1.0f },
+            { EqParameter::lowMidGain, -2.0f },
+            { EqParameter::midHighGain, 1.5f },
+            { EqParameter::highShelfGain, 5.0f } } },
+        { "LOW-CUT",
+          [] (EQTab& v) { v.lowCut.frequencySlider.setValue (150.0, juce::sendNotificationSync); },
           { { EqParameter::lowCutFreq, 150.0f } } },
-        { "bypass", [] (EQTab& v) { v.bypassButton.setToggleState (true, juce::sendNotificationSync); },
+        { "bypass",
+          [] (EQTab& v) { v.bypassButton.setToggleState (true, juce::sendNotificationSync); },
           { { EqParameter::bypass, 1.0f } } },
-        { "carousel to Pop", [] (EQTab& v) { v.carousel.rightArrowButton.triggerClick(); },
-          { { EqParameter::style, 1.0f }, { EqParameter::lowCutFreq, 60.0f }, { EqParameter::lowPeakFreq, 150.0f },
-            { EqParameter::lowMidFreq, 495.0f }, { EqParameter::midHighFreq, 2000.0f } } },
-        { "carousel back to Vintage", [] (EQTab& v) { v.carousel.leftArrowButton.triggerClick(); },
-          { { EqParameter::style, 3.0f }, { EqParameter::lowCutFreq, 140.0f }, { EqParameter::lowPeakFreq, 180.0f },
-            { EqParameter::lowMidFreq, 1500.0f }, { EqParameter::midHighFreq, 4300.0f },
+        { "carousel to Pop",
+          [] (EQTab& v) { v.carousel.rightArrowButton.triggerClick(); },
+          { { EqParameter::style, 1.0f },
+            { EqParameter::lowCutFreq, 60.0f },
+            { EqParameter::lowPeakFreq, 150.0f },
+            { EqParameter::lowMidFreq, 495.0f },
+            { EqParameter::midHighFreq, 2000.0f } } },
+        { "carousel back to Vintage",
+          [] (EQTab& v) { v.carousel.leftArrowButton.triggerClick(); },
+          { { EqParameter::style, 3.0f },
+            { EqParameter::lowCutFreq, 140.0f },
+            { EqParameter::lowPeakFreq, 180.0f },
+            { EqParameter::lowMidFreq, 1500.0f },
+            { EqParameter::midHighFreq, 4300.0f },
             { EqParameter::highShelfFreq, 8000.0f } } },
     };
     for (const auto& row : rows)
@@ -234,8 +251,8 @@ TEST (EqModuleViews, OpensOnTheStoredViewAndTheHiddenViewFollowsAutomation)
     rig.setParameter (ids.lowCutFreq, 120.0f);
     pump (20);
     EXPECT_NEAR (simple.lowCut.frequencySlider.getValue(), 120.0, 0.01);
-    for (const auto gain : { EqParameter::lowPeakGain, EqParameter::lowMidGain, EqParameter::midHighGain,
-                             EqParameter::highShelfGain })
+    for (const auto gain :
+         { EqParameter::lowPeakGain, EqParameter::lowMidGain, EqParameter::midHighGain, EqParameter::highShelfGain })
         EXPECT_EQ (value (rig, gain), 0.0f) << ids[gain];
 
     // Back to the simple view: the next MASTER change rewrites them.
