@@ -25,3 +25,10 @@ zel_add_module(ZELCantoraDistortionModule
     PLUGIN_CODE DCan
     CATEGORIES Fx Distortion
     ENTRY DistortionModuleEntry.cpp)
+
+zel_add_module(ZELCantoraEqModule
+    FOLDER eq
+    PRODUCT_NAME "ZEL Cantora EQ Module"
+    PLUGIN_CODE ECan
+    CATEGORIES Fx EQ
+    ENTRY EqModuleEntry.cpp)

@@ -285,7 +285,7 @@ void setFromRawValue (std::atomic<float>& field, juce::AudioProcessorValueTreeSt
 }
 } // namespace
 
-void EQ::setStyle (int newStyle, juce::AudioProcessorValueTreeState& state)
+void EQ::applyStyle (int newStyle, juce::AudioProcessorValueTreeState& state)
 {
     styleBand1.gain = 0.0f;
     styleBand2.gain = 0.0f;

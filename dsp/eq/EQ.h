@@ -45,7 +45,7 @@ public:
 
     // The style macro: sets the style, writes the five band frequencies of the style's row
     // and sets its band shapes. A style outside 0..3 only clears the style-band gains.
-    void setStyle (int newStyle, juce::AudioProcessorValueTreeState& state);
+    void applyStyle (int newStyle, juce::AudioProcessorValueTreeState& state);
     // The master macro: writes the four band gains of the style at the current amount.
     void applyMasterAmount (int forStyle, juce::AudioProcessorValueTreeState& state);
     // Sets the Q values and hidden bands of a style; writes no parameter.

@@ -51,7 +51,7 @@ void EqBinding::apply (EqParameter parameter, float value, const Macros* macros)
                 eq.applyStyleShape (newStyle);
                 break;
             }
-            eq.setStyle (newStyle, macros->state);
+            eq.applyStyle (newStyle, macros->state);
             if (macros->simplePanelShown)
                 eq.applyMasterAmount (newStyle, macros->state);
             break;

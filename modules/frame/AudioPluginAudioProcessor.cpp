@@ -190,7 +190,9 @@ void AudioPluginAudioProcessor::setStateInformation (const void* data, int sizeI
         for (const auto* key : product.obsoleteStateKeys)
             restored.removeProperty (key, nullptr);
         StateReader::completeParameters (restored, parameters);
+        restoringState = true;
         parameters.replaceState (restored);
+        restoringState = false;
         undoManager.clearUndoHistory();
         if (restored.hasProperty (product.uiStateKey))
             uiState = (bool) restored.getProperty (product.uiStateKey);

@@ -69,6 +69,9 @@ public:
 
     std::unique_ptr<Service::PresetManager> presetManager;
     std::atomic<int> pendingLatency { 0 };
+    // True while a state restore or preset load replaces the parameter state; a section whose
+    // handler writes other parameters holds those writes back meanwhile.
+    std::atomic<bool> restoringState { false };
 
 private:
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout() const;

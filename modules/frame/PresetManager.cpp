@@ -93,7 +93,9 @@ bool PresetManager::loadPreset (const juce::String& name)
     if (newState.hasProperty (processor.product.uiStateKey))
         processor.uiState = (bool) newState.getProperty (processor.product.uiStateKey);
     StateReader::completeParameters (newState, processor.parameters);
+    processor.restoringState = true;
     processor.parameters.replaceState (newState);
+    processor.restoringState = false;
     processor.undoManager.clearUndoHistory();
     return true;
 }

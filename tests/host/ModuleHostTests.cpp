@@ -12,13 +12,22 @@ struct ModuleBundle
     const char* name;
     const char* category;
     int numParameters; // the module's own, without the host's bypass
-    const char* latentParameter;
+    const char* latentParameter; // none: the module is never latent
     const char* latentText; // a value text of that parameter that makes the module latent
 };
 
 const ModuleBundle bundles[] = {
     { ZEL_DISTORTION_MODULE_BUNDLE, "ZEL Cantora Distortion Module", "Fx|Distortion", 8, "Distortion Model", "Soft Clipper" },
+    { ZEL_EQ_MODULE_BUNDLE, "ZEL Cantora EQ Module", "Fx|EQ", 12, nullptr, nullptr },
 };
+
+// The output level of a steady sine relative to its input, in dB, over its second half.
+float gainThrough (juce::AudioPluginInstance& plugin, double frequencyHz)
+{
+    const auto input = TestSignals::sine (frequencyHz, 48000.0, 24000, 0.25f, 2);
+    const auto output = HostedPlugin::process (plugin, input, 512);
+    return TestSignals::rmsDb (output, 0, 12000) - TestSignals::rmsDb (input, 0, 12000);
+}
 } // namespace
 
 TEST (ModuleHost, IdentityParametersAndState)
@@ -60,14 +69,20 @@ TEST (ModuleHost, HostBypassOutputsTheInputDelayedByTheLatency)
         SCOPED_TRACE (b.name);
         auto plugin = HostedPlugin::load (HostedPlugin::bundle (b.path));
         ASSERT_NE (plugin, nullptr);
-        auto* latent = HostedPlugin::parameterNamed (*plugin, b.latentParameter);
-        ASSERT_NE (latent, nullptr);
-        latent->setValueNotifyingHost (latent->getValueForText (b.latentText));
+        if (b.latentParameter != nullptr)
+        {
+            auto* latent = HostedPlugin::parameterNamed (*plugin, b.latentParameter);
+            ASSERT_NE (latent, nullptr);
+            latent->setValueNotifyingHost (latent->getValueForText (b.latentText));
+        }
         ASSERT_TRUE (HostedPlugin::prepare (*plugin, 2, 2, 48000.0, 512));
         HostedPlugin::process (*plugin, juce::AudioBuffer<float> (2, 2048), 512);
         HostedPlugin::pumpMessages();
         const auto latency = plugin->getLatencySamples();
-        EXPECT_GT (latency, 0);
+        if (b.latentParameter != nullptr)
+            EXPECT_GT (latency, 0);
+        else
+            EXPECT_EQ (latency, 0);
 
         plugin->getBypassParameter()->setValueNotifyingHost (1.0f);
         // Past the bypass fade, then an impulse.
@@ -82,5 +97,33 @@ TEST (ModuleHost, HostBypassOutputsTheInputDelayedByTheLatency)
             EXPECT_NEAR (output.getSample (channel, 100 + latency), 1.0f, 1e-6f);
             EXPECT_NEAR (output.getMagnitude (channel, 0, 100 + latency), 0.0f, 1e-6f);
         }
+    }
+}
+
+TEST (ModuleHost, EachEqBandReachesItsGainAtItsFrequency)
+{
+    struct Band
+    {
+        const char* gainName;
+        double atHz;
+        float gainDb, expectedDb; // a shelf has half its gain at its own frequency
+    };
+    const Band bands[] = {
+        { "EQ Low Gain", 210.0, 9.0f, 9.0f },          { "EQ Mid Gain", 1000.0, -9.0f, -9.0f },
+        { "EQ High Gain", 4000.0, 6.0f, 6.0f },         { "EQ High Shelf Gain", 11000.0, 12.0f, 6.0f },
+    };
+    for (const auto& band : bands)
+    {
+        SCOPED_TRACE (band.gainName);
+        auto plugin = HostedPlugin::load (HostedPlugin::bundle (ZEL_EQ_MODULE_BUNDLE));
+        ASSERT_NE (plugin, nullptr);
+        ASSERT_TRUE (HostedPlugin::prepare (*plugin, 2, 2, 48000.0, 512));
+        // Flat first: only the low cut at 80 Hz acts.
+        EXPECT_NEAR (gainThrough (*plugin, band.atHz), 0.0f, band.atHz < 300.0 ? 0.15f : 0.05f);
+
+        auto* gain = HostedPlugin::parameterNamed (*plugin, band.gainName);
+        ASSERT_NE (gain, nullptr);
+        HostedPlugin::setPlain (*gain, band.gainDb);
+        EXPECT_NEAR (gainThrough (*plugin, band.atHz), band.expectedDb, 0.2f);
     }
 }

@@ -1,5 +1,6 @@
 #include "core/params/ParameterGroups.h"
 #include "modules/distortion/DistortionModule.h"
+#include "modules/eq/EqModule.h"
 #include "modules/frame/AudioPluginAudioProcessor.h"
 #include "modules/frame/PresetManager.h"
 #include "tests/support/AllocationCounter.h"
@@ -7,6 +8,8 @@
 #include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 // The module frame over every module: identity, parameters against the main plug-in's group,
 // bus rules, latency, state and presets.
@@ -19,13 +22,16 @@ struct ModuleRow
     const char* groupId;      // the main plug-in's group the module carries
     const char* uiStateKey;
     bool monoInStereoOut;
-    juce::String latencyId;   // a parameter that moves the latency, with the values it takes
+    juce::String latencyId;   // a parameter that moves the latency, with the values it takes (none: never latent)
     float zeroLatencyValue, latencyValue;
+    std::vector<const char*> absentIds; // ids of the main plug-in's set that the module does not carry
 };
 
 const ModuleRow modules[] = {
     { "ZEL Cantora Distortion Module", DistortionModule::product, "dist", "distUIState", false, "distModel", 0.0f,
-      1.0f },
+      1.0f, { "ExtradistDrive", "ExtradistModel" } },
+    { "ZEL Cantora EQ Module", EqModule::product, "eq", "eqUIState", false, {}, 0.0f, 0.0f,
+      { "lowCutBypass", "highCutFreq", "highCutBypass", "extraEqMaster", "extraEqChoices" } },
 };
 
 const juce::AudioProcessorParameterGroup* groupOf (const juce::AudioProcessor& processor, const juce::String& id)
@@ -101,6 +107,33 @@ TEST (ModuleFrame, IdentityAndParametersMatchTheMainPlugIn)
     }
 }
 
+TEST (ModuleFrame, IdsOfOtherSetsAreAbsentAndRestoreWithoutEffect)
+{
+    for (const auto& row : modules)
+    {
+        SCOPED_TRACE (row.name);
+        AudioPluginAudioProcessor module (row.product());
+        for (const auto* id : row.absentIds)
+            EXPECT_EQ (module.parameters.getParameter (id), nullptr) << id;
+
+        // A state that carries them restores the module's own values and adds nothing.
+        const auto before = stateOf (module);
+        auto tree = juce::ValueTree::readFromData (before.getData(), before.getSize());
+        for (const auto* id : row.absentIds)
+        {
+            juce::ValueTree child ("PARAM");
+            child.setProperty ("id", id, nullptr);
+            child.setProperty ("value", 1.0, nullptr);
+            tree.appendChild (child, nullptr);
+        }
+        juce::MemoryOutputStream stream;
+        tree.writeToStream (stream);
+        module.setStateInformation (stream.getData(), (int) stream.getDataSize());
+        for (auto* parameter : module.getParameters())
+            EXPECT_EQ (parameter->getValue(), parameter->getDefaultValue()) << parameter->getName (64);
+    }
+}
+
 TEST (ModuleFrame, BusRules)
 {
     using Set = juce::AudioChannelSet;
@@ -138,6 +171,17 @@ TEST (ModuleFrame, LatencyFollowsTheSectionAfterPrepareAndAfterAChange)
     {
         SCOPED_TRACE (row.name);
         AudioPluginAudioProcessor module (row.product());
+        if (row.latencyId.isEmpty())
+        {
+            // Never latent: not after prepare, not after any parameter moved.
+            module.prepareToPlay (48000.0, 512);
+            for (auto* parameter : module.getParameters())
+                parameter->setValueNotifyingHost (1.0f);
+            runBlock (module);
+            module.controlGuard.serviceNow();
+            EXPECT_EQ (module.getLatencySamples(), 0);
+            continue;
+        }
         setPlain (module.parameters, row.latencyId, row.zeroLatencyValue);
         module.prepareToPlay (48000.0, 512);
         EXPECT_EQ (module.getLatencySamples(), 0);
@@ -176,7 +220,8 @@ TEST (ModuleFrame, ProcessBlockDoesNotAllocate)
     {
         SCOPED_TRACE (row.name);
         AudioPluginAudioProcessor module (row.product());
-        setPlain (module.parameters, row.latencyId, row.latencyValue);
+        if (row.latencyId.isNotEmpty())
+            setPlain (module.parameters, row.latencyId, row.latencyValue);
         module.prepareToPlay (48000.0, 512);
         auto buffer = TestSignals::sine (440.0, 48000.0, 512, 0.5f, 2);
         juce::MidiBuffer midi;

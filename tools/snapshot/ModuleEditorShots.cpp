@@ -2,6 +2,7 @@
 #include "ModuleEditorShots.h"
 
 #include "modules/distortion/DistortionModule.h"
+#include "modules/eq/EqModule.h"
 #include "modules/frame/AudioPluginAudioProcessor.h"
 #include "modules/frame/AudioPluginAudioProcessorEditor.h"
 #include "modules/frame/PresetManager.h"
@@ -23,6 +24,7 @@ struct ModuleShot
 
 const ModuleShot moduleShots[] = {
     { "distortion", DistortionModule::product, { { "distDrive", 9.0f }, { "distModel", 2.0f } } },
+    { "eq", EqModule::product, { { "eqChoices", 1.0f }, { "eqMaster", 70.0f } } },
 };
 
 void playTone (AudioPluginAudioProcessor& processor, double seconds)
@@ -55,6 +57,8 @@ enum class Popup
 bool render (const ModuleShot& shot, bool simple, bool dark, const juce::File& folder, Popup popup = Popup::none)
 {
     AudioPluginAudioProcessor processor (shot.product());
+    // As a host does: the rate is known before prepare (views that draw at the rate need it).
+    processor.setRateAndBufferSizeDetails (48000.0, 512);
     processor.prepareToPlay (48000.0, 512);
     processor.uiState = simple;
     processor.isShowingLightMode = dark;
