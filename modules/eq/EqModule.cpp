@@ -3,14 +3,13 @@
 #include "core/params/ParameterGroups.h"
 #include "modules/eq/AdvancedEQTab.h"
 #include "modules/eq/EQTab.h"
-#include "modules/eq/EqModuleContext.h"
 #include "modules/eq/EqModuleSection.h"
 
 namespace
 {
 std::unique_ptr<SectionView> makeSimpleView (AudioPluginAudioProcessor& processor)
 {
-    return std::make_unique<ModuleTab<EQTab>> (EqModuleContext::make (processor));
+    return std::make_unique<EQTab> (processor);
 }
 
 std::unique_ptr<SectionView> makeAdvancedView (AudioPluginAudioProcessor& processor)

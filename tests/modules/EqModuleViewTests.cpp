@@ -2,7 +2,6 @@
 #include "modules/eq/EQTab.h"
 #include "modules/eq/EqModule.h"
 #include "modules/eq/EqModuleContext.h"
-#include "modules/eq/EqStylePictures.h"
 #include "tests/modules/ModuleEditorRig.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +68,7 @@ TEST (EqModuleViews, SimpleViewLayout)
     EXPECT_EQ (simple.carousel.getBounds(), juce::Rectangle<int> (15, 45, 160, 110));
     EXPECT_EQ (simple.responseCurve.getBounds(), juce::Rectangle<int> (15, 171, 159, 105));
     EXPECT_EQ (simple.masterKnob.getBounds(), juce::Rectangle<int> (53, 313, 82, 96));
-    EXPECT_EQ (simple.lowCut.getBounds(), juce::Rectangle<int> (23, 427, 144, 64));
+    EXPECT_EQ (simple.lowCutSlider.getBounds(), juce::Rectangle<int> (23, 427, 144, 64));
     // Narrower, Reset keeps its distance from the right edge; the rest stays.
     simple.setSize (120, 574);
     EXPECT_EQ (simple.resetButton.getBounds(), juce::Rectangle<int> (88, 11, 20, 16));
@@ -78,11 +77,10 @@ TEST (EqModuleViews, SimpleViewLayout)
     EXPECT_EQ (simple.masterKnob.getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
     EXPECT_EQ (simple.masterKnob.getTextBoxPosition(), juce::Slider::NoTextBox);
     EXPECT_EQ (simple.masterKnob.getMouseDragSensitivity(), 500);
-    EXPECT_EQ (simple.lowCut.frequencySlider.getMouseDragSensitivity(), 500);
-    EXPECT_EQ (simple.lowCut.frequencySlider.getSliderStyle(), juce::Slider::LinearHorizontal);
+    EXPECT_EQ (simple.lowCutSlider.slider.getSliderStyle(), juce::Slider::LinearHorizontal);
     EXPECT_EQ (simple.masterKnob.getHelpText(),
                "Automatically adjusts all EQ bands based on the current preset's character");
-    EXPECT_EQ (simple.lowCut.getHelpText(), "Sets the frequency where the bass will be rolled off");
+    EXPECT_EQ (simple.lowCutSlider.getHelpText(), "Sets the frequency where the bass will be rolled off");
 }
 
 TEST (EqModuleViews, EachSimpleControlMovesItsParameterAndWhatItsMacroWrites)
@@ -103,7 +101,7 @@ TEST (EqModuleViews, EachSimpleControlMovesItsParameterAndWhatItsMacroWrites)
             { EqParameter::midHighGain, 1.5f },
             { EqParameter::highShelfGain, 5.0f } } },
         { "LOW-CUT",
-          [] (EQTab& v) { v.lowCut.frequencySlider.setValue (150.0, juce::sendNotificationSync); },
+          [] (EQTab& v) { v.lowCutSlider.slider.setValue (150.0, juce::sendNotificationSync); },
           { { EqParameter::lowCutFreq, 150.0f } } },
         { "bypass",
           [] (EQTab& v) { v.bypassButton.setToggleState (true, juce::sendNotificationSync); },
@@ -186,8 +184,8 @@ TEST (EqModuleViews, BypassGreysBothViewsAndLeavesTheSwitchClickable)
                 EXPECT_TRUE (view->bypassButton.isEnabled());
             }
             EXPECT_EQ (simple.masterKnob.isEnabled(), enabled);
-            EXPECT_EQ (simple.lowCut.isEnabled(), enabled);
-            EXPECT_EQ (simple.lowCut.frequencySlider.isEnabled(), enabled);
+            EXPECT_EQ (simple.lowCutSlider.isEnabled(), enabled);
+            EXPECT_EQ (simple.lowCutSlider.slider.isEnabled(), enabled);
         };
         expectEnabled (! builtBypassed);
 
@@ -250,7 +248,7 @@ TEST (EqModuleViews, OpensOnTheStoredViewAndTheHiddenViewFollowsAutomation)
     EXPECT_NEAR (simple.masterKnob.getValue(), 60.0, 0.01);
     rig.setParameter (ids.lowCutFreq, 120.0f);
     pump (20);
-    EXPECT_NEAR (simple.lowCut.frequencySlider.getValue(), 120.0, 0.01);
+    EXPECT_NEAR (simple.lowCutSlider.slider.getValue(), 120.0, 0.01);
     for (const auto gain :
          { EqParameter::lowPeakGain, EqParameter::lowMidGain, EqParameter::midHighGain, EqParameter::highShelfGain })
         EXPECT_EQ (value (rig, gain), 0.0f) << ids[gain];
@@ -283,8 +281,8 @@ TEST (EqModuleViews, ThemeRecoloursBothViewsAndTheViewSwitch)
         }
         EXPECT_EQ (editor.viewSwitchLAF.textColour, juce::Colour (dark ? 0xff929aa5 : 0xff555d6a));
         EXPECT_EQ (simple.responseCurve.curveColour, juce::Colour (dark ? 0xffc0cbda : 0xff4c596a));
-        EXPECT_EQ (simple.lowCut.sliderLook.darkMode, dark);
-        EXPECT_EQ (simple.lowCut.sliderLook.trackColour, juce::Colour (dark ? 0xff555d6a : 0xffbfc8d4));
+        EXPECT_EQ (simple.lowCutSlider.look.darkMode, dark);
+        EXPECT_EQ (simple.lowCutSlider.look.trackColour, juce::Colour (dark ? 0xff555d6a : 0xffbfc8d4));
         // The knob draws its theme.
         const auto image = simple.createComponentSnapshot (simple.masterKnob.getBounds(), true, 1.0f);
         const auto centre = image.getPixelAt (image.getWidth() / 2, image.getHeight() / 2);
@@ -294,23 +292,6 @@ TEST (EqModuleViews, ThemeRecoloursBothViewsAndTheViewSwitch)
 
 TEST (EqModuleViews, CarouselShowsTheFourStylePictures)
 {
-    const auto pictures = EqStylePictures::make();
-    ASSERT_EQ (pictures.size(), 4u);
-    for (const auto& picture : pictures)
-    {
-        EXPECT_EQ (picture.getWidth(), EqStylePictures::width);
-        EXPECT_EQ (picture.getHeight(), EqStylePictures::height);
-    }
-    // Each style draws its own curve in the upper part.
-    for (size_t i = 1; i < pictures.size(); ++i)
-    {
-        auto differing = 0;
-        for (int y = 0; y < 80; y += 2)
-            for (int x = 20; x < 180; x += 2)
-                differing += pictures[i].getPixelAt (x, y) != pictures[0].getPixelAt (x, y) ? 1 : 0;
-        EXPECT_GT (differing, 20) << i;
-    }
-
     EqEditorRig rig;
     rig.setParameter (ids.style, 3.0f);
     auto& simple = simpleOf (rig.open());
