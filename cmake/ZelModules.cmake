@@ -25,3 +25,10 @@ zel_add_module(ZELCantoraDistortionModule
     PLUGIN_CODE DCan
     CATEGORIES Fx Distortion
     ENTRY DistortionModuleEntry.cpp)
+
+zel_add_module(ZELCantoraFxModule
+    FOLDER fx
+    PRODUCT_NAME "ZEL Cantora FX Module"
+    PLUGIN_CODE Cafx
+    CATEGORIES Fx Modulation Pitch Shift
+    ENTRY FxModuleEntry.cpp)

@@ -16,8 +16,17 @@ struct ModuleBundle
     const char* latentText; // a value text of that parameter that makes the module latent
 };
 
+// A new buffer's samples are not cleared.
+juce::AudioBuffer<float> silence (int numSamples)
+{
+    juce::AudioBuffer<float> buffer (2, numSamples);
+    buffer.clear();
+    return buffer;
+}
+
 const ModuleBundle bundles[] = {
     { ZEL_DISTORTION_MODULE_BUNDLE, "ZEL Cantora Distortion Module", "Fx|Distortion", 8, "Distortion Model", "Soft Clipper" },
+    { ZEL_FX_MODULE_BUNDLE, "ZEL Cantora FX Module", "Fx|Modulation|Pitch|Shift", 33, "FX Model", "Amplifier" },
 };
 } // namespace
 
@@ -64,14 +73,14 @@ TEST (ModuleHost, HostBypassOutputsTheInputDelayedByTheLatency)
         ASSERT_NE (latent, nullptr);
         latent->setValueNotifyingHost (latent->getValueForText (b.latentText));
         ASSERT_TRUE (HostedPlugin::prepare (*plugin, 2, 2, 48000.0, 512));
-        HostedPlugin::process (*plugin, juce::AudioBuffer<float> (2, 2048), 512);
+        HostedPlugin::process (*plugin, silence (2048), 512);
         HostedPlugin::pumpMessages();
         const auto latency = plugin->getLatencySamples();
         EXPECT_GT (latency, 0);
 
         plugin->getBypassParameter()->setValueNotifyingHost (1.0f);
         // Past the bypass fade, then an impulse.
-        HostedPlugin::process (*plugin, juce::AudioBuffer<float> (2, 4096), 512);
+        HostedPlugin::process (*plugin, silence (4096), 512);
         juce::AudioBuffer<float> impulse (2, 4096);
         impulse.clear();
         impulse.setSample (0, 100, 1.0f);

@@ -1,5 +1,6 @@
 #include "core/params/ParameterGroups.h"
 #include "modules/distortion/DistortionModule.h"
+#include "modules/fx/FxModule.h"
 #include "modules/frame/AudioPluginAudioProcessor.h"
 #include "modules/frame/PresetManager.h"
 #include "tests/support/AllocationCounter.h"
@@ -26,6 +27,7 @@ struct ModuleRow
 const ModuleRow modules[] = {
     { "ZEL Cantora Distortion Module", DistortionModule::product, "dist", "distUIState", false, "distModel", 0.0f,
       1.0f },
+    { "ZEL Cantora FX Module", FxModule::product, "fxParams", "distUIState", true, "paramFXChoices", 0.0f, 3.0f },
 };
 
 const juce::AudioProcessorParameterGroup* groupOf (const juce::AudioProcessor& processor, const juce::String& id)
