@@ -249,12 +249,12 @@ TEST (FxModuleProcessor, MonoInStereoOutFeedsTheEffectTheVoiceOnBothSides)
     layout.inputBuses.add (juce::AudioChannelSet::mono());
     layout.outputBuses.add (juce::AudioChannelSet::stereo());
     ASSERT_TRUE (m.processor.setBusesLayout (layout));
-    // The phaser's two units are inverted against each other: from two equal channels its
-    // sides stay apart in the same way whichever side the voice came in on.
+    // The phaser runs one unit per side: the right side gets the voice only through the copy.
     m.set ("paramFXChoices", 5.0f);
     m.set ("paramPhaserLevel", 100.0f);
     m.processor.prepareToPlay (rate, blockSize);
 
+    // A mono bus hands over one channel; the buffer's second one holds nothing of the voice.
     auto input = TestSignals::voiceLikeSteady (220.0, rate, 24000, 0.4f, 2);
     input.clear (1, 0, input.getNumSamples());
     const auto output = m.run (input);
