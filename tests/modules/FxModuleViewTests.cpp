@@ -85,8 +85,16 @@ TEST (FxModuleViews, TheEditorHoldsBothViewsAndOpensOnTheSavedOne)
     for (const auto simple : { true, false })
     {
         SCOPED_TRACE (simple ? "simple" : "advanced");
+        // The view flag comes with a saved state.
+        juce::MemoryBlock saved;
+        {
+            AudioPluginAudioProcessor source (FxModule::product());
+            source.uiState = simple;
+            source.getStateInformation (saved);
+        }
         ModuleEditorRig rig (FxModule::product());
-        rig.processor.uiState = simple;
+        rig.processor.uiState = ! simple;
+        rig.processor.setStateInformation (saved.getData(), (int) saved.getSize());
         auto& editor = rig.open();
         ASSERT_NE (dynamic_cast<FXTab*> (editor.simpleView.get()), nullptr);
         ASSERT_NE (dynamic_cast<AdvancedFXTab*> (editor.advancedView.get()), nullptr);
