@@ -32,3 +32,10 @@ zel_add_module(ZELCantoraEqModule
     PLUGIN_CODE ECan
     CATEGORIES Fx EQ
     ENTRY EqModuleEntry.cpp)
+
+zel_add_module(ZELCantoraFxModule
+    FOLDER fx
+    PRODUCT_NAME "ZEL Cantora FX Module"
+    PLUGIN_CODE Cafx
+    CATEGORIES Fx Modulation Pitch Shift
+    ENTRY FxModuleEntry.cpp)

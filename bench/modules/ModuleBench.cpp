@@ -2,6 +2,7 @@
 #include "bench/BenchSignals.h"
 #include "modules/distortion/DistortionModule.h"
 #include "modules/eq/EqModule.h"
+#include "modules/fx/FxModule.h"
 #include "modules/frame/AudioPluginAudioProcessor.h"
 
 // Each module processor as a host drives it: stereo, 48 kHz, 512-sample blocks.
@@ -13,11 +14,16 @@ struct ModuleCase
     const ModuleProduct& (*product)();
     const char* parameterId;
     float plainValue;
+    // A second setting where the case needs one (an effect's level).
+    const char* levelId = nullptr;
+    float levelValue = 0.0f;
 };
 
 const ModuleCase cases[] = {
     { "Distortion module, Tube", DistortionModule::product, "distModel", 2.0f },
     { "EQ module, Pop", EqModule::product, "eqChoices", 1.0f },
+    { "FX module, Harmony", FxModule::product, "paramFXChoices", 4.0f, "paramPitchLevel", 80.0f },
+    { "FX module, Amplifier", FxModule::product, "paramFXChoices", 3.0f, "paramAmplevel", 60.0f },
 };
 } // namespace
 
@@ -29,8 +35,10 @@ ZEL_BENCH ("modules")
     for (const auto& c : cases)
     {
         AudioPluginAudioProcessor module (c.product());
-        if (auto* parameter = module.parameters.getParameter (c.parameterId))
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (c.plainValue));
+        for (const auto& [id, value] : { std::pair { c.parameterId, c.plainValue }, std::pair { c.levelId, c.levelValue } })
+            if (id != nullptr)
+                if (auto* parameter = module.parameters.getParameter (id))
+                    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
         module.prepareToPlay (sampleRate, blockSize);
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;

@@ -16,9 +16,18 @@ struct ModuleBundle
     const char* latentText; // a value text of that parameter that makes the module latent
 };
 
+// A new buffer's samples are not cleared.
+juce::AudioBuffer<float> silence (int numSamples)
+{
+    juce::AudioBuffer<float> buffer (2, numSamples);
+    buffer.clear();
+    return buffer;
+}
+
 const ModuleBundle bundles[] = {
     { ZEL_DISTORTION_MODULE_BUNDLE, "ZEL Cantora Distortion Module", "Fx|Distortion", 8, "Distortion Model", "Soft Clipper" },
     { ZEL_EQ_MODULE_BUNDLE, "ZEL Cantora EQ Module", "Fx|EQ", 12, nullptr, nullptr },
+    { ZEL_FX_MODULE_BUNDLE, "ZEL Cantora FX Module", "Fx|Modulation|Pitch|Shift", 33, "FX Model", "Amplifier" },
 };
 
 // The output level of a steady sine relative to its input, in dB, over its second half.
@@ -76,7 +85,7 @@ TEST (ModuleHost, HostBypassOutputsTheInputDelayedByTheLatency)
             latent->setValueNotifyingHost (latent->getValueForText (b.latentText));
         }
         ASSERT_TRUE (HostedPlugin::prepare (*plugin, 2, 2, 48000.0, 512));
-        HostedPlugin::process (*plugin, juce::AudioBuffer<float> (2, 2048), 512);
+        HostedPlugin::process (*plugin, silence (2048), 512);
         HostedPlugin::pumpMessages();
         const auto latency = plugin->getLatencySamples();
         if (b.latentParameter != nullptr)
@@ -86,7 +95,7 @@ TEST (ModuleHost, HostBypassOutputsTheInputDelayedByTheLatency)
 
         plugin->getBypassParameter()->setValueNotifyingHost (1.0f);
         // Past the bypass fade, then an impulse.
-        HostedPlugin::process (*plugin, juce::AudioBuffer<float> (2, 4096), 512);
+        HostedPlugin::process (*plugin, silence (4096), 512);
         juce::AudioBuffer<float> impulse (2, 4096);
         impulse.clear();
         impulse.setSample (0, 100, 1.0f);

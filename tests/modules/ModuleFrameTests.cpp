@@ -1,6 +1,7 @@
 #include "core/params/ParameterGroups.h"
 #include "modules/distortion/DistortionModule.h"
 #include "modules/eq/EqModule.h"
+#include "modules/fx/FxModule.h"
 #include "modules/frame/AudioPluginAudioProcessor.h"
 #include "modules/frame/PresetManager.h"
 #include "tests/support/AllocationCounter.h"
@@ -32,6 +33,7 @@ const ModuleRow modules[] = {
       1.0f, { "ExtradistDrive", "ExtradistModel" } },
     { "ZEL Cantora EQ Module", EqModule::product, "eq", "eqUIState", false, {}, 0.0f, 0.0f,
       { "lowCutBypass", "highCutFreq", "highCutBypass", "extraEqMaster", "extraEqChoices" } },
+    { "ZEL Cantora FX Module", FxModule::product, "fxParams", "distUIState", true, "paramFXChoices", 0.0f, 3.0f, {} },
 };
 
 const juce::AudioProcessorParameterGroup* groupOf (const juce::AudioProcessor& processor, const juce::String& id)

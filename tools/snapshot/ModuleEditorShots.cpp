@@ -3,6 +3,7 @@
 
 #include "modules/distortion/DistortionModule.h"
 #include "modules/eq/EqModule.h"
+#include "modules/fx/FxModule.h"
 #include "modules/frame/AudioPluginAudioProcessor.h"
 #include "modules/frame/AudioPluginAudioProcessorEditor.h"
 #include "modules/frame/PresetManager.h"
@@ -25,6 +26,12 @@ struct ModuleShot
 const ModuleShot moduleShots[] = {
     { "distortion", DistortionModule::product, { { "distDrive", 9.0f }, { "distModel", 2.0f } } },
     { "eq", EqModule::product, { { "eqChoices", 1.0f }, { "eqMaster", 70.0f } } },
+    { "fx-doubler", FxModule::product, { { "paramFXChoices", 0.0f }, { "paramDoubleLevel", 60.0f } } },
+    { "fx-phone", FxModule::product, { { "paramFXChoices", 1.0f }, { "paramPhoneLevel", 70.0f } } },
+    { "fx-chorus", FxModule::product, { { "paramFXChoices", 2.0f }, { "paramChorusLevel", 50.0f } } },
+    { "fx-amplifier", FxModule::product, { { "paramFXChoices", 3.0f }, { "paramAmplevel", 65.0f } } },
+    { "fx-harmony", FxModule::product, { { "paramFXChoices", 4.0f }, { "paramPitchLevel", 80.0f }, { "paramKey", 9.0f } } },
+    { "fx-phaser", FxModule::product, { { "paramFXChoices", 5.0f }, { "paramPhaserLevel", 40.0f } } },
 };
 
 void playTone (AudioPluginAudioProcessor& processor, double seconds)

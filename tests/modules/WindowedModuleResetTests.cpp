@@ -1,9 +1,10 @@
+#include "modules/fx/FxModule.h"
 #include "tests/modules/ModuleEditorRig.h"
 
 #include <gtest/gtest.h>
 
-// The Distortion module's editor in a real window, for its modal Reset question. These need a
-// display; the test command runs them under Xvfb.
+// The module editors in a real window, for their modal Reset question. These need a display;
+// the test command runs them under Xvfb.
 namespace
 {
 AudioPluginAudioProcessorEditor& show (ModuleEditorRig& rig)
@@ -15,12 +16,12 @@ AudioPluginAudioProcessorEditor& show (ModuleEditorRig& rig)
     return editor;
 }
 
-void changeEveryParameter (ModuleEditorRig& rig)
+void changeEveryParameter (ModuleEditorRig& rig, const juce::String& bypassId)
 {
     for (auto* parameter : rig.processor.getParameters())
         parameter->setValueNotifyingHost (parameter->getDefaultValue() > 0.5f ? 0.1f : 0.9f);
     // Bypass stays off, so Reset can be pressed.
-    rig.setParameter ("distBypass", 0.0f);
+    rig.setParameter (bypassId, 0.0f);
 }
 
 bool allAtDefault (ModuleEditorRig& rig)
@@ -30,19 +31,20 @@ bool allAtDefault (ModuleEditorRig& rig)
             return false;
     return true;
 }
-} // namespace
 
-TEST (WindowedDistortionModule, ResetAsksFirstInBothViewsAndClosingLeavesNoCallback)
+// Reset asks "Confirm Reset" in both views: "No" keeps every value, "Yes" resets every module
+// parameter, and an editor closed under the open question leaves nothing to run later.
+void resetAsksFirstInBothViews (const ModuleProduct& product, const juce::String& bypassId)
 {
     for (const auto advanced : { false, true })
     {
         SCOPED_TRACE (advanced ? "advanced view" : "simple view");
-        ModuleEditorRig rig;
+        ModuleEditorRig rig (product);
         rig.processor.uiState = ! advanced;
         auto& editor = show (rig);
         auto* view = advanced ? editor.advancedView.get() : editor.simpleView.get();
         ASSERT_TRUE (view->isVisible());
-        changeEveryParameter (rig);
+        changeEveryParameter (rig, bypassId);
 
         view->resetButton.triggerClick();
         pump (100);
@@ -66,7 +68,7 @@ TEST (WindowedDistortionModule, ResetAsksFirstInBothViewsAndClosingLeavesNoCallb
         EXPECT_TRUE (allAtDefault (rig));
 
         // Open again, then the editor closes under it: nothing is reset later.
-        changeEveryParameter (rig);
+        changeEveryParameter (rig, bypassId);
         view->resetButton.triggerClick();
         pump (100);
         ASSERT_NE (view->alert, nullptr);
@@ -74,4 +76,15 @@ TEST (WindowedDistortionModule, ResetAsksFirstInBothViewsAndClosingLeavesNoCallb
         pump (100);
         EXPECT_FALSE (allAtDefault (rig));
     }
+}
+} // namespace
+
+TEST (WindowedDistortionModule, ResetAsksFirstInBothViewsAndClosingLeavesNoCallback)
+{
+    resetAsksFirstInBothViews (DistortionModule::product(), "distBypass");
+}
+
+TEST (WindowedFxModule, ResetAsksFirstInBothViewsAndClosingLeavesNoCallback)
+{
+    resetAsksFirstInBothViews (FxModule::product(), "fxBypassParam");
 }

@@ -1,0 +1,5 @@
+#include "modules/fx/AdvancedFXTab.h"
+
+#include "modules/fx/FxModuleContext.h"
+
+AdvancedFXTab::AdvancedFXTab (AudioPluginAudioProcessor& processor) : ModuleTab (FxModuleContext::make (processor)) {}
