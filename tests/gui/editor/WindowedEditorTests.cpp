@@ -265,10 +265,15 @@ TEST (WindowedEditor, ResetAlertButtonsTakeTheAlertLookAndBrightenUnderTheMouse)
     auto* peer = alert.getPeer();
     ASSERT_NE (peer, nullptr);
     const auto centre = peer->globalToLocal (yes->getScreenBounds().getCentre().toFloat());
-    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, centre, juce::ModifierKeys(),
-                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                            juce::Time::currentTimeMillis());
-    pump (50);
+    // The display's own pointer events can move the framework's mouse away again: move it over
+    // the button until the button says so.
+    for (int attempt = 0; attempt < 20 && ! yes->isOver(); ++attempt)
+    {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, centre, juce::ModifierKeys(),
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                juce::Time::currentTimeMillis());
+        pump (50);
+    }
     ASSERT_TRUE (yes->isOver());
     // Hovered text: 0xFFF5F5F5 in the embedded bold face; at rest white at alpha 0xD9.
     EXPECT_GE (brightest (*yes), 0xF0);
