@@ -25,3 +25,10 @@ zel_add_module(ZELCantoraDistortionModule
     PLUGIN_CODE DCan
     CATEGORIES Fx Distortion
     ENTRY DistortionModuleEntry.cpp)
+
+zel_add_module(ZELCantoraDynamicsModule
+    FOLDER dynamics
+    PRODUCT_NAME "ZEL Cantora Dynamics Module"
+    PLUGIN_CODE CCan
+    CATEGORIES Fx Dynamics
+    ENTRY DynamicsModuleEntry.cpp)
