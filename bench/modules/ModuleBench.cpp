@@ -1,6 +1,7 @@
 #include "bench/BenchRegistry.h"
 #include "bench/BenchSignals.h"
 #include "modules/distortion/DistortionModule.h"
+#include "modules/dynamics/DynamicsModule.h"
 #include "modules/frame/AudioPluginAudioProcessor.h"
 
 // Each module processor as a host drives it: stereo, 48 kHz, 512-sample blocks.
@@ -16,6 +17,7 @@ struct ModuleCase
 
 const ModuleCase cases[] = {
     { "Distortion module, Tube", DistortionModule::product, "distModel", 2.0f },
+    { "Dynamics module, Dynamic", DynamicsModule::product, "comprPresetChoices", 3.0f },
 };
 } // namespace
 

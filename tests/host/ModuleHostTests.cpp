@@ -66,14 +66,17 @@ TEST (ModuleHost, HostBypassOutputsTheInputDelayedByTheLatency)
         ASSERT_NE (latent, nullptr);
         latent->setValueNotifyingHost (latent->getValueForText (b.latentText));
         ASSERT_TRUE (HostedPlugin::prepare (*plugin, 2, 2, 48000.0, 512));
-        HostedPlugin::process (*plugin, juce::AudioBuffer<float> (2, 2048), 512);
+        // Silence: a new AudioBuffer's samples are undefined, and the bypass would pass them on.
+        juce::AudioBuffer<float> silence (2, 4096);
+        silence.clear();
+        HostedPlugin::process (*plugin, silence, 512);
         HostedPlugin::pumpMessages();
         const auto latency = plugin->getLatencySamples();
         EXPECT_GT (latency, 0);
 
         plugin->getBypassParameter()->setValueNotifyingHost (1.0f);
         // Past the bypass fade, then an impulse.
-        HostedPlugin::process (*plugin, juce::AudioBuffer<float> (2, 4096), 512);
+        HostedPlugin::process (*plugin, silence, 512);
         juce::AudioBuffer<float> impulse (2, 4096);
         impulse.clear();
         impulse.setSample (0, 100, 1.0f);

@@ -1,6 +1,7 @@
 #include "ModuleEditorShots.h"
 
 #include "modules/distortion/DistortionModule.h"
+#include "modules/dynamics/DynamicsModule.h"
 #include "modules/frame/AudioPluginAudioProcessor.h"
 #include "modules/frame/AudioPluginAudioProcessorEditor.h"
 #include "modules/frame/PresetManager.h"
@@ -22,6 +23,8 @@ struct ModuleShot
 
 const ModuleShot moduleShots[] = {
     { "distortion", DistortionModule::product, { { "distDrive", 9.0f }, { "distModel", 2.0f } } },
+    { "dynamics", DynamicsModule::product,
+      { { "compressorThreshold", -30.0f }, { "deEsserThreshold", -24.0f }, { "comprPresetChoices", 1.0f } } },
 };
 
 void playTone (AudioPluginAudioProcessor& processor, double seconds)
