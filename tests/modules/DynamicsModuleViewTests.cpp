@@ -74,7 +74,7 @@ TEST (DynamicsModuleViews, EditorPlacesTheViewsOnePixelLower)
         for (auto* view : { editor.simpleView.get(), editor.advancedView.get() })
             EXPECT_EQ (view->getBounds(), juce::Rectangle<int> (105, 41, 190, 573));
         EXPECT_EQ (editor.viewSwitch.getBounds(), juce::Rectangle<int> (156, 541, 83, 41));
-        EXPECT_TRUE (editor.footerThemeToggle.isVisible());
+        EXPECT_EQ (editor.footerThemeToggle.getBounds(), juce::Rectangle<int> (192, 614, 108, 36));
     }
 }
 

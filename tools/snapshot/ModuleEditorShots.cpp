@@ -66,7 +66,12 @@ bool render (const ModuleShot& shot, bool simple, bool dark, const juce::File& f
     playTone (processor, 0.5);
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    // The tone goes on while the views' timers run, so their meters and histories fill.
+    for (int tick = 0; tick < 40; ++tick)
+    {
+        playTone (processor, 0.02);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
     if (auto* frame = dynamic_cast<AudioPluginAudioProcessorEditor*> (editor.get()))
     {
         frame->settingsTab.setVisible (popup == Popup::settings);
