@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 // The Dynamics module's own rules: its ids, latency, state keys, presets and signal path.
 namespace
@@ -95,6 +96,20 @@ TEST (DynamicsModule, ParameterChangesReachBothSectionObjects)
     EXPECT_FLOAT_EQ (section.compressor.getThresholdDb(), -17.0f);
     EXPECT_TRUE (section.compressor.isBypassed());
     EXPECT_FALSE (section.deEsser.isBypassed());
+
+    // The range's minimum means no limit; anything above it is passed as it is.
+    struct Range
+    {
+        float parameter, applied;
+    };
+    module.prepareToPlay (48000.0, 512);
+    for (const auto r : { Range { -40.0f, -std::numeric_limits<float>::infinity() }, Range { -39.5f, -39.5f },
+                          Range { -12.0f, -12.0f } })
+    {
+        setPlain (module, "compressorGainReductionLimit", r.parameter);
+        run (module, TestSignals::sine (440.0, 48000.0, 512, 0.1f, 2), 512);
+        EXPECT_EQ (section.compressor.gainComputer.getRange(), r.applied) << r.parameter;
+    }
 }
 
 TEST (DynamicsModule, LatencyIsTheLookAheadOfTheDynamicStyleOnly)
