@@ -3,6 +3,7 @@
 #include "modules/dynamics/DynamicsModule.h"
 #include "modules/dynamics/DynamicsModuleContext.h"
 #include "tests/modules/ModuleEditorRig.h"
+#include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -284,4 +285,24 @@ TEST (DynamicsModuleViews, ThemeReachesBothViews)
             EXPECT_EQ (image.getPixelAt (95, 520).getPerceivedBrightness() < 0.5f, dark);
         }
     }
+}
+
+TEST (DynamicsModuleViews, TheHiddenViewsMetersMoveWithTheAudio)
+{
+    DynamicsRig rig;
+    rig.prepareLikeAHost (48000.0, 512);
+    rig.processor.uiState = true;
+    rig.open();
+    auto& hidden = rig.advanced();
+    ASSERT_FALSE (hidden.isVisible());
+    EXPECT_FLOAT_EQ (hidden.deEsserThreshold.look.meterLevelDb, -60.0f);
+
+    juce::MidiBuffer midi;
+    for (int tick = 0; tick < 5; ++tick)
+    {
+        auto block = TestSignals::sine (440.0, 48000.0, 512, 0.5f, 2);
+        rig.processor.processBlock (block, midi);
+        pump (25);
+    }
+    EXPECT_GT (hidden.deEsserThreshold.look.meterLevelDb, -30.0f);
 }
