@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 // The Dynamics module's editor and its two views on the module's context.
@@ -305,4 +306,45 @@ TEST (DynamicsModuleViews, TheHiddenViewsMetersMoveWithTheAudio)
         pump (25);
     }
     EXPECT_GT (hidden.deEsserThreshold.look.meterLevelDb, -30.0f);
+}
+
+TEST (DynamicsModuleViews, ThresholdMarkerRunsFrom356To275)
+{
+    DynamicsRig rig;
+    rig.processor.uiState = false;
+    rig.open();
+    auto& view = rig.advanced();
+
+    // The view's own painting (no children) at a threshold value.
+    const auto paintAt = [&] (float thresholdDb)
+    {
+        rig.setParameter ("deEsserThreshold", thresholdDb);
+        pump (10);
+        juce::Image image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true);
+        juce::Graphics g (image);
+        view.paint (g);
+        return image;
+    };
+    const auto atMinimum = paintAt (-60.0f), atMaximum = paintAt (0.0f);
+
+    // Rows where the two differ: the marker at 0 dB above, the marker at -60 dB below.
+    std::vector<int> rows;
+    for (int y = 0; y < atMinimum.getHeight(); ++y)
+        for (int x = 15; x < 59; ++x)
+            if (atMinimum.getPixelAt (x, y) != atMaximum.getPixelAt (x, y))
+            {
+                rows.push_back (y);
+                break;
+            }
+    ASSERT_FALSE (rows.empty());
+    std::vector<int> clusterTops { rows.front() };
+    for (size_t i = 1; i < rows.size(); ++i)
+        if (rows[i] != rows[i - 1] + 1)
+            clusterTops.push_back (rows[i]);
+    ASSERT_EQ (clusterTops.size(), 2u);
+    EXPECT_EQ (clusterTops[1] - clusterTops[0], 356 - 275);
+    // Each marker is centred in its box (x 15, y 275 or 356, 44 x 115).
+    const auto upperBottom = *std::prev (std::find (rows.begin(), rows.end(), clusterTops[1]));
+    EXPECT_NEAR ((clusterTops[0] + upperBottom) / 2.0, 275 + 115 / 2.0, 2.0);
+    EXPECT_NEAR ((clusterTops[1] + rows.back()) / 2.0, 356 + 115 / 2.0, 2.0);
 }
