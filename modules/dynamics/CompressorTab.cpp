@@ -2,6 +2,7 @@
 
 #include "modules/dynamics/DynamicsModuleContext.h"
 
-CompressorTab::CompressorTab (AudioPluginAudioProcessor& processor) : ModuleTab (DynamicsModuleContext::make (processor))
+CompressorTab::CompressorTab (AudioPluginAudioProcessor& processor)
+    : ModuleTab (DynamicsModuleContext::make (processor))
 {
 }

@@ -36,7 +36,7 @@ const ModuleProduct& product()
         "compUIState",
         addDynamicsParameters,
         BusRule { false },
-        [] () -> std::unique_ptr<ModuleSection> { return std::make_unique<DynamicsModuleSection>(); },
+        []() -> std::unique_ptr<ModuleSection> { return std::make_unique<DynamicsModuleSection>(); },
         ModuleEditorViews { makeSimpleView, makeAdvancedView, viewOffset, true },
         {},
         { { "compHistoVisible", &AudioPluginAudioProcessor::compHistoVisible, true },

@@ -11,7 +11,8 @@ class ModuleDynamicsContext final : public ModuleViewContext<DynamicsViewContext
 {
 public:
     ModuleDynamicsContext (AudioPluginAudioProcessor& owner, const DynamicsModuleSection& moduleSection)
-        : ModuleViewContext (owner), section (moduleSection)
+        : ModuleViewContext (owner),
+          section (moduleSection)
     {
     }
 

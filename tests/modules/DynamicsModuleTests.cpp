@@ -61,18 +61,20 @@ TEST (DynamicsModule, ParametersDefaultsAndAbsentIds)
     EXPECT_EQ (groups[1]->getName(), "Compressor");
     EXPECT_EQ (groups[1]->getParameters (false).size(), 9);
 
-    for (const auto* id : { "compressorRatio", "compressorAttack", "compressorRelease", "compressorKnee", "deEsserListen" })
+    for (const auto* id :
+         { "compressorRatio", "compressorAttack", "compressorRelease", "compressorKnee", "deEsserListen" })
         EXPECT_EQ (module.parameters.getParameter (id), nullptr) << id;
 
     EXPECT_TRUE (module.parameters.getRawParameterValue ("compressorAutoMakeup")->load() > 0.5f);
     EXPECT_EQ (module.parameters.getRawParameterValue ("compressorTimeConstants")->load(), 1.0f);
 
     // Reset's list: the de-esser's four, then the compressor's nine, once each however often prepared.
-    const juce::StringArray expected { "deEsserBypass",       "deEsserThreshold",     "deEsserCrossOverFreq",
-                                       "deEsserGainReductionLimit", "compressorBypass", "comprPresetChoices",
-                                       "compressorThreshold", "compressorMakeup",     "compressorTimeConstants",
-                                       "compressorMix",       "compressorGainReductionLimit", "compressorTone",
-                                       "compressorAutoMakeup" };
+    const juce::StringArray expected {
+        "deEsserBypass",           "deEsserThreshold",   "deEsserCrossOverFreq",         "deEsserGainReductionLimit",
+        "compressorBypass",        "comprPresetChoices", "compressorThreshold",          "compressorMakeup",
+        "compressorTimeConstants", "compressorMix",      "compressorGainReductionLimit", "compressorTone",
+        "compressorAutoMakeup"
+    };
     for (int pass = 0; pass < 3; ++pass)
     {
         module.prepareToPlay (48000.0, 512);
@@ -158,7 +160,8 @@ TEST (DynamicsModule, StateCarriesItsFiveKeys)
 {
     AudioPluginAudioProcessor module (DynamicsModule::product());
     auto tree = savedTree (module);
-    const juce::StringArray keys { "compUIState", "compHistoVisible", "showToolTips", "isShowingLightMode", "editorSize" };
+    const juce::StringArray keys { "compUIState", "compHistoVisible", "showToolTips", "isShowingLightMode",
+                                   "editorSize" };
     for (const auto& key : keys)
         EXPECT_TRUE (tree.hasProperty (key)) << key;
     // Saved in this order, after the preset name.
@@ -240,7 +243,8 @@ TEST (DynamicsModule, CompressesAboveTheThresholdAndLeavesQuietInputAlone)
         const auto input = TestSignals::sine (440.0, 48000.0, 48000, c.amplitude, 2);
         const auto output = run (module, input, 512);
         const auto tail = 12000;
-        const auto gainDb = TestSignals::rmsDb (output, 0, 48000 - tail, tail) - TestSignals::rmsDb (input, 0, 48000 - tail, tail);
+        const auto gainDb =
+            TestSignals::rmsDb (output, 0, 48000 - tail, tail) - TestSignals::rmsDb (input, 0, 48000 - tail, tail);
         const auto peakDb = juce::Decibels::gainToDecibels (c.amplitude);
         const auto expected = sectionOf (module).compressor.gainComputer.staticReduction (peakDb);
         if (c.reduces)

@@ -21,18 +21,27 @@ struct ModuleDefault
 
 // Every module parameter in Reset's order, its default and a value away from it.
 const ModuleDefault moduleDefaults[] = {
-    { "deEsserBypass", 0.0f, 1.0f },           { "deEsserThreshold", 0.0f, -30.0f },
-    { "deEsserCrossOverFreq", 5000.0f, 6000.0f }, { "deEsserGainReductionLimit", -10.0f, -15.0f },
-    { "compressorBypass", 0.0f, 1.0f },        { "comprPresetChoices", 0.0f, 2.0f },
-    { "compressorThreshold", 0.0f, -25.0f },   { "compressorMakeup", 0.0f, 6.0f },
-    { "compressorTimeConstants", 1.0f, 2.0f }, { "compressorMix", 1.0f, 0.5f },
-    { "compressorGainReductionLimit", -20.0f, -30.0f }, { "compressorTone", 0.0f, 1.0f },
+    { "deEsserBypass", 0.0f, 1.0f },
+    { "deEsserThreshold", 0.0f, -30.0f },
+    { "deEsserCrossOverFreq", 5000.0f, 6000.0f },
+    { "deEsserGainReductionLimit", -10.0f, -15.0f },
+    { "compressorBypass", 0.0f, 1.0f },
+    { "comprPresetChoices", 0.0f, 2.0f },
+    { "compressorThreshold", 0.0f, -25.0f },
+    { "compressorMakeup", 0.0f, 6.0f },
+    { "compressorTimeConstants", 1.0f, 2.0f },
+    { "compressorMix", 1.0f, 0.5f },
+    { "compressorGainReductionLimit", -20.0f, -30.0f },
+    { "compressorTone", 0.0f, 1.0f },
     { "compressorAutoMakeup", 1.0f, 0.0f },
 };
 
 struct DynamicsRig : ModuleEditorRig
 {
-    DynamicsRig() : ModuleEditorRig (DynamicsModule::product()) {}
+    DynamicsRig()
+        : ModuleEditorRig (DynamicsModule::product())
+    {
+    }
 
     // A host sets the rate and block size before preparing.
     void prepareLikeAHost (double rate, int blockSize)
@@ -112,21 +121,31 @@ TEST (DynamicsModuleViews, EachControlMovesOnlyItsParameter)
         std::function<void (DynamicsRig&)> move;
     };
     const Row rows[] = {
-        { "simple DS threshold", "deEsserThreshold", -30.0f, [] (DynamicsRig& r) { drag (r.simple().deEsserMeter.thresholdSlider, -30.0); } },
-        { "simple COMP threshold", "compressorThreshold", -25.0f, [] (DynamicsRig& r) { drag (r.simple().compressorMeter.thresholdSlider, -25.0); } },
+        { "simple DS threshold", "deEsserThreshold", -30.0f,
+          [] (DynamicsRig& r) { drag (r.simple().deEsserMeter.thresholdSlider, -30.0); } },
+        { "simple COMP threshold", "compressorThreshold", -25.0f,
+          [] (DynamicsRig& r) { drag (r.simple().compressorMeter.thresholdSlider, -25.0); } },
         { "simple TONE", "compressorTone", 1.0f, [] (DynamicsRig& r) { drag (r.simple().toneKnob, 1.0); } },
         { "simple MIX", "compressorMix", 0.5f, [] (DynamicsRig& r) { drag (r.simple().mixKnob, 0.5); } },
-        { "simple carousel", "comprPresetChoices", 1.0f, [] (DynamicsRig& r) { r.simple().carousel.rightArrowButton.triggerClick(); } },
-        { "advanced Threshold", "compressorThreshold", -25.0f, [] (DynamicsRig& r) { drag (r.advanced().threshold, -25.0); } },
+        { "simple carousel", "comprPresetChoices", 1.0f,
+          [] (DynamicsRig& r) { r.simple().carousel.rightArrowButton.triggerClick(); } },
+        { "advanced Threshold", "compressorThreshold", -25.0f,
+          [] (DynamicsRig& r) { drag (r.advanced().threshold, -25.0); } },
         { "advanced Makeup", "compressorMakeup", 6.0f, [] (DynamicsRig& r) { drag (r.advanced().makeup, 6.0); } },
-        { "advanced Time Constant", "compressorTimeConstants", 2.0f, [] (DynamicsRig& r) { drag (r.advanced().timeConstant, 2.0); } },
+        { "advanced Time Constant", "compressorTimeConstants", 2.0f,
+          [] (DynamicsRig& r) { drag (r.advanced().timeConstant, 2.0); } },
         { "advanced Mix", "compressorMix", 0.5f, [] (DynamicsRig& r) { drag (r.advanced().mix, 0.5); } },
         { "advanced Tone", "compressorTone", 1.0f, [] (DynamicsRig& r) { drag (r.advanced().tone, 1.0); } },
-        { "advanced comp Range", "compressorGainReductionLimit", -30.0f, [] (DynamicsRig& r) { drag (r.advanced().compressorRange, -30.0); } },
-        { "advanced auto gain", "compressorAutoMakeup", 0.0f, [] (DynamicsRig& r) { r.advanced().autoMakeup.triggerClick(); } },
-        { "advanced DS threshold", "deEsserThreshold", -30.0f, [] (DynamicsRig& r) { drag (r.advanced().deEsserThreshold.slider, -30.0); } },
-        { "advanced DS Range", "deEsserGainReductionLimit", -15.0f, [] (DynamicsRig& r) { drag (r.advanced().deEsserRange, -15.0); } },
-        { "advanced Freq", "deEsserCrossOverFreq", 6000.0f, [] (DynamicsRig& r) { drag (r.advanced().frequency, 6000.0); } },
+        { "advanced comp Range", "compressorGainReductionLimit", -30.0f,
+          [] (DynamicsRig& r) { drag (r.advanced().compressorRange, -30.0); } },
+        { "advanced auto gain", "compressorAutoMakeup", 0.0f,
+          [] (DynamicsRig& r) { r.advanced().autoMakeup.triggerClick(); } },
+        { "advanced DS threshold", "deEsserThreshold", -30.0f,
+          [] (DynamicsRig& r) { drag (r.advanced().deEsserThreshold.slider, -30.0); } },
+        { "advanced DS Range", "deEsserGainReductionLimit", -15.0f,
+          [] (DynamicsRig& r) { drag (r.advanced().deEsserRange, -15.0); } },
+        { "advanced Freq", "deEsserCrossOverFreq", 6000.0f,
+          [] (DynamicsRig& r) { drag (r.advanced().frequency, 6000.0); } },
     };
     for (const auto& row : rows)
     {
@@ -186,9 +205,12 @@ TEST (DynamicsModuleViews, PressingAControlChoosesTheHistogramKeptByTheProcessor
         bool compressorShown;
     };
     const Step steps[] = {
-        { "Freq", &view.frequency, false },         { "Threshold", &view.threshold, true },
-        { "DS threshold", &view.deEsserThreshold.slider, false }, { "Mix", &view.mix, true },
-        { "DS Range", &view.deEsserRange, false },  { "Time Constant", &view.timeConstant, true },
+        { "Freq", &view.frequency, false },
+        { "Threshold", &view.threshold, true },
+        { "DS threshold", &view.deEsserThreshold.slider, false },
+        { "Mix", &view.mix, true },
+        { "DS Range", &view.deEsserRange, false },
+        { "Time Constant", &view.timeConstant, true },
     };
     for (const auto& step : steps)
     {
