@@ -39,3 +39,10 @@ zel_add_module(ZELCantoraFxModule
     PLUGIN_CODE Cafx
     CATEGORIES Fx Modulation Pitch Shift
     ENTRY FxModuleEntry.cpp)
+
+zel_add_module(ZELCantoraDynamicsModule
+    FOLDER dynamics
+    PRODUCT_NAME "ZEL Cantora Dynamics Module"
+    PLUGIN_CODE CCan
+    CATEGORIES Fx Dynamics
+    ENTRY DynamicsModuleEntry.cpp)

@@ -41,14 +41,16 @@ function(zel_bundle_path out target)
 endfunction()
 zel_bundle_path(zel_cantora_bundle ZELCantora)
 zel_bundle_path(zel_distortion_module_bundle ZELCantoraDistortionModule)
+zel_bundle_path(zel_dynamics_module_bundle ZELCantoraDynamicsModule)
 zel_bundle_path(zel_eq_module_bundle ZELCantoraEqModule)
 zel_bundle_path(zel_fx_module_bundle ZELCantoraFxModule)
 target_compile_definitions(zel_host_tests PRIVATE
     ZEL_CANTORA_BUNDLE="${zel_cantora_bundle}"
     ZEL_DISTORTION_MODULE_BUNDLE="${zel_distortion_module_bundle}"
+    ZEL_DYNAMICS_MODULE_BUNDLE="${zel_dynamics_module_bundle}"
     ZEL_EQ_MODULE_BUNDLE="${zel_eq_module_bundle}"
     ZEL_FX_MODULE_BUNDLE="${zel_fx_module_bundle}")
-add_dependencies(zel_host_tests ZELCantora_VST3 ZELCantoraDistortionModule_VST3 ZELCantoraEqModule_VST3
-    ZELCantoraFxModule_VST3)
+add_dependencies(zel_host_tests ZELCantora_VST3 ZELCantoraDistortionModule_VST3 ZELCantoraDynamicsModule_VST3
+    ZELCantoraEqModule_VST3 ZELCantoraFxModule_VST3)
 gtest_discover_tests(zel_host_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "-Windowed*"
     PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")

@@ -3,6 +3,7 @@
 #include "modules/distortion/DistortionModule.h"
 #include "modules/eq/EqModule.h"
 #include "modules/fx/FxModule.h"
+#include "modules/dynamics/DynamicsModule.h"
 #include "modules/frame/AudioPluginAudioProcessor.h"
 
 // Each module processor as a host drives it: stereo, 48 kHz, 512-sample blocks.
@@ -24,6 +25,7 @@ const ModuleCase cases[] = {
     { "EQ module, Pop", EqModule::product, "eqChoices", 1.0f },
     { "FX module, Harmony", FxModule::product, "paramFXChoices", 4.0f, "paramPitchLevel", 80.0f },
     { "FX module, Amplifier", FxModule::product, "paramFXChoices", 3.0f, "paramAmplevel", 60.0f },
+    { "Dynamics module, Dynamic", DynamicsModule::product, "comprPresetChoices", 3.0f },
 };
 } // namespace
 

@@ -153,6 +153,8 @@ void AudioPluginAudioProcessor::processSection (juce::AudioBuffer<float>& buffer
 void AudioPluginAudioProcessor::storeStateProperties (juce::ValueTree& tree) const
 {
     tree.setProperty (product.uiStateKey, uiState.load(), nullptr);
+    for (const auto& saved : product.savedFlags)
+        tree.setProperty (saved.key, (this->*saved.flag).load(), nullptr);
     tree.setProperty (lightModeProperty, isShowingLightMode.load(), nullptr);
     tree.setProperty (editorSizeProperty, (double) editorSize.load(), nullptr);
 }
@@ -196,6 +198,9 @@ void AudioPluginAudioProcessor::setStateInformation (const void* data, int sizeI
         undoManager.clearUndoHistory();
         if (restored.hasProperty (product.uiStateKey))
             uiState = (bool) restored.getProperty (product.uiStateKey);
+        for (const auto& saved : product.savedFlags)
+            if (restored.hasProperty (saved.key))
+                (this->*saved.flag) = (bool) restored.getProperty (saved.key);
     }
 
     const auto& state = parameters.state;

@@ -66,6 +66,8 @@ public:
     std::atomic<float> editorSize { 3.0f };
     std::atomic<bool> showToolTips { true };
     std::atomic<bool> isShowingLightMode { true };
+    // The Dynamics advanced view's history choice: true the compressor's, false the de-esser's.
+    std::atomic<bool> compHistoVisible { true };
 
     std::unique_ptr<Service::PresetManager> presetManager;
     std::atomic<int> pendingLatency { 0 };

@@ -72,6 +72,9 @@ void PresetManager::savePreset (const juce::String& name)
     auto copy = processor.parameters.copyState();
     copy.setProperty (presetNameProperty, name, nullptr);
     copy.setProperty (processor.product.uiStateKey, processor.uiState.load(), nullptr);
+    for (const auto& saved : processor.product.savedFlags)
+        if (saved.inPresets)
+            copy.setProperty (saved.key, (processor.*saved.flag).load(), nullptr);
     auto xml = copy.createXml();
     if (xml == nullptr || ! xml->writeTo (file))
         return;
@@ -92,6 +95,9 @@ bool PresetManager::loadPreset (const juce::String& name)
 
     if (newState.hasProperty (processor.product.uiStateKey))
         processor.uiState = (bool) newState.getProperty (processor.product.uiStateKey);
+    for (const auto& saved : processor.product.savedFlags)
+        if (saved.inPresets && newState.hasProperty (saved.key))
+            processor.*saved.flag = (bool) newState.getProperty (saved.key);
     StateReader::completeParameters (newState, processor.parameters);
     processor.restoringState = true;
     processor.parameters.replaceState (newState);

@@ -14,6 +14,7 @@ struct ModuleBundle
     int numParameters; // the module's own, without the host's bypass
     const char* latentParameter; // none: the module is never latent
     const char* latentText; // a value text of that parameter that makes the module latent
+    int probeIndex;         // a parameter whose values are not snapped, for the state round trip
 };
 
 // A new buffer's samples are not cleared.
@@ -25,9 +26,10 @@ juce::AudioBuffer<float> silence (int numSamples)
 }
 
 const ModuleBundle bundles[] = {
-    { ZEL_DISTORTION_MODULE_BUNDLE, "ZEL Cantora Distortion Module", "Fx|Distortion", 8, "Distortion Model", "Soft Clipper" },
-    { ZEL_EQ_MODULE_BUNDLE, "ZEL Cantora EQ Module", "Fx|EQ", 12, nullptr, nullptr },
-    { ZEL_FX_MODULE_BUNDLE, "ZEL Cantora FX Module", "Fx|Modulation|Pitch|Shift", 33, "FX Model", "Amplifier" },
+    { ZEL_DISTORTION_MODULE_BUNDLE, "ZEL Cantora Distortion Module", "Fx|Distortion", 8, "Distortion Model", "Soft Clipper", 3 },
+    { ZEL_DYNAMICS_MODULE_BUNDLE, "ZEL Cantora Dynamics Module", "Fx|Dynamics", 13, "Compressor Style", "Dynamic", 2 },
+    { ZEL_EQ_MODULE_BUNDLE, "ZEL Cantora EQ Module", "Fx|EQ", 12, nullptr, nullptr, 3 },
+    { ZEL_FX_MODULE_BUNDLE, "ZEL Cantora FX Module", "Fx|Modulation|Pitch|Shift", 33, "FX Model", "Amplifier", 3 },
 };
 
 // The output level of a steady sine relative to its input, in dB, over its second half.
@@ -59,7 +61,7 @@ TEST (ModuleHost, IdentityParametersAndState)
         EXPECT_EQ (HostedPlugin::publishedProgramNames (*plugin), juce::StringArray ("Default"));
 
         // A state round trip into a fresh instance.
-        auto* parameter = plugin->getParameters()[3];
+        auto* parameter = plugin->getParameters()[b.probeIndex];
         parameter->setValueNotifyingHost (0.6f);
         juce::MemoryBlock state;
         plugin->getStateInformation (state);
@@ -67,7 +69,7 @@ TEST (ModuleHost, IdentityParametersAndState)
         ASSERT_NE (fresh, nullptr);
         fresh->setStateInformation (state.getData(), (int) state.getSize());
         HostedPlugin::pumpMessages();
-        EXPECT_NEAR (fresh->getParameters()[3]->getValue(), 0.6f, 1e-6f);
+        EXPECT_NEAR (fresh->getParameters()[b.probeIndex]->getValue(), 0.6f, 1e-6f);
     }
 }
 
@@ -134,5 +136,63 @@ TEST (ModuleHost, EachEqBandReachesItsGainAtItsFrequency)
         ASSERT_NE (gain, nullptr);
         HostedPlugin::setPlain (*gain, band.gainDb);
         EXPECT_NEAR (gainThrough (*plugin, band.atHz), band.expectedDb, 0.2f);
+// The Dynamics module as a host runs it: its static curve around the threshold, and the
+// Dynamic style's look-ahead delaying the signal by exactly the latency it reports.
+TEST (DynamicsModuleHost, StaticCurveAroundTheThreshold)
+{
+    struct Case
+    {
+        const char* name;
+        float amplitude; // sine peak; the threshold is -20 dB
+        float lowestDb, highestDb;
+    };
+    const Case cases[] = {
+        { "20 dB below", 0.01f, -0.3f, 0.3f },
+        { "at the threshold", 0.1f, -3.0f, 0.05f },
+        { "20 dB above", 1.0f, -20.0f, -8.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto plugin = HostedPlugin::load (HostedPlugin::bundle (ZEL_DYNAMICS_MODULE_BUNDLE));
+        ASSERT_NE (plugin, nullptr);
+        auto* threshold = HostedPlugin::parameterNamed (*plugin, "Comp Threshold");
+        auto* autoGain = HostedPlugin::parameterNamed (*plugin, "Comp Auto Gain");
+        ASSERT_NE (threshold, nullptr);
+        ASSERT_NE (autoGain, nullptr);
+        HostedPlugin::setPlain (*threshold, -20.0f);
+        autoGain->setValueNotifyingHost (0.0f);
+        ASSERT_TRUE (HostedPlugin::prepare (*plugin, 2, 2, 48000.0, 512));
+
+        const auto input = TestSignals::sine (440.0, 48000.0, 48000, c.amplitude, 2);
+        const auto output = HostedPlugin::process (*plugin, input, 512);
+        const auto gainDb = TestSignals::rmsDb (output, 0, 36000, 12000) - TestSignals::rmsDb (input, 0, 36000, 12000);
+        EXPECT_GE (gainDb, c.lowestDb);
+        EXPECT_LE (gainDb, c.highestDb);
+    }
+}
+
+TEST (DynamicsModuleHost, LookAheadDelayEqualsTheReportedLatency)
+{
+    for (const auto rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        SCOPED_TRACE (rate);
+        auto plugin = HostedPlugin::load (HostedPlugin::bundle (ZEL_DYNAMICS_MODULE_BUNDLE), rate);
+        ASSERT_NE (plugin, nullptr);
+        auto* style = HostedPlugin::parameterNamed (*plugin, "Compressor Style");
+        ASSERT_NE (style, nullptr);
+        style->setValueNotifyingHost (style->getValueForText ("Dynamic"));
+        ASSERT_TRUE (HostedPlugin::prepare (*plugin, 2, 2, rate, 512));
+        HostedPlugin::pumpMessages();
+        const auto latency = plugin->getLatencySamples();
+        EXPECT_EQ (latency, (int) (0.005 * rate));
+
+        const auto output = HostedPlugin::process (*plugin, TestSignals::impulse (8192, 100, 0.25f), 512);
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            const auto first = TestSignals::firstSampleAbove (output, channel, 0.01f);
+            ASSERT_TRUE (first.has_value());
+            EXPECT_EQ (*first, 100 + latency);
+        }
     }
 }

@@ -2,6 +2,7 @@
 #include "modules/distortion/DistortionModule.h"
 #include "modules/eq/EqModule.h"
 #include "modules/fx/FxModule.h"
+#include "modules/dynamics/DynamicsModule.h"
 #include "modules/frame/AudioPluginAudioProcessor.h"
 #include "modules/frame/PresetManager.h"
 #include "tests/support/AllocationCounter.h"
@@ -20,20 +21,23 @@ struct ModuleRow
 {
     const char* name;
     const ModuleProduct& (*product)();
-    const char* groupId;      // the main plug-in's group the module carries
+    std::vector<const char*> groupIds; // the main plug-in's groups the module carries, in order
     const char* uiStateKey;
     bool monoInStereoOut;
     juce::String latencyId;   // a parameter that moves the latency, with the values it takes (none: never latent)
     float zeroLatencyValue, latencyValue;
     std::vector<const char*> absentIds; // ids of the main plug-in's set that the module does not carry
+    int probeIndex; // a continuous parameter without snapping at 0.25 steps, for the state tests
 };
 
 const ModuleRow modules[] = {
-    { "ZEL Cantora Distortion Module", DistortionModule::product, "dist", "distUIState", false, "distModel", 0.0f,
-      1.0f, { "ExtradistDrive", "ExtradistModel" } },
-    { "ZEL Cantora EQ Module", EqModule::product, "eq", "eqUIState", false, {}, 0.0f, 0.0f,
-      { "lowCutBypass", "highCutFreq", "highCutBypass", "extraEqMaster", "extraEqChoices" } },
-    { "ZEL Cantora FX Module", FxModule::product, "fxParams", "distUIState", true, "paramFXChoices", 0.0f, 3.0f, {} },
+    { "ZEL Cantora Distortion Module", DistortionModule::product, { "dist" }, "distUIState", false, "distModel", 0.0f,
+      1.0f, { "ExtradistDrive", "ExtradistModel" }, 3 },
+    { "ZEL Cantora Dynamics Module", DynamicsModule::product, { "deEsser", "compressor" }, "compUIState", false,
+      "comprPresetChoices", 0.0f, 3.0f, { "compressorRatio", "compressorAttack", "compressorRelease", "compressorKnee", "deEsserListen" }, 2 },
+    { "ZEL Cantora EQ Module", EqModule::product, { "eq" }, "eqUIState", false, {}, 0.0f, 0.0f,
+      { "lowCutBypass", "highCutFreq", "highCutBypass", "extraEqMaster", "extraEqChoices" }, 3 },
+    { "ZEL Cantora FX Module", FxModule::product, { "fxParams" }, "distUIState", true, "paramFXChoices", 0.0f, 3.0f, {}, 3 },
 };
 
 const juce::AudioProcessorParameterGroup* groupOf (const juce::AudioProcessor& processor, const juce::String& id)
@@ -77,14 +81,20 @@ TEST (ModuleFrame, IdentityAndParametersMatchTheMainPlugIn)
         EXPECT_EQ (module.getProgramName (0), "Default");
         EXPECT_TRUE (module.hasEditor());
 
-        const auto* mainGroup = groupOf (main, row.groupId);
-        ASSERT_NE (mainGroup, nullptr);
+        juce::Array<juce::AudioProcessorParameter*> mainParameters;
         const auto moduleParameters = module.getParameters();
-        const auto mainParameters = mainGroup->getParameters (true);
+        const auto& moduleGroups = module.getParameterTree().getSubgroups (false);
+        ASSERT_EQ (moduleGroups.size(), (int) row.groupIds.size());
+        for (size_t g = 0; g < row.groupIds.size(); ++g)
+        {
+            const auto* mainGroup = groupOf (main, row.groupIds[g]);
+            ASSERT_NE (mainGroup, nullptr);
+            mainParameters.addArray (mainGroup->getParameters (true));
+            EXPECT_EQ (moduleGroups[(int) g]->getID(), row.groupIds[g]);
+            EXPECT_EQ (moduleGroups[(int) g]->getName(), mainGroup->getName());
+            EXPECT_EQ (moduleGroups[(int) g]->getSeparator(), mainGroup->getSeparator());
+        }
         ASSERT_EQ (moduleParameters.size(), mainParameters.size());
-        const auto* moduleGroup = groupOf (module, row.groupId);
-        ASSERT_NE (moduleGroup, nullptr);
-        EXPECT_EQ (moduleGroup->getName(), mainGroup->getName());
         for (int i = 0; i < mainParameters.size(); ++i)
         {
             auto* expected = dynamic_cast<juce::RangedAudioParameter*> (mainParameters[i]);
@@ -256,7 +266,7 @@ TEST (ModuleFrame, StateCarriesItsKeysAndRoundTrips)
         EXPECT_EQ ((double) tree.getProperty ("editorSize"), 3.0);
 
         // Values set without a message loop reach the saved state; a fresh instance restores them.
-        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (module.getParameters()[3]);
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (module.getParameters()[row.probeIndex]);
         parameter->setValueNotifyingHost (0.75f);
         module.uiState = false;
         module.editorSize = 6.0f;
@@ -264,7 +274,7 @@ TEST (ModuleFrame, StateCarriesItsKeysAndRoundTrips)
 
         AudioPluginAudioProcessor fresh (row.product());
         fresh.setStateInformation (saved.getData(), (int) saved.getSize());
-        auto* restored = dynamic_cast<juce::RangedAudioParameter*> (fresh.getParameters()[3]);
+        auto* restored = dynamic_cast<juce::RangedAudioParameter*> (fresh.getParameters()[row.probeIndex]);
         EXPECT_NEAR (restored->getValue(), 0.75f, 1e-6f);
         EXPECT_FALSE (fresh.uiState.load());
         EXPECT_FLOAT_EQ (fresh.editorSize.load(), 6.0f);
@@ -278,7 +288,7 @@ TEST (ModuleFrame, InvalidStateChangesNothing)
     {
         SCOPED_TRACE (row.name);
         AudioPluginAudioProcessor module (row.product());
-        auto* parameter = module.getParameters()[3];
+        auto* parameter = module.getParameters()[row.probeIndex];
         parameter->setValueNotifyingHost (0.4f);
         const auto before = stateOf (module);
 
@@ -316,7 +326,7 @@ TEST (ModulePresets, SaveListLoadAndRefuse)
         auto& presets = *module.presetManager;
         const auto folder = presets.getPresetFolder();
         folder.deleteRecursively();
-        auto* parameter = module.getParameters()[3];
+        auto* parameter = module.getParameters()[row.probeIndex];
 
         parameter->setValueNotifyingHost (0.25f);
         module.uiState = false;

@@ -4,6 +4,7 @@
 #include "modules/distortion/DistortionModule.h"
 #include "modules/eq/EqModule.h"
 #include "modules/fx/FxModule.h"
+#include "modules/dynamics/DynamicsModule.h"
 #include "modules/frame/AudioPluginAudioProcessor.h"
 #include "modules/frame/AudioPluginAudioProcessorEditor.h"
 #include "modules/frame/PresetManager.h"
@@ -32,6 +33,8 @@ const ModuleShot moduleShots[] = {
     { "fx-amplifier", FxModule::product, { { "paramFXChoices", 3.0f }, { "paramAmplevel", 65.0f } } },
     { "fx-harmony", FxModule::product, { { "paramFXChoices", 4.0f }, { "paramPitchLevel", 80.0f }, { "paramKey", 9.0f } } },
     { "fx-phaser", FxModule::product, { { "paramFXChoices", 5.0f }, { "paramPhaserLevel", 40.0f } } },
+    { "dynamics", DynamicsModule::product,
+      { { "compressorThreshold", -30.0f }, { "deEsserThreshold", -24.0f }, { "comprPresetChoices", 1.0f } } },
 };
 
 void playTone (AudioPluginAudioProcessor& processor, double seconds)
@@ -75,7 +78,12 @@ bool render (const ModuleShot& shot, bool simple, bool dark, const juce::File& f
     playTone (processor, 0.5);
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    // The tone goes on while the views' timers run, so their meters and histories fill.
+    for (int tick = 0; tick < 40; ++tick)
+    {
+        playTone (processor, 0.02);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
     if (auto* frame = dynamic_cast<AudioPluginAudioProcessorEditor*> (editor.get()))
     {
         frame->settingsTab.setVisible (popup == Popup::settings);
