@@ -136,6 +136,9 @@ TEST (ModuleHost, EachEqBandReachesItsGainAtItsFrequency)
         ASSERT_NE (gain, nullptr);
         HostedPlugin::setPlain (*gain, band.gainDb);
         EXPECT_NEAR (gainThrough (*plugin, band.atHz), band.expectedDb, 0.2f);
+    }
+}
+
 // The Dynamics module as a host runs it: its static curve around the threshold, and the
 // Dynamic style's look-ahead delaying the signal by exactly the latency it reports.
 TEST (DynamicsModuleHost, StaticCurveAroundTheThreshold)
