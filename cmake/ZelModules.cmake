@@ -25,3 +25,10 @@ zel_add_module(ZELCantoraDistortionModule
     PLUGIN_CODE DCan
     CATEGORIES Fx Distortion
     ENTRY DistortionModuleEntry.cpp)
+
+zel_add_module(ZELCantoraTimeModule
+    FOLDER time
+    PRODUCT_NAME "ZEL Cantora Time Module"
+    PLUGIN_CODE Rdca
+    CATEGORIES Fx Reverb Delay
+    ENTRY TimeModuleEntry.cpp)

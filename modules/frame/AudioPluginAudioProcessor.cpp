@@ -182,14 +182,16 @@ void AudioPluginAudioProcessor::setStateInformation (const void* data, int sizeI
     auto restored = StateReader::readBinaryState (data, sizeInBytes);
     if (restored.isValid())
     {
-        for (const auto* key : product.obsoleteStateKeys)
-            restored.removeProperty (key, nullptr);
         StateReader::completeParameters (restored, parameters);
         parameters.replaceState (restored);
         undoManager.clearUndoHistory();
         if (restored.hasProperty (product.uiStateKey))
             uiState = (bool) restored.getProperty (product.uiStateKey);
     }
+
+    // Whatever the block held, the obsolete keys leave the current state (and later saves).
+    for (const auto* key : product.obsoleteStateKeys)
+        parameters.state.removeProperty (key, nullptr);
 
     const auto& state = parameters.state;
     if (state.hasProperty (lightModeProperty))

@@ -2,6 +2,7 @@
 #include "modules/distortion/DistortionModule.h"
 #include "modules/frame/AudioPluginAudioProcessor.h"
 #include "modules/frame/PresetManager.h"
+#include "modules/time/TimeModule.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/ParameterStateOwner.h"
 #include "tests/support/TestSignals.h"
@@ -19,13 +20,18 @@ struct ModuleRow
     const char* groupId;      // the main plug-in's group the module carries
     const char* uiStateKey;
     bool monoInStereoOut;
-    juce::String latencyId;   // a parameter that moves the latency, with the values it takes
+    // A parameter that sets the module working, the value at rest and the working value; in a
+    // latent module the working value makes it latent.
+    juce::String latencyId;
     float zeroLatencyValue, latencyValue;
+    bool latent;
 };
 
 const ModuleRow modules[] = {
     { "ZEL Cantora Distortion Module", DistortionModule::product, "dist", "distUIState", false, "distModel", 0.0f,
-      1.0f },
+      1.0f, true },
+    { "ZEL Cantora Time Module", TimeModule::product, "timeParameters", "timeUIState", true, "reverbMixParam", 0.0f,
+      50.0f, false },
 };
 
 const juce::AudioProcessorParameterGroup* groupOf (const juce::AudioProcessor& processor, const juce::String& id)
@@ -146,7 +152,10 @@ TEST (ModuleFrame, LatencyFollowsTheSectionAfterPrepareAndAfterAChange)
         runBlock (module);
         module.controlGuard.serviceNow();
         const auto latency = module.getLatencySamples();
-        EXPECT_GT (latency, 0);
+        if (row.latent)
+            EXPECT_GT (latency, 0);
+        else
+            EXPECT_EQ (latency, 0);
         // Prepared again in the latent setting: reported at once.
         module.prepareToPlay (48000.0, 256);
         EXPECT_EQ (module.getLatencySamples(), latency);
