@@ -41,9 +41,11 @@ function(zel_bundle_path out target)
 endfunction()
 zel_bundle_path(zel_cantora_bundle ZELCantora)
 zel_bundle_path(zel_distortion_module_bundle ZELCantoraDistortionModule)
+zel_bundle_path(zel_time_module_bundle ZELCantoraTimeModule)
 target_compile_definitions(zel_host_tests PRIVATE
     ZEL_CANTORA_BUNDLE="${zel_cantora_bundle}"
-    ZEL_DISTORTION_MODULE_BUNDLE="${zel_distortion_module_bundle}")
-add_dependencies(zel_host_tests ZELCantora_VST3 ZELCantoraDistortionModule_VST3)
+    ZEL_DISTORTION_MODULE_BUNDLE="${zel_distortion_module_bundle}"
+    ZEL_TIME_MODULE_BUNDLE="${zel_time_module_bundle}")
+add_dependencies(zel_host_tests ZELCantora_VST3 ZELCantoraDistortionModule_VST3 ZELCantoraTimeModule_VST3)
 gtest_discover_tests(zel_host_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "-Windowed*"
     PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")

@@ -2,6 +2,10 @@
 #include "bench/BenchSignals.h"
 #include "modules/distortion/DistortionModule.h"
 #include "modules/frame/AudioPluginAudioProcessor.h"
+#include "modules/time/TimeModule.h"
+
+#include <utility>
+#include <vector>
 
 // Each module processor as a host drives it: stereo, 48 kHz, 512-sample blocks.
 namespace
@@ -10,12 +14,14 @@ struct ModuleCase
 {
     const char* label;
     const ModuleProduct& (*product)();
-    const char* parameterId;
-    float plainValue;
+    // Parameter values in their own units.
+    std::vector<std::pair<const char*, float>> settings;
 };
 
 const ModuleCase cases[] = {
-    { "Distortion module, Tube", DistortionModule::product, "distModel", 2.0f },
+    { "Distortion module, Tube", DistortionModule::product, { { "distModel", 2.0f } } },
+    { "Time module, reverb and delay", TimeModule::product,
+      { { "reverbMixParam", 50.0f }, { "delayLevelParam", 50.0f }, { "delayPingPongParam", 1.0f } } },
 };
 } // namespace
 
@@ -27,8 +33,9 @@ ZEL_BENCH ("modules")
     for (const auto& c : cases)
     {
         AudioPluginAudioProcessor module (c.product());
-        if (auto* parameter = module.parameters.getParameter (c.parameterId))
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (c.plainValue));
+        for (const auto& [id, value] : c.settings)
+            if (auto* parameter = module.parameters.getParameter (id))
+                parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
         module.prepareToPlay (sampleRate, blockSize);
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;

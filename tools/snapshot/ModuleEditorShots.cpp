@@ -4,6 +4,7 @@
 #include "modules/frame/AudioPluginAudioProcessor.h"
 #include "modules/frame/AudioPluginAudioProcessorEditor.h"
 #include "modules/frame/PresetManager.h"
+#include "modules/time/TimeModule.h"
 
 #include <cmath>
 #include <iostream>
@@ -22,6 +23,9 @@ struct ModuleShot
 
 const ModuleShot moduleShots[] = {
     { "distortion", DistortionModule::product, { { "distDrive", 9.0f }, { "distModel", 2.0f } } },
+    { "time", TimeModule::product,
+      { { "reverbChoices", 3.0f }, { "reverbMixParam", 45.0f }, { "delayLevelParam", 35.0f },
+        { "delayPingPongParam", 1.0f }, { "delayStereoWidthParam", 40.0f }, { "reverbDuck", -6.0f } } },
 };
 
 void playTone (AudioPluginAudioProcessor& processor, double seconds)
