@@ -296,3 +296,33 @@ TEST (TimeModuleViews, ResetYesBringsAllFourteenToDefaults)
     for (const auto& d : moduleDefaults)
         EXPECT_NEAR (rig.parameter (idOf (d.parameter)), d.value, 1e-3f) << idOf (d.parameter);
 }
+
+TEST (TimeModuleViews, UndoRestoresAKnobMovedInEitherView)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<juce::Slider&(TimeRig&)> knob;
+        TimeParameter parameter;
+        double value;
+    };
+    const Case cases[] = {
+        { "DELAY", [] (TimeRig& r) -> juce::Slider& { return r.simple().delayKnob; }, TimeParameter::delayLevel, 35.0 },
+        { "Decay", [] (TimeRig& r) -> juce::Slider& { return r.advanced().decayKnob; }, TimeParameter::decay, 80.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TimeRig rig;
+        auto& editor = rig.open();
+        const auto before = rig.parameter (idOf (c.parameter));
+        rig.processor.undoManager.beginNewTransaction();
+        move (c.knob (rig), c.value);
+        rig.processor.parameters.copyState(); // the tree, and so the history, takes the change
+        EXPECT_NEAR (rig.parameter (idOf (c.parameter)), c.value, 1e-3);
+        editor.presetPanel.undoButton.triggerClick();
+        pump (10);
+        EXPECT_NEAR (rig.parameter (idOf (c.parameter)), before, 1e-3);
+        EXPECT_NEAR (c.knob (rig).getValue(), before, 1e-3);
+    }
+}
