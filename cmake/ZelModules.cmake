@@ -46,3 +46,10 @@ zel_add_module(ZELCantoraDynamicsModule
     PLUGIN_CODE CCan
     CATEGORIES Fx Dynamics
     ENTRY DynamicsModuleEntry.cpp)
+
+zel_add_module(ZELCantoraTimeModule
+    FOLDER time
+    PRODUCT_NAME "ZEL Cantora Time Module"
+    PLUGIN_CODE Rdca
+    CATEGORIES Fx Reverb Delay
+    ENTRY TimeModuleEntry.cpp)

@@ -44,13 +44,15 @@ zel_bundle_path(zel_distortion_module_bundle ZELCantoraDistortionModule)
 zel_bundle_path(zel_dynamics_module_bundle ZELCantoraDynamicsModule)
 zel_bundle_path(zel_eq_module_bundle ZELCantoraEqModule)
 zel_bundle_path(zel_fx_module_bundle ZELCantoraFxModule)
+zel_bundle_path(zel_time_module_bundle ZELCantoraTimeModule)
 target_compile_definitions(zel_host_tests PRIVATE
     ZEL_CANTORA_BUNDLE="${zel_cantora_bundle}"
     ZEL_DISTORTION_MODULE_BUNDLE="${zel_distortion_module_bundle}"
     ZEL_DYNAMICS_MODULE_BUNDLE="${zel_dynamics_module_bundle}"
     ZEL_EQ_MODULE_BUNDLE="${zel_eq_module_bundle}"
-    ZEL_FX_MODULE_BUNDLE="${zel_fx_module_bundle}")
+    ZEL_FX_MODULE_BUNDLE="${zel_fx_module_bundle}"
+    ZEL_TIME_MODULE_BUNDLE="${zel_time_module_bundle}")
 add_dependencies(zel_host_tests ZELCantora_VST3 ZELCantoraDistortionModule_VST3 ZELCantoraDynamicsModule_VST3
-    ZELCantoraEqModule_VST3 ZELCantoraFxModule_VST3)
+    ZELCantoraEqModule_VST3 ZELCantoraFxModule_VST3 ZELCantoraTimeModule_VST3)
 gtest_discover_tests(zel_host_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "-Windowed*"
     PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")

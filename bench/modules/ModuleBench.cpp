@@ -1,10 +1,14 @@
 #include "bench/BenchRegistry.h"
 #include "bench/BenchSignals.h"
 #include "modules/distortion/DistortionModule.h"
-#include "modules/eq/EqModule.h"
-#include "modules/fx/FxModule.h"
 #include "modules/dynamics/DynamicsModule.h"
+#include "modules/eq/EqModule.h"
 #include "modules/frame/AudioPluginAudioProcessor.h"
+#include "modules/fx/FxModule.h"
+#include "modules/time/TimeModule.h"
+
+#include <utility>
+#include <vector>
 
 // Each module processor as a host drives it: stereo, 48 kHz, 512-sample blocks.
 namespace
@@ -13,19 +17,18 @@ struct ModuleCase
 {
     const char* label;
     const ModuleProduct& (*product)();
-    const char* parameterId;
-    float plainValue;
-    // A second setting where the case needs one (an effect's level).
-    const char* levelId = nullptr;
-    float levelValue = 0.0f;
+    // Parameter values in their own units.
+    std::vector<std::pair<const char*, float>> settings;
 };
 
 const ModuleCase cases[] = {
-    { "Distortion module, Tube", DistortionModule::product, "distModel", 2.0f },
-    { "EQ module, Pop", EqModule::product, "eqChoices", 1.0f },
-    { "FX module, Harmony", FxModule::product, "paramFXChoices", 4.0f, "paramPitchLevel", 80.0f },
-    { "FX module, Amplifier", FxModule::product, "paramFXChoices", 3.0f, "paramAmplevel", 60.0f },
-    { "Dynamics module, Dynamic", DynamicsModule::product, "comprPresetChoices", 3.0f },
+    { "Distortion module, Tube", DistortionModule::product, { { "distModel", 2.0f } } },
+    { "Dynamics module, Dynamic", DynamicsModule::product, { { "comprPresetChoices", 3.0f } } },
+    { "EQ module, Pop", EqModule::product, { { "eqChoices", 1.0f } } },
+    { "FX module, Harmony", FxModule::product, { { "paramFXChoices", 4.0f }, { "paramPitchLevel", 80.0f } } },
+    { "FX module, Amplifier", FxModule::product, { { "paramFXChoices", 3.0f }, { "paramAmplevel", 60.0f } } },
+    { "Time module, reverb and delay", TimeModule::product,
+      { { "reverbMixParam", 50.0f }, { "delayLevelParam", 50.0f }, { "delayPingPongParam", 1.0f } } },
 };
 } // namespace
 
@@ -37,10 +40,9 @@ ZEL_BENCH ("modules")
     for (const auto& c : cases)
     {
         AudioPluginAudioProcessor module (c.product());
-        for (const auto& [id, value] : { std::pair { c.parameterId, c.plainValue }, std::pair { c.levelId, c.levelValue } })
-            if (id != nullptr)
-                if (auto* parameter = module.parameters.getParameter (id))
-                    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        for (const auto& [id, value] : c.settings)
+            if (auto* parameter = module.parameters.getParameter (id))
+                parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
         module.prepareToPlay (sampleRate, blockSize);
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;

@@ -20,6 +20,13 @@ ZELDelay::~ZELDelay() = default;
 
 void ZELDelay::setDuckRange (float rangeDb) { ducker.setRange (ZELCompressor::rangeFloorFromParameter (rangeDb)); }
 
+void ZELDelay::setIdleLevelDb (float levelDb)
+{
+    idleLevelDb = levelDb;
+    for (auto* published : { &inputLevelLeft, &inputLevelRight, &outputLevelLeft, &outputLevelRight })
+        published->store (levelDb);
+}
+
 void ZELDelay::setSyncChoice (juce::AudioParameterChoice* parameter)
 {
     syncChoice = parameter;
@@ -113,8 +120,8 @@ void ZELDelay::processSegment (juce::dsp::AudioBlock<float> block)
 
     if (level.load() <= 0.0f)
     {
-        outputLevelLeft.store (TimeBlock::idleDb);
-        outputLevelRight.store (TimeBlock::idleDb);
+        outputLevelLeft.store (idleLevelDb);
+        outputLevelRight.store (idleLevelDb);
         echoesIdle = true;
         return;
     }

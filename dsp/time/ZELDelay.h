@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/dynamics/ZELCompressor.h"
+#include "dsp/time/TimeBlock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -43,6 +44,9 @@ public:
     void setPingPong (bool on) { pingPong.store (on); }
     // "Delay Duck" in dB: the echoes dip by at most this much; -40 dB or less: no limit.
     void setDuckRange (float rangeDb);
+    // The level published before the first block and for the echoes while the level is 0
+    // (the meters' floor, dB). Set before processing starts.
+    void setIdleLevelDb (float levelDb);
 
     // Delay time of the coming blocks, samples (audio thread).
     float getSyncedDelaySamples() const noexcept { return syncedDelaySamples; }
@@ -74,6 +78,7 @@ private:
     float delaySamples = (float)(0.4 * constructionRate);
     std::atomic<bool> pingPong{ false };
     bool echoesIdle = false; // audio thread: the last block ran no echoes (level 0)
+    float idleLevelDb = TimeBlock::idleDb;
     juce::AudioBuffer<float> dryCopy; // 2 x maximum block: the block as it enters
     juce::AudioBuffer<float> wet;     // 2 x maximum block: the echoes
     std::array<float, maxChoices> beatsPerChoice{};

@@ -189,8 +189,6 @@ void AudioPluginAudioProcessor::setStateInformation (const void* data, int sizeI
     auto restored = StateReader::readBinaryState (data, sizeInBytes);
     if (restored.isValid())
     {
-        for (const auto* key : product.obsoleteStateKeys)
-            restored.removeProperty (key, nullptr);
         StateReader::completeParameters (restored, parameters);
         restoringState = true;
         parameters.replaceState (restored);
@@ -202,6 +200,10 @@ void AudioPluginAudioProcessor::setStateInformation (const void* data, int sizeI
             if (restored.hasProperty (saved.key))
                 (this->*saved.flag) = (bool) restored.getProperty (saved.key);
     }
+
+    // Whatever the block held, the obsolete keys leave the current state (and later saves).
+    for (const auto* key : product.obsoleteStateKeys)
+        parameters.state.removeProperty (key, nullptr);
 
     const auto& state = parameters.state;
     if (state.hasProperty (lightModeProperty))

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 // Every module bundle as a host loads it.
 namespace
 {
@@ -30,6 +32,7 @@ const ModuleBundle bundles[] = {
     { ZEL_DYNAMICS_MODULE_BUNDLE, "ZEL Cantora Dynamics Module", "Fx|Dynamics", 13, "Compressor Style", "Dynamic", 2 },
     { ZEL_EQ_MODULE_BUNDLE, "ZEL Cantora EQ Module", "Fx|EQ", 12, nullptr, nullptr, 3 },
     { ZEL_FX_MODULE_BUNDLE, "ZEL Cantora FX Module", "Fx|Modulation|Pitch|Shift", 33, "FX Model", "Amplifier", 3 },
+    { ZEL_TIME_MODULE_BUNDLE, "ZEL Cantora Time Module", "Fx|Reverb|Delay", 14, nullptr, nullptr, 3 },
 };
 
 // The output level of a steady sine relative to its input, in dB, over its second half.
@@ -38,6 +41,27 @@ float gainThrough (juce::AudioPluginInstance& plugin, double frequencyHz)
     const auto input = TestSignals::sine (frequencyHz, 48000.0, 24000, 0.25f, 2);
     const auto output = HostedPlugin::process (plugin, input, 512);
     return TestSignals::rmsDb (output, 0, 12000) - TestSignals::rmsDb (input, 0, 12000);
+}
+struct FixedTempo final : juce::AudioPlayHead
+{
+    double bpm = 120.0;
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (bpm);
+        info.setIsPlaying (true);
+        return info;
+    }
+};
+
+// The sample of largest magnitude on the channel within [start, end).
+int loudestIn (const juce::AudioBuffer<float>& buffer, int channel, int start, int end)
+{
+    auto loudest = start;
+    for (int i = start; i < end; ++i)
+        if (std::abs (buffer.getSample (channel, i)) > std::abs (buffer.getSample (channel, loudest)))
+            loudest = i;
+    return loudest;
 }
 } // namespace
 
@@ -198,4 +222,45 @@ TEST (DynamicsModuleHost, LookAheadDelayEqualsTheReportedLatency)
             EXPECT_EQ (*first, 100 + latency);
         }
     }
+}
+
+TEST (ModuleHost, TimeModuleGivesAReverbTailAndEchoesOnTheHostTempo)
+{
+    auto plugin = HostedPlugin::load (HostedPlugin::bundle (ZEL_TIME_MODULE_BUNDLE));
+    ASSERT_NE (plugin, nullptr);
+    FixedTempo tempo;
+    tempo.bpm = 90.0;
+    plugin->setPlayHead (&tempo);
+    for (const auto& [name, value] : { std::pair { "Reverb Level", 50.0f }, std::pair { "Delay Level", 100.0f },
+                                       std::pair { "Delay Feedback", 50.0f } })
+    {
+        auto* parameter = HostedPlugin::parameterNamed (*plugin, name);
+        ASSERT_NE (parameter, nullptr) << name;
+        HostedPlugin::setPlain (*parameter, value);
+    }
+    ASSERT_TRUE (HostedPlugin::prepare (*plugin, 2, 2, 48000.0, 512));
+
+    // The impulse comes after a short silence, past the settings' ramps.
+    constexpr int start = 9600;
+    juce::AudioBuffer<float> impulse (2, start + 40000);
+    impulse.clear();
+    impulse.setSample (0, start, 1.0f);
+    impulse.setSample (1, start, 1.0f);
+    const auto output = HostedPlugin::process (*plugin, impulse, 512);
+
+    // An eighth note at 90 BPM: 333 ms, 15984 samples at 48 kHz; the second echo at twice that.
+    constexpr int echo = 15984;
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        SCOPED_TRACE (channel);
+        EXPECT_NEAR (output.getMagnitude (channel, 0, start), 0.0f, 1.0e-6f);
+        const auto tail = output.getRMSLevel (channel, start + 200, 6000);
+        EXPECT_GT (tail, 1.0e-3f);
+        EXPECT_EQ (loudestIn (output, channel, start + 8000, start + 24000), start + echo);
+        EXPECT_EQ (loudestIn (output, channel, start + 24000, start + 40000), start + 2 * echo);
+        // The echo stands out of the tail around it.
+        EXPECT_GT (std::abs (output.getSample (channel, start + echo)),
+                   4.0f * output.getMagnitude (channel, start + echo - 2000, 1990));
+    }
+    plugin->setPlayHead (nullptr);
 }

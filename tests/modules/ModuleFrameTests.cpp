@@ -5,6 +5,7 @@
 #include "modules/dynamics/DynamicsModule.h"
 #include "modules/frame/AudioPluginAudioProcessor.h"
 #include "modules/frame/PresetManager.h"
+#include "modules/time/TimeModule.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/ParameterStateOwner.h"
 #include "tests/support/TestSignals.h"
@@ -38,6 +39,8 @@ const ModuleRow modules[] = {
     { "ZEL Cantora EQ Module", EqModule::product, { "eq" }, "eqUIState", false, {}, 0.0f, 0.0f,
       { "lowCutBypass", "highCutFreq", "highCutBypass", "extraEqMaster", "extraEqChoices" }, 3 },
     { "ZEL Cantora FX Module", FxModule::product, { "fxParams" }, "distUIState", true, "paramFXChoices", 0.0f, 3.0f, {}, 3 },
+    { "ZEL Cantora Time Module", TimeModule::product, { "timeParameters" }, "timeUIState", true, {}, 0.0f, 0.0f,
+      { "extraTimeBypass", "extraTimeReverbChoices" }, 3 },
 };
 
 const juce::AudioProcessorParameterGroup* groupOf (const juce::AudioProcessor& processor, const juce::String& id)

@@ -2,12 +2,13 @@
 #include "ModuleEditorShots.h"
 
 #include "modules/distortion/DistortionModule.h"
-#include "modules/eq/EqModule.h"
-#include "modules/fx/FxModule.h"
 #include "modules/dynamics/DynamicsModule.h"
+#include "modules/eq/EqModule.h"
 #include "modules/frame/AudioPluginAudioProcessor.h"
 #include "modules/frame/AudioPluginAudioProcessorEditor.h"
 #include "modules/frame/PresetManager.h"
+#include "modules/fx/FxModule.h"
+#include "modules/time/TimeModule.h"
 
 #include <cmath>
 #include <iostream>
@@ -35,6 +36,9 @@ const ModuleShot moduleShots[] = {
     { "fx-phaser", FxModule::product, { { "paramFXChoices", 5.0f }, { "paramPhaserLevel", 40.0f } } },
     { "dynamics", DynamicsModule::product,
       { { "compressorThreshold", -30.0f }, { "deEsserThreshold", -24.0f }, { "comprPresetChoices", 1.0f } } },
+    { "time", TimeModule::product,
+      { { "reverbChoices", 3.0f }, { "reverbMixParam", 45.0f }, { "delayLevelParam", 35.0f },
+        { "delayPingPongParam", 1.0f }, { "delayStereoWidthParam", 40.0f }, { "reverbDuck", -6.0f } } },
 };
 
 void playTone (AudioPluginAudioProcessor& processor, double seconds)

@@ -38,9 +38,10 @@ void EQSliderLAF::drawLinearSlider (juce::Graphics& g, int xi, int yi, int wi, i
     auto draw = true;
     if (meterMode)
     {
-        const auto level = juce::jlimit (-60.0f, 0.0f, meterLevelDb);
-        top = juce::jlimit (y, y + h, (y + h) - h * (level + 60.0f) / 60.0f);
-        draw = level > -60.0f;
+        const auto floor = juce::jmin (levelFloorDb, -1.0f);
+        const auto level = juce::jlimit (floor, 0.0f, meterLevelDb);
+        top = juce::jlimit (y, y + h, (y + h) - h * (level - floor) / -floor);
+        draw = level > floor;
     }
     if (draw)
     {

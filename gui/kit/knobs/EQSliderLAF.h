@@ -18,5 +18,7 @@ public:
     std::unique_ptr<juce::Drawable> lightThumb;
     juce::Colour trackColour { 0xFFBBC5D4 }, valueColour { 0xFF4C596A };
     float meterLevelDb = -60.0f;
+    // Meter mode: the level at which the line is empty (a plug-in's meter floor).
+    float levelFloorDb = -60.0f;
     const bool meterMode;
 };

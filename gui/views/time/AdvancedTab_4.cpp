@@ -30,6 +30,7 @@ AdvancedTab_4::AdvancedTab_4 (Context& viewContext)
     // The field's soft backdrop reaches a little past the knob's bounds.
     rateKnob.setPaintingIsUnclipped (true);
     pingPongButton.setLookAndFeel (&pingPongLook);
+    levelLook.levelFloorDb = viewContext.meterFloorDb();
 
     addAndMakeVisible (meterSection);
     reverbAttachment = addSlider (reverbSlider, ids[TimeParameter::reverbMix]);

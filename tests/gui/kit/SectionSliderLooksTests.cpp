@@ -129,17 +129,21 @@ TEST (EQSliderLAF, MeterModeDrawsTheLevelLineClampedToItsRange)
     struct Case
     {
         const char* name;
-        float levelDb;
+        float floorDb, levelDb;
         int minRows, maxRows;
     };
-    const Case cases[] = { { "floor", -60.0f, 0, 0 },
-                           { "below the floor", -80.0f, 0, 0 },
-                           { "half", -30.0f, 30, 50 },
-                           { "full", 0.0f, 70, 90 },
-                           { "above full", 6.0f, 70, 90 } };
+    const Case cases[] = { { "floor", -60.0f, -60.0f, 0, 0 },
+                           { "below the floor", -60.0f, -80.0f, 0, 0 },
+                           { "half", -60.0f, -30.0f, 30, 50 },
+                           { "full", -60.0f, 0.0f, 70, 90 },
+                           { "above full", -60.0f, 6.0f, 70, 90 },
+                           { "-72 dB floor", -72.0f, -72.0f, 0, 0 },
+                           { "above a -72 dB floor", -72.0f, -66.0f, 3, 12 },
+                           { "half of -72 dB", -72.0f, -36.0f, 30, 50 } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
+        look.levelFloorDb = c.floorDb;
         look.meterLevelDb = c.levelDb;
         const auto image = paintSlider (slider, look);
         // The level line in the value colour below the thumb, on the track's middle column.
