@@ -298,3 +298,37 @@ TEST (EqModuleViews, CarouselShowsTheFourStylePictures)
     EXPECT_EQ (simple.carousel.getCurrentIndex(), 3);
     EXPECT_EQ (simple.carousel.activeDotColour, juce::Colour (0xfff18701));
 }
+
+// The advanced view's band handles, dragged as the mouse does, set their own band's frequency and
+// gain (the module's main ids) and nothing else.
+TEST (EqModuleViews, HandleDragsMoveTheirOwnBand)
+{
+    struct Case
+    {
+        int handle;
+        EqParameter frequency, gain;
+    };
+    for (const auto c : { Case { 0, EqParameter::lowPeakFreq, EqParameter::lowPeakGain },
+                          Case { 1, EqParameter::lowMidFreq, EqParameter::lowMidGain },
+                          Case { 2, EqParameter::midHighFreq, EqParameter::midHighGain } })
+    {
+        SCOPED_TRACE (c.handle);
+        EqEditorRig rig;
+        rig.processor.uiState = false; // the advanced view
+        auto& editor = rig.open();
+        auto* advanced = dynamic_cast<AdvancedTab_2*> (editor.advancedView.get());
+        ASSERT_NE (advanced, nullptr);
+        auto& handle = advanced->analyser.handles[(size_t) c.handle];
+        const juce::Point<float> down { 6.0f, 6.0f };
+        handle.mouseDown (pressOn (handle, down));
+        handle.mouseDrag (mouseOn (handle, down + juce::Point<float> (1000.0f, -1000.0f), down));
+        handle.mouseUp (mouseOn (handle, down + juce::Point<float> (1000.0f, -1000.0f), down));
+        pump (60);
+        for (const auto& d : moduleDefaults)
+        {
+            const auto expected = d.parameter == c.frequency ? 20000.0f : d.parameter == c.gain ? 24.0f : d.value;
+            EXPECT_NEAR (value (rig, d.parameter), expected, d.parameter == c.frequency ? 1.0f : 0.01f)
+                << ids[d.parameter];
+        }
+    }
+}
