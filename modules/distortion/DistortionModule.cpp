@@ -5,19 +5,6 @@
 #include "modules/distortion/DistortionModuleSection.h"
 #include "modules/distortion/DistortionTab.h"
 
-namespace
-{
-std::unique_ptr<SectionView> makeSimpleView (AudioPluginAudioProcessor& processor)
-{
-    return std::make_unique<DistortionTab> (processor);
-}
-
-std::unique_ptr<SectionView> makeAdvancedView (AudioPluginAudioProcessor& processor)
-{
-    return std::make_unique<AdvancedDistortionTab> (processor);
-}
-} // namespace
-
 namespace DistortionModule
 {
 const ModuleProduct& product()
@@ -28,7 +15,7 @@ const ModuleProduct& product()
         addDistortionParameters,
         BusRule { false },
         [] () -> std::unique_ptr<ModuleSection> { return std::make_unique<DistortionModuleSection>(); },
-        ModuleEditorViews { makeSimpleView, makeAdvancedView },
+        ModuleEditorViews { makeModuleView<DistortionTab>, makeModuleView<AdvancedDistortionTab> },
     };
     return distortion;
 }

@@ -13,16 +13,6 @@ void addDynamicsParameters (juce::AudioProcessorValueTreeState::ParameterLayout&
     addCompressorParameters (layout);
 }
 
-std::unique_ptr<SectionView> makeSimpleView (AudioPluginAudioProcessor& processor)
-{
-    return std::make_unique<CompressorTab> (processor);
-}
-
-std::unique_ptr<SectionView> makeAdvancedView (AudioPluginAudioProcessor& processor)
-{
-    return std::make_unique<AdvancedCompressorTab> (processor);
-}
-
 // The views sit one pixel lower than the frame's.
 constexpr int viewOffset = 1;
 } // namespace
@@ -37,7 +27,7 @@ const ModuleProduct& product()
         addDynamicsParameters,
         BusRule { false },
         []() -> std::unique_ptr<ModuleSection> { return std::make_unique<DynamicsModuleSection>(); },
-        ModuleEditorViews { makeSimpleView, makeAdvancedView, viewOffset, true },
+        ModuleEditorViews { makeModuleView<CompressorTab>, makeModuleView<AdvancedCompressorTab>, viewOffset, true },
         {},
         { { "compHistoVisible", &AudioPluginAudioProcessor::compHistoVisible, true },
           { "showToolTips", &AudioPluginAudioProcessor::showToolTips, false } },

@@ -5,19 +5,6 @@
 #include "modules/eq/EQTab.h"
 #include "modules/eq/EqModuleSection.h"
 
-namespace
-{
-std::unique_ptr<SectionView> makeSimpleView (AudioPluginAudioProcessor& processor)
-{
-    return std::make_unique<EQTab> (processor);
-}
-
-std::unique_ptr<SectionView> makeAdvancedView (AudioPluginAudioProcessor& processor)
-{
-    return std::make_unique<AdvancedEQTab> (processor);
-}
-} // namespace
-
 namespace EqModule
 {
 const ModuleProduct& product()
@@ -28,7 +15,7 @@ const ModuleProduct& product()
         addEqParameters,
         BusRule { false },
         [] () -> std::unique_ptr<ModuleSection> { return std::make_unique<EqModuleSection>(); },
-        ModuleEditorViews { makeSimpleView, makeAdvancedView },
+        ModuleEditorViews { makeModuleView<EQTab>, makeModuleView<AdvancedEQTab> },
     };
     return eq;
 }

@@ -16,3 +16,10 @@ struct ModuleEditorViews
     int viewOffset = 0;
     bool showsFooterThemeToggle = false;
 };
+
+// A view factory for ModuleEditorViews: Tab is built on the module processor.
+template <typename Tab>
+std::unique_ptr<SectionView> makeModuleView (AudioPluginAudioProcessor& processor)
+{
+    return std::make_unique<Tab> (processor);
+}

@@ -5,19 +5,6 @@
 #include "modules/fx/FXTab.h"
 #include "modules/fx/FxModuleSection.h"
 
-namespace
-{
-std::unique_ptr<SectionView> makeSimpleView (AudioPluginAudioProcessor& processor)
-{
-    return std::make_unique<FXTab> (processor);
-}
-
-std::unique_ptr<SectionView> makeAdvancedView (AudioPluginAudioProcessor& processor)
-{
-    return std::make_unique<AdvancedFXTab> (processor);
-}
-} // namespace
-
 namespace FxModule
 {
 const ModuleProduct& product()
@@ -28,7 +15,7 @@ const ModuleProduct& product()
         addFxParameters,
         BusRule { true },
         [] () -> std::unique_ptr<ModuleSection> { return std::make_unique<FxModuleSection>(); },
-        ModuleEditorViews { makeSimpleView, makeAdvancedView, 0, true },
+        ModuleEditorViews { makeModuleView<FXTab>, makeModuleView<AdvancedFXTab>, 0, true },
     };
     return fx;
 }

@@ -7,19 +7,6 @@
 #include "modules/time/TimeModuleSection.h"
 #include "modules/time/TimeTab.h"
 
-namespace
-{
-std::unique_ptr<SectionView> makeSimpleView (AudioPluginAudioProcessor& processor)
-{
-    return std::make_unique<TimeTab> (processor);
-}
-
-std::unique_ptr<SectionView> makeAdvancedView (AudioPluginAudioProcessor& processor)
-{
-    return std::make_unique<AdvancedTimeTab> (processor);
-}
-} // namespace
-
 namespace TimeModule
 {
 const ModuleProduct& product()
@@ -30,7 +17,7 @@ const ModuleProduct& product()
         addTimeParameters,
         BusRule { true },
         []() -> std::unique_ptr<ModuleSection> { return std::make_unique<TimeModuleSection>(); },
-        ModuleEditorViews { makeSimpleView, makeAdvancedView },
+        ModuleEditorViews { makeModuleView<TimeTab>, makeModuleView<AdvancedTimeTab> },
         { ParameterIds::revDecayValue.toRawUTF8(), ParameterIds::revDiffussionValue.toRawUTF8(),
           ParameterIds::revRoomSizeValue.toRawUTF8(), ParameterIds::revDampingValue.toRawUTF8(),
           ParameterIds::extraRevDecayValue.toRawUTF8(), ParameterIds::extraRevDiffussionValue.toRawUTF8(),
