@@ -52,7 +52,11 @@ target_compile_definitions(zel_host_tests PRIVATE
     ZEL_EQ_MODULE_BUNDLE="${zel_eq_module_bundle}"
     ZEL_FX_MODULE_BUNDLE="${zel_fx_module_bundle}"
     ZEL_TIME_MODULE_BUNDLE="${zel_time_module_bundle}")
-add_dependencies(zel_host_tests ZELCantora_VST3 ZELCantoraDistortionModule_VST3 ZELCantoraDynamicsModule_VST3
-    ZELCantoraEqModule_VST3 ZELCantoraFxModule_VST3 ZELCantoraTimeModule_VST3)
+add_dependencies(zel_host_tests ZELCantora_VST3)
+# A sanitizer tree runs only the main bundle's race test; the module bundles come with the Release tree.
+if(ZEL_SANITIZER STREQUAL "")
+    add_dependencies(zel_host_tests ZELCantoraDistortionModule_VST3 ZELCantoraDynamicsModule_VST3
+        ZELCantoraEqModule_VST3 ZELCantoraFxModule_VST3 ZELCantoraTimeModule_VST3)
+endif()
 gtest_discover_tests(zel_host_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "-Windowed*"
     PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
