@@ -233,17 +233,20 @@ TEST (FxAdvancedView, APageSwitchFromAnotherThreadLandsOnTheMessageThread)
 {
     Rig rig;
     auto& view = rig.build();
-    ThreadWatch watchNew (view.phaserLevel), watchOld (view.doublerLevel);
-    std::thread host ([&rig] { rig.setModel ("Phaser"); });
-    host.join();
-    EXPECT_EQ (watchNew.changes.load() + watchOld.changes.load(), 0);
-    EXPECT_TRUE (view.doublerLevel.isVisible());
+    {
+        // The watches go before the view they listen to.
+        ThreadWatch watchNew (view.phaserLevel), watchOld (view.doublerLevel);
+        std::thread host ([&rig] { rig.setModel ("Phaser"); });
+        host.join();
+        EXPECT_EQ (watchNew.changes.load() + watchOld.changes.load(), 0);
+        EXPECT_TRUE (view.doublerLevel.isVisible());
 
-    runMessageLoop (4 * PageSwitchHop::pollMilliseconds);
-    EXPECT_EQ (visiblePageControls (view), pageCases[5].controls (view));
-    EXPECT_GT (watchNew.changes.load(), 0);
-    EXPECT_FALSE (watchNew.offThread.load());
-    EXPECT_FALSE (watchOld.offThread.load());
+        runMessageLoop (4 * PageSwitchHop::pollMilliseconds);
+        EXPECT_EQ (visiblePageControls (view), pageCases[5].controls (view));
+        EXPECT_GT (watchNew.changes.load(), 0);
+        EXPECT_FALSE (watchNew.offThread.load());
+        EXPECT_FALSE (watchOld.offThread.load());
+    }
 
     std::thread again ([&rig] { rig.setModel ("Chorus"); });
     again.join();
