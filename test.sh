@@ -42,9 +42,32 @@ trap 'rm -rf "$home"' EXIT
 asan_options=detect_leaks=1:abort_on_error=1
 ubsan_options=halt_on_error=1:print_stacktrace=1
 tsan_options="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/support/thread-sanitizer.supp"
-echo "Unit tests under AddressSanitizer"
-HOME="$home" ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options build-address/zel_tests --gtest_brief=1 \
-    --gtest_filter="-$window_tests"
+# Runs a test binary (with its environment, through env) in shards side by side, each in a home
+# folder of its own, and prints their output in order; fails when a shard fails.
+run_sharded() {
+    local shards=$1
+    shift
+    local logs pids=() status=0 i
+    logs=$(mktemp -d)
+    for ((i = 0; i < shards; ++i)); do
+        HOME="$(mktemp -d -p "$home")" GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i "$@" > "$logs/$i.log" 2>&1 &
+        pids+=($!)
+    done
+    for ((i = 0; i < shards; ++i)); do
+        wait "${pids[$i]}" || status=1
+        cat "$logs/$i.log"
+    done
+    rm -rf "$logs"
+    return $status
+}
+# Half the cores, at most four: the sanitized tests are heavy on memory.
+shards=$(($(nproc) / 2))
+if [ "$shards" -gt 4 ]; then shards=4; fi
+if [ "$shards" -lt 1 ]; then shards=1; fi
+
+echo "Unit tests under AddressSanitizer, $shards shards"
+run_sharded "$shards" env ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options build-address/zel_tests \
+    --gtest_brief=1 --gtest_filter="-$window_tests"
 echo "Module tests under AddressSanitizer"
 HOME="$home" ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options build-address/zel_module_tests --gtest_brief=1 \
     --gtest_filter="-$window_tests"
