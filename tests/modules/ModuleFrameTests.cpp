@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 // The module frame over every module: identity, parameters against the main plug-in's group,
@@ -320,6 +321,64 @@ TEST (ModuleFrame, InvalidStateChangesNothing)
     }
 }
 
+TEST (ModuleFrame, RestoreTakesParametersAndNameButKeepsAbsentFlags)
+{
+    for (const auto& row : modules)
+    {
+        SCOPED_TRACE (row.name);
+        AudioPluginAudioProcessor module (row.product());
+        const auto parameters = module.getParameters();
+        auto* probe = parameters[row.probeIndex];
+        auto* nonFinite = parameters[(row.probeIndex + 1) % parameters.size()];
+        auto* missing = parameters[(row.probeIndex + 2) % parameters.size()];
+        const auto awayFromDefault = [] (juce::AudioProcessorParameter* p)
+        { return p->getDefaultValue() > 0.5f ? 0.0f : 1.0f; };
+        nonFinite->setValueNotifyingHost (awayFromDefault (nonFinite));
+        missing->setValueNotifyingHost (awayFromDefault (missing));
+        const auto nonFiniteBefore = nonFinite->getValue();
+
+        module.uiState = false;
+        module.isShowingLightMode = false;
+        module.editorSize = 5.0f;
+        for (const auto& saved : row.product().savedFlags)
+            module.*saved.flag = false;
+        module.undoManager.beginNewTransaction();
+        module.parameters.state.setProperty ("probe", 1, &module.undoManager);
+        ASSERT_TRUE (module.undoManager.canUndo());
+
+        // A valid state without the view keys: one value, one non-finite value, one parameter left out.
+        const auto stored = stateOf (module);
+        auto tree = juce::ValueTree::readFromData (stored.getData(), stored.getSize());
+        for (const auto& key : { juce::String (row.uiStateKey), juce::String ("isShowingLightMode"),
+                                 juce::String ("editorSize") })
+            tree.removeProperty (key, nullptr);
+        for (const auto& saved : row.product().savedFlags)
+            tree.removeProperty (saved.key, nullptr);
+        tree.setProperty ("presetName", "Elsewhere", nullptr);
+        const auto idOf = [] (juce::AudioProcessorParameter* p)
+        { return dynamic_cast<juce::RangedAudioParameter*> (p)->getParameterID(); };
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (probe);
+        tree.getChildWithProperty ("id", idOf (probe)).setProperty ("value", ranged->convertFrom0to1 (0.75f), nullptr);
+        tree.getChildWithProperty ("id", idOf (nonFinite))
+            .setProperty ("value", std::numeric_limits<double>::quiet_NaN(), nullptr);
+        tree.removeChild (tree.getChildWithProperty ("id", idOf (missing)), nullptr);
+        juce::MemoryOutputStream stream;
+        tree.writeToStream (stream);
+        module.setStateInformation (stream.getData(), (int) stream.getDataSize());
+
+        EXPECT_NEAR (probe->getValue(), 0.75f, 1e-6f);
+        EXPECT_EQ (nonFinite->getValue(), nonFiniteBefore);
+        EXPECT_EQ (missing->getValue(), missing->getDefaultValue());
+        EXPECT_EQ (module.presetManager->getCurrentPreset(), "Elsewhere");
+        EXPECT_FALSE (module.uiState.load());
+        EXPECT_FALSE (module.isShowingLightMode.load());
+        EXPECT_FLOAT_EQ (module.editorSize.load(), 5.0f);
+        for (const auto& saved : row.product().savedFlags)
+            EXPECT_FALSE ((module.*saved.flag).load()) << saved.key;
+        EXPECT_FALSE (module.undoManager.canUndo());
+    }
+}
+
 TEST (ModulePresets, SaveListLoadAndRefuse)
 {
     for (const auto& row : modules)
@@ -369,18 +428,30 @@ TEST (ModulePresets, SaveListLoadAndRefuse)
             EXPECT_FALSE (presets.loadPreset (name)) << name;
         EXPECT_NEAR (parameter->getValue(), 0.5f, 1e-6f);
         EXPECT_EQ (presets.getCurrentPreset(), "Bright");
+
+        // The overwritten file holds the second save: its own name first, then the view flag.
+        const auto xml = juce::parseXML (folder.getChildFile ("Warm.preset"));
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getTagName(), "parameters");
+        EXPECT_EQ (xml->getAttributeName (0), "presetName");
+        EXPECT_EQ (xml->getAttributeValue (0), "Warm");
+        EXPECT_EQ (xml->getAttributeName (1), row.uiStateKey);
+        EXPECT_EQ (xml->getAttributeValue (1), "0");
+        parameter->setValueNotifyingHost (0.9f);
+        ASSERT_TRUE (presets.loadPreset ("Warm"));
+        EXPECT_NEAR (parameter->getValue(), 0.5f, 1e-6f);
+        EXPECT_EQ (presets.getCurrentPreset(), "Warm");
     }
 }
 
 TEST (ModulePresets, EmptyRootIsInert)
 {
+    const auto previousRoot = Service::PresetManager::getPresetRoot();
     Service::PresetManager::setPresetRoot (juce::File());
     AudioPluginAudioProcessor module (modules[0].product());
     module.presetManager->savePreset ("Nowhere");
     EXPECT_TRUE (module.presetManager->getAllPresets().isEmpty());
     EXPECT_EQ (module.presetManager->getCurrentPreset(), "");
     EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("ZEL").exists());
-    const auto root = juce::File::createTempFile ("zel-module-presets");
-    root.createDirectory();
-    Service::PresetManager::setPresetRoot (root);
+    Service::PresetManager::setPresetRoot (previousRoot);
 }
