@@ -76,6 +76,17 @@ TEST (SlidingImagePanel, FollowsItsParameterFromAnyThreadAndOnlyTheBoundOne)
     carousel.bindChoiceParameter (owner.choice ("one"));
     four.setValueNotifyingHost (four.convertTo0to1 (3.0f));
     EXPECT_EQ (carousel.getCurrentIndex(), 0);
+
+    // Gone with a repaint still waiting: nothing reaches it afterwards.
+    {
+        SlidingImagePanel doomed ({}, owner.state);
+        doomed.bindChoiceParameter (four);
+        std::thread later ([&four] { four.setValueNotifyingHost (four.convertTo0to1 (0.0f)); });
+        later.join();
+    }
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
+    four.setValueNotifyingHost (four.convertTo0to1 (2.0f));
+    EXPECT_EQ (four.getIndex(), 2);
 }
 
 TEST (SlidingImagePanel, DisabledShowsTheVeilOnly)
