@@ -76,6 +76,17 @@ TEST (SlidingImagePanel, FollowsItsParameterFromAnyThreadAndOnlyTheBoundOne)
     carousel.bindChoiceParameter (owner.choice ("one"));
     four.setValueNotifyingHost (four.convertTo0to1 (3.0f));
     EXPECT_EQ (carousel.getCurrentIndex(), 0);
+
+    // Gone with a repaint still waiting: nothing reaches it afterwards.
+    {
+        SlidingImagePanel doomed ({}, owner.state);
+        doomed.bindChoiceParameter (four);
+        std::thread later ([&four] { four.setValueNotifyingHost (four.convertTo0to1 (0.0f)); });
+        later.join();
+    }
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
+    four.setValueNotifyingHost (four.convertTo0to1 (2.0f));
+    EXPECT_EQ (four.getIndex(), 2);
 }
 
 TEST (SlidingImagePanel, DisabledShowsTheVeilOnly)
@@ -91,6 +102,40 @@ TEST (SlidingImagePanel, DisabledShowsTheVeilOnly)
     const auto centre = [&carousel]
     { return carousel.createComponentSnapshot (carousel.getLocalBounds()).getPixelAt (80, 40); };
     EXPECT_EQ (centre(), juce::Colours::red);
+    // Arrows off alone (a bypassed view's) leave the picture drawn.
+    carousel.leftArrowButton.setEnabled (false);
+    carousel.rightArrowButton.setEnabled (false);
+    EXPECT_EQ (centre(), juce::Colours::red);
     carousel.setEnabled (false);
     EXPECT_EQ (centre().getARGB(), 0xFF1F2229u);
+
+    // Inside a disabled parent too.
+    carousel.setEnabled (true);
+    juce::Component parent;
+    parent.addAndMakeVisible (carousel);
+    parent.setEnabled (false);
+    EXPECT_EQ (centre().getARGB(), 0xFF1F2229u);
+    parent.removeChildComponent (&carousel);
+}
+
+TEST (SlidingImagePanel, ArrowsTakeThirtyPixelsAtEachSideAndTheLeftOneFirst)
+{
+    StateOwner owner;
+    SlidingImagePanel carousel ({}, owner.state);
+    struct Case
+    {
+        int width;
+        juce::Rectangle<int> left, right;
+    };
+    const Case cases[] = { { 160, { 0, 0, 30, 110 }, { 130, 0, 30, 110 } },
+                           { 45, { 0, 0, 30, 110 }, { 30, 0, 15, 110 } },
+                           { 30, { 0, 0, 30, 110 }, { 30, 0, 0, 110 } },
+                           { 20, { 0, 0, 20, 110 }, { 20, 0, 0, 110 } } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.width);
+        carousel.setSize (c.width, 110);
+        EXPECT_EQ (carousel.leftArrowButton.getBounds(), c.left);
+        EXPECT_EQ (carousel.rightArrowButton.getBounds(), c.right);
+    }
 }

@@ -86,6 +86,16 @@ TEST (SectionViewFrame, BypassGreysEveryControlButItself)
         expectControlsEnabled (view, false);
         EXPECT_FLOAT_EQ (rig.harness.getParameter (rig.id (EqParameter::bypass)), 1.0f);
 
+        // A preset (or a restored state) that runs the section, then one that bypasses it.
+        for (const auto bypassed : { false, true })
+        {
+            auto& processor = rig.harness.processor;
+            auto preset = processor.apvts.copyState();
+            preset.getChildWithProperty ("id", rig.id (EqParameter::bypass)).setProperty ("value", bypassed ? 1 : 0, nullptr);
+            processor.restoreParameterState (preset);
+            expectControlsEnabled (view, ! bypassed);
+        }
+
         // A reset of the section brings it back.
         view.resetAnswered (1, rig.context->resetList());
         expectControlsEnabled (view, true);
@@ -119,6 +129,34 @@ TEST (SectionViewFrame, EachClickStartsANewUndoStep)
         ASSERT_TRUE (undo.undo());
         EXPECT_EQ ((int) probe.getProperty ("value"), 3);
     }
+}
+
+TEST (SectionViewFrame, SliderEditsAroundAClickAreUndoneOneAtATime)
+{
+    ViewRig rig;
+    auto& view = rig.build();
+    auto& processor = rig.harness.processor;
+    const auto& master = rig.id (EqParameter::master);
+    const auto start = rig.harness.getParameter (master);
+    processor.undoManager.clearUndoHistory();
+
+    // The parameter tree records the edits when it is flushed (a timer in the plug-in).
+    const auto drag = [&] (double value)
+    {
+        view.master.setValue (value, juce::sendNotificationSync);
+        processor.apvts.copyState();
+    };
+    drag (10.0);
+    view.plain.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    drag (20.0);
+    ASSERT_EQ (view.clicksSeen, 1);
+    ASSERT_NEAR (rig.harness.getParameter (master), 20.0f, 1e-3f);
+
+    ASSERT_TRUE (processor.undoManager.undo());
+    EXPECT_NEAR (rig.harness.getParameter (master), 10.0f, 1e-3f);
+    ASSERT_TRUE (processor.undoManager.undo());
+    EXPECT_NEAR (rig.harness.getParameter (master), start, 1e-3f);
 }
 
 TEST (SectionViewFrame, CarouselArrowsWriteTheStyle)
