@@ -333,6 +333,9 @@ juce::Image renderSectionLooksSheet (bool dark)
             toggle.setToggleState (on, juce::dontSendNotification);
             sheet.cell (toggle, on ? "on" : "off");
         }
+        toggle.setEnabled (false);
+        sheet.cell (toggle, "on, disabled");
+        toggle.setEnabled (true);
         toggle.setLookAndFeel (nullptr);
     }
     {

@@ -121,6 +121,14 @@ TEST (SectionButtonLooks, PingPongShowsTwoRingsWhenOnAndOneCentredRingWhenOff)
     EXPECT_GT (on.getPixelAt (21, 20).getAlpha(), 0xDD);
     expectColour (on.getPixelAt (21, 20), juce::Colour (0xFF4C596A));
 
+    // On but disabled: the two rings at alpha 0xCC, as when off.
+    button.setEnabled (false);
+    const auto disabled = paintButton (button, look);
+    EXPECT_TRUE (inked (disabled, 37, 20));
+    EXPECT_NEAR (disabled.getPixelAt (21, 20).getAlpha(), 0xCC, 0x30);
+    EXPECT_LT (disabled.getPixelAt (21, 20).getAlpha(), 0xDD);
+    button.setEnabled (true);
+
     look.setDarkMode (true);
     expectColour (paintButton (button, look).getPixelAt (21, 20), juce::Colour (0xFF949EAC));
 }

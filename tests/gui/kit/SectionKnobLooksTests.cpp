@@ -202,3 +202,60 @@ TEST (SectionKnobLooks, GeneralKnobHasItsArcOnlyAboveRadius30AndGreysWhenDisable
         EXPECT_NEAR (colour.getGreen(), expected.getGreen(), 12);
     }
 }
+
+TEST (SectionKnobLooks, GeneralLookGreysPointerBandAndThumbWhenItOrAParentIsDisabled)
+{
+    ZELVocal_Slider_LAF look;
+    struct Case
+    {
+        const char* name;
+        bool sliderEnabled, parentEnabled;
+    };
+    const Case cases[] = { { "enabled", true, true }, { "slider disabled", false, true }, { "parent disabled", true, false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::Component parent;
+        parent.setSize (200, 200);
+        parent.setEnabled (c.parentEnabled);
+        const auto expected = c.sliderEnabled && c.parentEnabled ? look.accentColour : look.disabledColour;
+
+        const auto paintInParent = [&] (juce::Slider& slider, int w, int h)
+        {
+            slider.setRange (0.0, 1.0);
+            slider.setValue (0.5, juce::dontSendNotification);
+            slider.setSize (w, h);
+            slider.setEnabled (c.sliderEnabled);
+            parent.addAndMakeVisible (slider);
+            slider.setLookAndFeel (&look);
+            juce::Image image (juce::Image::ARGB, w, h, true);
+            {
+                juce::Graphics g (image);
+                slider.paintEntireComponent (g, false);
+            }
+            slider.setLookAndFeel (nullptr);
+            parent.removeChildComponent (&slider);
+            return image;
+        };
+        const auto expectColour = [&] (juce::Colour colour, const char* where)
+        {
+            SCOPED_TRACE (where);
+            EXPECT_GT (colour.getAlpha(), 0xC0);
+            EXPECT_NEAR (colour.getRed(), expected.getRed(), 12);
+            EXPECT_NEAR (colour.getGreen(), expected.getGreen(), 12);
+        };
+
+        // Knob at 0.5: the pointer stands straight up, the value band passes nine o'clock.
+        juce::Slider knob (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
+        knob.setRotaryParameters (startAngle, endAngle, true);
+        const auto knobImage = paintInParent (knob, 80, 80);
+        // R 40, centre (40, 48): pointer from 0.1 R to 0.4 R above the centre, band at 0.65..0.715 R.
+        expectColour (knobImage.getPixelAt (39, 38), "pointer");
+        expectColour (knobImage.getPixelAt ((int) (40.0f - 0.68f * 40.0f), 48), "value band");
+
+        // Vertical slider at 0.5: the round thumb in the middle of the track.
+        juce::Slider vertical (juce::Slider::LinearVertical, juce::Slider::NoTextBox);
+        const auto verticalImage = paintInParent (vertical, 40, 100);
+        expectColour (verticalImage.getPixelAt (20, 50), "vertical thumb");
+    }
+}
