@@ -108,8 +108,7 @@ TEST (LinearSliderMeterLAF, DrawsItsThumbPictureOverItsShadowAtTheSliderPosition
                 juce::Graphics g (image);
                 column.paintEntireComponent (g, false);
             }
-            const auto y = column.gainSlider.getY()
-                           + juce::roundToInt (column.gainSlider.getPositionOfValue (value));
+            const auto y = column.gainSlider.getY() + juce::roundToInt (column.gainSlider.getPositionOfValue (value));
             // The thumb is opaque at its centre and about 16 pixels high.
             EXPECT_GT (image.getPixelAt (27, y).getAlpha(), 200) << dark << " " << value;
             EXPECT_LT (image.getPixelAt (5, y - 12).getAlpha(), 200) << dark << " " << value;
