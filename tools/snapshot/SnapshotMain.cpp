@@ -116,6 +116,10 @@ bool render (const Shot& shot, const juce::File& folder)
     }
 
     const auto area = shot.area.isEmpty() ? editor->getLocalBounds() : shot.area;
+    // Off screen the snapshot is the editor's first paint, and the meter readouts show the
+    // peaks their bars held at the paint before: paint once more so they show the voice.
+    if (shot.singing)
+        editor->createComponentSnapshot (area, true, shot.scale);
     const auto image = editor->createComponentSnapshot (area, true, shot.scale);
     const auto written = writePng (image, folder, shot.name);
     editor.reset();

@@ -1,6 +1,15 @@
 #include "gui/kit/meters/LinearSliderMeterLAF.h"
 
-LinearSliderMeterLAF::LinearSliderMeterLAF() = default;
+#include "gui/kit/KitAssets.h"
+
+// The thumb pictures are the ones the compressor's threshold slider wears.
+LinearSliderMeterLAF::LinearSliderMeterLAF()
+    : darkThumb (KitAssets::picture (KitAssets::Picture::thresholdThumbDark)),
+      lightThumb (KitAssets::picture (KitAssets::Picture::thresholdThumbLight)),
+      lightShadow (KitAssets::picture (KitAssets::Picture::segmentShadow)),
+      darkShadow (KitAssets::picture (KitAssets::Picture::horizontalShadowDark))
+{
+}
 
 LinearSliderMeterLAF::~LinearSliderMeterLAF()
 {
@@ -31,7 +40,7 @@ void LinearSliderMeterLAF::drawLinearSlider (juce::Graphics& g, int, int, int, i
         g.drawImage (thumb, thumbArea, placement);
         return;
     }
-    // Until the thumb artwork exists: a plain 48 x 16 thumb on the slider position.
+    // A thumb picture that did not decode: a plain 48 x 16 thumb on the slider position.
     g.setColour (darkMode ? juce::Colour (0xFF929AA5) : juce::Colour (0xFF555D6A));
     g.fillRoundedRectangle (juce::Rectangle<float> (48.0f, 16.0f).withCentre ({ sx + sw * 0.5f, sliderPos }), 4.0f);
 }

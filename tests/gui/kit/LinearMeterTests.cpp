@@ -73,3 +73,45 @@ TEST (LinearDualMeterWithSlider, ReadoutShowsTheLowerHeldPeak)
         EXPECT_EQ (column.nameLabel.getText(), juce::String ("IN"));
     }
 }
+
+TEST (LinearSliderMeterLAF, DrawsItsThumbPictureOverItsShadowAtTheSliderPosition)
+{
+    LinearSliderMeterLAF look;
+    struct Case
+    {
+        const char* name;
+        const juce::Image& image;
+        int width, height;
+    };
+    const Case pictures[] = { { "dark thumb", look.darkThumb, 168, 56 },
+                              { "light thumb", look.lightThumb, 168, 56 },
+                              { "light shadow", look.lightShadow, 68, 47 },
+                              { "dark shadow", look.darkShadow, 84, 56 } };
+    for (const auto& c : pictures)
+    {
+        ASSERT_TRUE (c.image.isValid()) << c.name;
+        EXPECT_EQ (c.image.getWidth(), c.width) << c.name;
+        EXPECT_EQ (c.image.getHeight(), c.height) << c.name;
+    }
+
+    for (const auto dark : { true, false })
+    {
+        LinearDualMeterWithSlider column ("OUT");
+        column.setDarkMode (dark);
+        column.setSize (54, 284);
+        column.gainSlider.setRange (-24.0, 24.0);
+        for (const auto value : { -24.0, 0.0, 24.0 })
+        {
+            column.gainSlider.setValue (value, juce::dontSendNotification);
+            juce::Image image (juce::Image::ARGB, 54, 284, true);
+            {
+                juce::Graphics g (image);
+                column.paintEntireComponent (g, false);
+            }
+            const auto y = column.gainSlider.getY() + juce::roundToInt (column.gainSlider.getPositionOfValue (value));
+            // The thumb is opaque at its centre and about 16 pixels high.
+            EXPECT_GT (image.getPixelAt (27, y).getAlpha(), 200) << dark << " " << value;
+            EXPECT_LT (image.getPixelAt (5, y - 12).getAlpha(), 200) << dark << " " << value;
+        }
+    }
+}
