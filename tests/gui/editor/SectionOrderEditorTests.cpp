@@ -81,8 +81,9 @@ TEST (SectionOrderEditor, TabsFollowTheOrdersThatArrive)
         auto& editor = rig.open();
         editor.timerCallback(); // the first sync's own order
         editor.extraSectionShown = c.extraShownBefore;
-
         auto& processor = rig.harness.processor;
+        processor.hasExtraProcessor = c.extraShownBefore;
+
         for (const auto& order : c.applied)
             processor.returnedOrderFifo.push (order);
         for (const auto& order : c.preset)
@@ -96,6 +97,7 @@ TEST (SectionOrderEditor, TabsFollowTheOrdersThatArrive)
         EXPECT_EQ (editor.addTabButton.isVisible(), c.addVisible);
         EXPECT_EQ (editor.removeTabButton.isVisible(), c.removeVisible);
         EXPECT_EQ (editor.extraSectionShown, c.extraShownAfter);
+        EXPECT_EQ (processor.hasExtraProcessor.load(), c.extraShownAfter);
     }
 }
 
@@ -365,6 +367,41 @@ TEST (SectionOrderEditor, AnOrderTheFullQueueRefusedIsPushedAgainAndOutlivesOlde
     EXPECT_EQ (processor.appliedOrder, (Order { 0, 1, 2, 3, 4, 5 }));
     EXPECT_EQ (tabNames (editor).joinIntoString (" "), "Compressor EQ Distortion Time FX EXTRA_FX");
     EXPECT_EQ (editor.sectionOrder, (Order { 0, 1, 2, 3, 4, 5 }));
+}
+
+TEST (SectionOrderEditor, AFastDragSwapsOnlyWithTheNearerNeighbour)
+{
+    EditorRig rig;
+    auto& editor = rig.open();
+    rig.blockAndTick();
+    auto& first = tab (editor, 0);
+    editor.tabbedBar.mouseDown (pressOn (first, { 90.0f, 20.0f }));
+    dragTabTo (editor, first, 400); // centre 494: past the second tab's edge and the third's
+    EXPECT_EQ (tab (editor, 1).getX(), 0);
+    EXPECT_EQ (tab (editor, 2).getX(), 380);
+    dropTab (editor, first);
+    EXPECT_EQ (editor.sectionOrder, (Order { 1, 0, 2, 3, 4 }));
+}
+
+TEST (SectionOrderEditor, EachTabReportsItsSectionIdAndAnEmptyPlaceHasNoView)
+{
+    EditorRig rig;
+    auto& editor = rig.open();
+    rig.harness.processor.returnedOrderFifo.push ({ 5, 1, 2, 3, 9 });
+    editor.timerCallback();
+    ASSERT_EQ (tabNames (editor).joinIntoString (" "), "EXTRA_FX EQ Distortion Time NO SELECTION");
+
+    auto& empty = tab (editor, 4);
+    EXPECT_EQ (empty.sectionId, 6);
+    EXPECT_EQ (empty.currentSimpleView(), nullptr);
+    EXPECT_EQ (empty.currentAdvancedView(), nullptr);
+    EXPECT_EQ (empty.getBestTabLength (0), editor.tabbedBar.getWidth() / 5);
+
+    // A drop without a move reports the tabs as they stand: the empty place as 6.
+    auto& second = tab (editor, 1);
+    editor.tabbedBar.mouseDown (pressOn (second, { 90.0f, 20.0f }));
+    dropTab (editor, second);
+    EXPECT_EQ (editor.sectionOrder, (Order { 5, 1, 2, 3, 6 }));
 }
 
 TEST (SectionOrderEditor, ADropWithoutASwapKeepsTheOrderAndSnapsBack)
