@@ -404,6 +404,28 @@ TEST (SectionOrderEditor, EachTabReportsItsSectionIdAndAnEmptyPlaceHasNoView)
     EXPECT_EQ (editor.sectionOrder, (Order { 5, 1, 2, 3, 6 }));
 }
 
+TEST (SectionOrderEditor, APresetLoadedDuringADragWinsOverTheDrop)
+{
+    EditorRig rig;
+    auto& editor = rig.open();
+    rig.blockAndTick();
+    auto& first = tab (editor, 0);
+    editor.tabbedBar.mouseDown (pressOn (first, { 90.0f, 20.0f }));
+    dragTabTo (editor, first, 100);
+
+    // A preset load while the tab is held: its order goes to the chain and to the editor.
+    rig.harness.processor.submitOrder ({ 4, 3, 2, 1, 0 }, true);
+    rig.harness.processor.presetManager->presetOrderFifo.push ({ 4, 3, 2, 1, 0 });
+    dropTab (editor, first);
+    EXPECT_EQ (editor.sectionOrder, (Order { 0, 1, 2, 3, 4 }));
+
+    rig.blockAndTick();
+    rig.blockAndTick();
+    EXPECT_EQ (rig.harness.processor.appliedOrder, (Order { 4, 3, 2, 1, 0 }));
+    EXPECT_EQ (tabNames (editor).joinIntoString (" "), "FX Time Distortion EQ Compressor");
+    EXPECT_EQ (editor.sectionOrder, (Order { 4, 3, 2, 1, 0 }));
+}
+
 TEST (SectionOrderEditor, ADropWithoutASwapKeepsTheOrderAndSnapsBack)
 {
     EditorRig rig;
