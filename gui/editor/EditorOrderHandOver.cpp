@@ -31,6 +31,20 @@ void ZELBasePluginAudioProcessorEditor::submitOrder (const std::vector<int>& ord
         unsentOrder = std::make_pair (order, announce);
 }
 
+void ZELBasePluginAudioProcessorEditor::resendRefusedOrder()
+{
+    if (! unsentOrder.has_value())
+        return;
+    submitOrder (unsentOrder->first, unsentOrder->second);
+    if (unsentOrder.has_value())
+        return;
+    // What the audio thread sent back until now is older than the order just handed over.
+    std::vector<int> discarded;
+    while (services.appliedOrders().pull (discarded))
+    {
+    }
+}
+
 void ZELBasePluginAudioProcessorEditor::syncTabsToOrder (std::vector<int> order, bool announce)
 {
     tabbedBar.clearTabs();

@@ -458,8 +458,7 @@ void ZELBasePluginAudioProcessorEditor::applyEditorSize()
 
 void ZELBasePluginAudioProcessorEditor::timerCallback()
 {
-    if (unsentOrder.has_value())
-        submitOrder (unsentOrder->first, unsentOrder->second);
+    resendRefusedOrder();
 
     if (audioProcessor.editorSize.load() != lastEditorSize)
         applyEditorSize();

@@ -95,6 +95,8 @@ private:
     void takePresetOrders();
     void takeAppliedOrders();
     void submitOrder (const std::vector<int>& order, bool announce);
+    // Pushes an order the full queue refused again; once taken, older replies are dropped.
+    void resendRefusedOrder();
     void onSelectedTabParameter (float value);
 
 public:

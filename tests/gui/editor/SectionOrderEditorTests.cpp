@@ -53,23 +53,26 @@ TEST (SectionOrderEditor, TabsFollowTheOrdersThatArrive)
         std::vector<Order> preset;  // pushed by preset loads
         bool extraShownBefore;
         const char* tabs;
+        Order order;
         bool addVisible, removeVisible;
         bool extraShownAfter;
     };
     const Case cases[] = {
-        { "nothing new", {}, {}, false, "Compressor EQ Distortion Time FX", true, false, false },
+        { "nothing new", {}, {}, false, "Compressor EQ Distortion Time FX", { 0, 1, 2, 3, 4 }, true, false, false },
         { "newest applied order wins", { { 4, 3, 2, 1, 0 }, { 1, 0, 2, 3, 4 } }, {}, false,
-          "EQ Compressor Distortion Time FX", true, false, false },
+          "EQ Compressor Distortion Time FX", { 1, 0, 2, 3, 4 }, true, false, false },
         { "an applied order with the extra slot", { { 0, 1, 5, 2, 3, 4 } }, {}, false,
-          "Compressor EQ EXTRA_FX Distortion Time FX", false, true, false },
-        { "an unknown place", { { 0, 1, 2, 3, 9 } }, {}, false, "Compressor EQ Distortion Time NO SELECTION", true,
-          false, false },
+          "Compressor EQ EXTRA_FX Distortion Time FX", { 0, 1, 5, 2, 3, 4 }, false, true, false },
+        { "an unknown place", { { 0, 1, 2, 3, 9 } }, {}, false, "Compressor EQ Distortion Time NO SELECTION",
+          { 0, 1, 2, 3, 9 }, true, false, false },
         { "a preset adds the extra section", {}, { { 0, 5, 1, 2, 3, 4 } }, false,
-          "Compressor EXTRA_FX EQ Distortion Time FX", false, true, true },
-        { "a preset removes it", {}, { { 4, 3, 2, 1, 0 } }, true, "FX Time Distortion EQ Compressor", true, false,
-          false },
+          "Compressor EXTRA_FX EQ Distortion Time FX", { 0, 5, 1, 2, 3, 4 }, false, true, true },
+        { "a preset removes it", {}, { { 4, 3, 2, 1, 0 } }, true, "FX Time Distortion EQ Compressor",
+          { 4, 3, 2, 1, 0 }, true, false, false },
         { "a preset without a change of the extra section waits for the applied order", {}, { { 4, 3, 2, 1, 0 } },
-          false, "Compressor EQ Distortion Time FX", true, false, false },
+          false, "Compressor EQ Distortion Time FX", { 4, 3, 2, 1, 0 }, true, false, false },
+        { "the newest preset order wins", {}, { { 0, 5, 1, 2, 3, 4 }, { 4, 3, 2, 1, 0 } }, true,
+          "FX Time Distortion EQ Compressor", { 4, 3, 2, 1, 0 }, true, false, false },
     };
     for (const auto& c : cases)
     {
@@ -78,8 +81,9 @@ TEST (SectionOrderEditor, TabsFollowTheOrdersThatArrive)
         auto& editor = rig.open();
         editor.timerCallback(); // the first sync's own order
         editor.extraSectionShown = c.extraShownBefore;
-
         auto& processor = rig.harness.processor;
+        processor.hasExtraProcessor = c.extraShownBefore;
+
         for (const auto& order : c.applied)
             processor.returnedOrderFifo.push (order);
         for (const auto& order : c.preset)
@@ -89,9 +93,11 @@ TEST (SectionOrderEditor, TabsFollowTheOrdersThatArrive)
         editor.timerCallback();
 
         EXPECT_EQ (tabNames (editor).joinIntoString (" "), juce::String (c.tabs));
+        EXPECT_EQ (editor.sectionOrder, c.order);
         EXPECT_EQ (editor.addTabButton.isVisible(), c.addVisible);
         EXPECT_EQ (editor.removeTabButton.isVisible(), c.removeVisible);
         EXPECT_EQ (editor.extraSectionShown, c.extraShownAfter);
+        EXPECT_EQ (processor.hasExtraProcessor.load(), c.extraShownAfter);
     }
 }
 
@@ -111,6 +117,36 @@ TEST (SectionOrderEditor, ANewEditorStartsFromTheProcessorsOrder)
     EXPECT_EQ (editor.sectionOrder, (Order { 2, 0, 1, 4, 3 }));
 }
 
+TEST (SectionOrderEditor, TheFirstAppliedOrderKeepsSelectedTabInsideTheTabs)
+{
+    struct Case
+    {
+        float selectedBefore;
+        std::vector<Order> applied;
+        float selectedAfter;
+        int currentTab;
+    };
+    const Case cases[] = {
+        { 5.0f, {}, 0.0f, 0 },
+        { 2.0f, {}, 2.0f, 2 },
+        { 5.0f, { { 0, 1, 2, 3, 4, 5 } }, 5.0f, 5 },
+        { 3.0f, { { 0, 1, 2 } }, 0.0f, 0 },
+        { 2.0f, { { 0, 1, 2 } }, 2.0f, 2 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.selectedBefore << " with " << c.applied.size() << " applied");
+        EditorRig rig;
+        rig.harness.setParameter ("Selected Tab", c.selectedBefore);
+        auto& editor = rig.open();
+        for (const auto& order : c.applied)
+            rig.harness.processor.returnedOrderFifo.push (order);
+        editor.timerCallback();
+        EXPECT_FLOAT_EQ (selectedTab (rig), c.selectedAfter);
+        EXPECT_EQ (editor.tabbedBar.getCurrentTabIndex(), c.currentTab);
+    }
+}
+
 TEST (SectionOrderEditor, ExtraSectionMenuAddsAndRemoveTabRemoves)
 {
     struct Case
@@ -122,7 +158,9 @@ TEST (SectionOrderEditor, ExtraSectionMenuAddsAndRemoveTabRemoves)
     const Case cases[] = {
         { 0, 0, "Compressor EQ Distortion Time FX" },
         { 1, 0, "Compressor EQ Distortion Time FX EXTRA_FX" },
+        { 2, 1, "Compressor EQ Distortion Time FX EXTRA_FX" },
         { 3, 2, "Compressor EQ Distortion Time FX EXTRA_FX" },
+        { 4, 3, "Compressor EQ Distortion Time FX EXTRA_FX" },
         { 5, 4, "Compressor EQ Distortion Time FX EXTRA_FX" },
     };
     for (const auto& c : cases)
@@ -200,6 +238,11 @@ TEST (SectionOrderEditor, ResetAskedYesRestoresDefaultsAndNoChangesNothing)
         editor.extraSectionMenuClosed (2);
         processor.eqUIState = false;
         processor.apvts.state.setProperty ("eqUIState", false, nullptr);
+        processor.showingTuner = false;
+        processor.apvts.state.setProperty ("showingTuner", false, nullptr);
+        // A flag whose key the state does not hold is left alone.
+        processor.showExtraFxSimpleUI = false;
+        processor.apvts.state.removeProperty ("showExtraFxSimpleUI", nullptr);
         rig.blockAndTick();
         ASSERT_TRUE (processor.hasExtraProcessor.load());
 
@@ -208,6 +251,10 @@ TEST (SectionOrderEditor, ResetAskedYesRestoresDefaultsAndNoChangesNothing)
         const auto yes = answer == 1;
         EXPECT_NEAR (rig.harness.getParameter ("mainMix"), yes ? 100.0f : 30.0f, 1e-3f);
         EXPECT_EQ (processor.eqUIState.load(), yes);
+        EXPECT_EQ ((bool) processor.apvts.state.getProperty ("eqUIState"), yes);
+        EXPECT_EQ (processor.showingTuner.load(), yes);
+        EXPECT_FALSE (processor.showExtraFxSimpleUI.load());
+        EXPECT_FALSE (processor.apvts.state.hasProperty ("showExtraFxSimpleUI"));
         EXPECT_EQ (processor.hasExtraProcessor.load(), ! yes);
         EXPECT_EQ (processor.appliedOrder, (yes ? Order { 0, 1, 2, 3, 4 } : Order { 0, 1, 2, 3, 4, 5 }));
         EXPECT_EQ (editor.tabbedBar.getNumTabs(), yes ? 5 : 6);
@@ -292,6 +339,91 @@ TEST (SectionOrderEditor, DraggingTheFirstTabPastTheSecondReordersTheChain)
     fresh.processor.setStateInformation (state.getData(), (int) state.getSize());
     fresh.settle();
     EXPECT_EQ (fresh.processor.appliedOrder, (Order { 1, 0, 2, 3, 4 }));
+
+    // The extra section goes into the dragged order.
+    editor.extraSectionMenuClosed (1);
+    EXPECT_EQ (editor.sectionOrder, (Order { 1, 0, 2, 3, 4, 5 }));
+    rig.blockAndTick();
+    EXPECT_EQ (rig.harness.processor.appliedOrder, (Order { 1, 0, 2, 3, 4, 5 }));
+}
+
+TEST (SectionOrderEditor, AnOrderTheFullQueueRefusedIsPushedAgainAndOutlivesOlderReplies)
+{
+    EditorRig rig;
+    auto& editor = rig.open();
+    rig.blockAndTick();
+    auto& processor = rig.harness.processor;
+    while (processor.orderFifo.push ({ 4, 3, 2, 1, 0 }))
+    {
+    }
+
+    editor.extraSectionMenuClosed (1); // refused: the queue is full
+    editor.timerCallback();
+    // The audio thread drains the queue and replies with the older order it applied.
+    rig.harness.settle();
+    editor.timerCallback();
+    rig.blockAndTick();
+    rig.blockAndTick();
+    EXPECT_EQ (processor.appliedOrder, (Order { 0, 1, 2, 3, 4, 5 }));
+    EXPECT_EQ (tabNames (editor).joinIntoString (" "), "Compressor EQ Distortion Time FX EXTRA_FX");
+    EXPECT_EQ (editor.sectionOrder, (Order { 0, 1, 2, 3, 4, 5 }));
+}
+
+TEST (SectionOrderEditor, AFastDragSwapsOnlyWithTheNearerNeighbour)
+{
+    EditorRig rig;
+    auto& editor = rig.open();
+    rig.blockAndTick();
+    auto& first = tab (editor, 0);
+    editor.tabbedBar.mouseDown (pressOn (first, { 90.0f, 20.0f }));
+    dragTabTo (editor, first, 400); // centre 494: past the second tab's edge and the third's
+    EXPECT_EQ (tab (editor, 1).getX(), 0);
+    EXPECT_EQ (tab (editor, 2).getX(), 380);
+    dropTab (editor, first);
+    EXPECT_EQ (editor.sectionOrder, (Order { 1, 0, 2, 3, 4 }));
+}
+
+TEST (SectionOrderEditor, EachTabReportsItsSectionIdAndAnEmptyPlaceHasNoView)
+{
+    EditorRig rig;
+    auto& editor = rig.open();
+    rig.harness.processor.returnedOrderFifo.push ({ 5, 1, 2, 3, 9 });
+    editor.timerCallback();
+    ASSERT_EQ (tabNames (editor).joinIntoString (" "), "EXTRA_FX EQ Distortion Time NO SELECTION");
+
+    auto& empty = tab (editor, 4);
+    EXPECT_EQ (empty.sectionId, 6);
+    EXPECT_EQ (empty.currentSimpleView(), nullptr);
+    EXPECT_EQ (empty.currentAdvancedView(), nullptr);
+    EXPECT_EQ (empty.getBestTabLength (0), editor.tabbedBar.getWidth() / 5);
+
+    // A drop without a move reports the tabs as they stand: the empty place as 6.
+    auto& second = tab (editor, 1);
+    editor.tabbedBar.mouseDown (pressOn (second, { 90.0f, 20.0f }));
+    dropTab (editor, second);
+    EXPECT_EQ (editor.sectionOrder, (Order { 5, 1, 2, 3, 6 }));
+}
+
+TEST (SectionOrderEditor, APresetLoadedDuringADragWinsOverTheDrop)
+{
+    EditorRig rig;
+    auto& editor = rig.open();
+    rig.blockAndTick();
+    auto& first = tab (editor, 0);
+    editor.tabbedBar.mouseDown (pressOn (first, { 90.0f, 20.0f }));
+    dragTabTo (editor, first, 100);
+
+    // A preset load while the tab is held: its order goes to the chain and to the editor.
+    rig.harness.processor.submitOrder ({ 4, 3, 2, 1, 0 }, true);
+    rig.harness.processor.presetManager->presetOrderFifo.push ({ 4, 3, 2, 1, 0 });
+    dropTab (editor, first);
+    EXPECT_EQ (editor.sectionOrder, (Order { 0, 1, 2, 3, 4 }));
+
+    rig.blockAndTick();
+    rig.blockAndTick();
+    EXPECT_EQ (rig.harness.processor.appliedOrder, (Order { 4, 3, 2, 1, 0 }));
+    EXPECT_EQ (tabNames (editor).joinIntoString (" "), "FX Time Distortion EQ Compressor");
+    EXPECT_EQ (editor.sectionOrder, (Order { 4, 3, 2, 1, 0 }));
 }
 
 TEST (SectionOrderEditor, ADropWithoutASwapKeepsTheOrderAndSnapsBack)
