@@ -451,7 +451,7 @@ void ZELBasePluginAudioProcessorEditor::applyEditorSize()
     const auto index = audioProcessor.editorSize.load();
     setUiScale (EditorScale::scaleForIndex (index));
     lastEditorSize = index;
-    const auto item = std::isfinite (index) ? static_cast<int> (index) : 0;
+    const auto item = EditorScale::itemForIndex (index);
     settingsTab.sizeCombo.setSelectedId (item, juce::dontSendNotification);
     scalingPanel.sizeCombo.setSelectedId (item, juce::dontSendNotification);
 }

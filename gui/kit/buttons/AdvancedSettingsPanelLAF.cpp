@@ -8,22 +8,23 @@ AdvancedSettingsPanelLAF::AdvancedSettingsPanelLAF()
 {
 }
 
-juce::Rectangle<float> AdvancedSettingsPanelLAF::trackArea (juce::Point<int> position)
+juce::Rectangle<float> AdvancedSettingsPanelLAF::trackArea (juce::Rectangle<int> bounds)
 {
-    return { static_cast<float> (position.x - 39), static_cast<float> (position.y - 12), 24.0f, 15.0f };
+    return { static_cast<float> (bounds.getX() + 2), static_cast<float> (bounds.getY() + (bounds.getHeight() - 15) / 2),
+             24.0f, 15.0f };
 }
 
-juce::Rectangle<float> AdvancedSettingsPanelLAF::thumbArea (juce::Point<int> position, bool on)
+juce::Rectangle<float> AdvancedSettingsPanelLAF::thumbArea (juce::Rectangle<int> bounds, bool on)
 {
-    const auto track = trackArea (position);
-    // The on thumb stands at a fixed x, 12 px right of the track's left end for the tab's toggles.
-    return { on ? 14.0f : track.getX() + 3.0f, track.getY() + 3.0f, 9.0f, 9.0f };
+    const auto track = trackArea (bounds);
+    // As far from the right end when on as from the left end when off.
+    return { track.getX() + (on ? 12.0f : 3.0f), track.getY() + 3.0f, 9.0f, 9.0f };
 }
 
 void AdvancedSettingsPanelLAF::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool)
 {
-    const auto position = button.getPosition();
-    const auto track = trackArea (position);
+    const auto bounds = button.getLocalBounds();
+    const auto track = trackArea (bounds);
     const auto on = button.getToggleState();
 
     g.setGradientFill (juce::ColourGradient (SettingsPalette::trackFrom, track.getX(), track.getY(),
@@ -32,7 +33,7 @@ void AdvancedSettingsPanelLAF::drawToggleButton (juce::Graphics& g, juce::Toggle
     g.drawRoundedRectangle (track, 8.0f, 1.0f);
     if (on)
         g.setColour (SettingsPalette::thumbOn);
-    g.fillEllipse (thumbArea (position, on));
+    g.fillEllipse (thumbArea (bounds, on));
 
     g.setColour (highlighted || on ? SettingsPalette::brightText : SettingsPalette::dimText);
     g.setFont (font);

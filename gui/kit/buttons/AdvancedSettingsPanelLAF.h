@@ -14,9 +14,10 @@ public:
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour&, bool, bool) override {}
     void drawButtonText (juce::Graphics&, juce::TextButton&, bool highlighted, bool down) override;
 
-    // The switch's track for a toggle at (bx, by) in its parent, and its thumb's place.
-    static juce::Rectangle<float> trackArea (juce::Point<int> positionInParent);
-    static juce::Rectangle<float> thumbArea (juce::Point<int> positionInParent, bool on);
+    // The switch's track in a toggle of the given size, in the toggle's own coordinates: 2 px
+    // from its left edge, centred in its height. Then its thumb's place.
+    static juce::Rectangle<float> trackArea (juce::Rectangle<int> toggleBounds);
+    static juce::Rectangle<float> thumbArea (juce::Rectangle<int> toggleBounds, bool on);
 
     juce::Font font;
 };

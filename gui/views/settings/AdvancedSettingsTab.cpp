@@ -22,7 +22,7 @@ AdvancedSettingsTab::AdvancedSettingsTab (std::atomic<float>& sizeIndex, Layout 
     showTooltipsToggle.setVisible (layout == Layout::mainEditor);
 
     EditorScale::addItems (sizeCombo);
-    sizeCombo.setSelectedId (static_cast<int> (editorSize.load()), juce::dontSendNotification);
+    sizeCombo.setSelectedId (EditorScale::itemForIndex (editorSize.load()), juce::dontSendNotification);
     sizeCombo.addListener (this);
 }
 

@@ -16,6 +16,14 @@ float scaleForIndex (float index) noexcept
     return 1.0f;
 }
 
+int itemForIndex (float index) noexcept
+{
+    // The range test comes first: it also turns away NaN, and the cast then stays in range.
+    if (! (index >= 1.0f && index < static_cast<float> (numSizes + 1)))
+        return 0;
+    return static_cast<int> (index);
+}
+
 juce::String itemText (int itemId)
 {
     if (itemId < 1 || itemId > numSizes)

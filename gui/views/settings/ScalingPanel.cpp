@@ -26,7 +26,7 @@ ScalingPanel::ScalingPanel (std::atomic<float>& sizeIndex)
     addAndMakeVisible (sizeCombo);
     sizeCombo.setLookAndFeel (&comboLAF);
     EditorScale::addItems (sizeCombo);
-    sizeCombo.setSelectedId (static_cast<int> (editorSize.load()), juce::dontSendNotification);
+    sizeCombo.setSelectedId (EditorScale::itemForIndex (editorSize.load()), juce::dontSendNotification);
     sizeCombo.addListener (this);
 }
 
