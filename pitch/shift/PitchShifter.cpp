@@ -330,8 +330,7 @@ float PitchShifter::synthesizeSample (std::optional<float> outputPitch, float fo
             // The first grain of a stream is centred at the read point (or where the
             // delayed plain path stands), so the grains take over at once.
             finishReturn();
-            const auto aligned = (double) s.dryOffset - s.pairNewer.newerAge() - 1.0;
-            s.nextGrain = std::max (aligned, (double) s.dryOffset - 1.0) - targetPeriod;
+            s.nextGrain = (double) s.dryOffset - 1.0 - targetPeriod;
         }
 
         const auto centre = *s.nextGrain + targetPeriod;
