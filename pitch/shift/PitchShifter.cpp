@@ -235,6 +235,15 @@ std::optional<float> PitchShifter::analyzeSample (float sample, std::optional<in
         return std::nullopt;
     }
 
+    // A voice that starts while the plain path plays is tiled from the present: the
+    // detector has seen its period stay over the last periods, so the grains need not
+    // wait for whole segments of it to follow the unvoiced ones.
+    if (detectorPeriod && ! s.lastPeriod && ! s.pairActive)
+    {
+        s.numSegments = 0;
+        s.nextPeriod.reset();
+    }
+
     s.lastPeriod = detectorPeriod;
     if (s.pairActive)
     {
@@ -318,8 +327,10 @@ float PitchShifter::synthesizeSample (std::optional<float> outputPitch, float fo
 
         if (! s.nextGrain)
         {
+            // The first grain of a stream is centred at the read point (or where the
+            // delayed plain path stands), so the grains take over at once.
             finishReturn();
-            s.nextGrain = (double) s.dryOffset - s.pairNewer.newerAge() - 1.0;
+            s.nextGrain = (double) s.dryOffset - 1.0 - targetPeriod;
         }
 
         const auto centre = *s.nextGrain + targetPeriod;
