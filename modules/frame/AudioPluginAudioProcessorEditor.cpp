@@ -3,8 +3,6 @@
 #include "gui/kit/KitAssets.h"
 #include "gui/views/settings/EditorScale.h"
 
-#include <cmath>
-
 namespace
 {
 constexpr int headerHeight = 40, footerHeight = 36;
@@ -16,7 +14,7 @@ const juce::Colour switchAccentLight { 0xff555d6a }, switchAccentDark { 0xff929a
 
 void selectSize (juce::ComboBox& box, float index)
 {
-    box.setSelectedId (std::isfinite (index) ? static_cast<int> (index) : 0, juce::dontSendNotification);
+    box.setSelectedId (EditorScale::itemForIndex (index), juce::dontSendNotification);
 }
 } // namespace
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 // The module editor's frame, on the Distortion module: layout, scaling, the view switch, the
 // popups and the theme.
@@ -96,7 +97,8 @@ TEST (ModuleEditorFrame, SizeIndexScalesThisEditorAndSelectsItsEntry)
     const Case cases[] = {
         { 1.0f, 0.8f, 1 }, { 2.0f, 0.9f, 2 }, { 3.0f, 1.0f, 3 }, { 4.0f, 1.1f, 4 }, { 5.0f, 1.2f, 5 },
         { 6.0f, 1.5f, 6 }, { 7.0f, 2.0f, 7 }, { 0.0f, 1.0f, 0 }, { 8.0f, 1.0f, 0 }, { 2.5f, 1.0f, 2 },
-        { -1.0f, 1.0f, 0 }, { std::nanf (""), 1.0f, 0 },
+        { -1.0f, 1.0f, 0 }, { std::nanf (""), 1.0f, 0 }, { 1.0e20f, 1.0f, 0 }, { -1.0e20f, 1.0f, 0 },
+        { std::numeric_limits<float>::infinity(), 1.0f, 0 },
     };
     for (const auto& c : cases)
     {

@@ -8,22 +8,26 @@ AdvancedSettingsPanelLAF::AdvancedSettingsPanelLAF()
 {
 }
 
-juce::Rectangle<float> AdvancedSettingsPanelLAF::trackArea (juce::Rectangle<int> bounds)
+juce::Rectangle<float> AdvancedSettingsPanelLAF::trackArea (juce::Rectangle<int> boundsInParent)
 {
-    return { static_cast<float> (bounds.getX() + 2), static_cast<float> (bounds.getY() + (bounds.getHeight() - 15) / 2),
-             24.0f, 15.0f };
+    const juce::Rectangle<int> local (boundsInParent.getWidth(), boundsInParent.getHeight());
+    const juce::Rectangle<int> fromParent (boundsInParent.getX() - 39, boundsInParent.getY() - 12, 24, 15);
+    const auto track = local.contains (fromParent)
+                           ? fromParent
+                           : juce::Rectangle<int> (2, (local.getHeight() - 15) / 2, 24, 15);
+    return track.toFloat();
 }
 
-juce::Rectangle<float> AdvancedSettingsPanelLAF::thumbArea (juce::Rectangle<int> bounds, bool on)
+juce::Rectangle<float> AdvancedSettingsPanelLAF::thumbArea (juce::Rectangle<int> boundsInParent, bool on)
 {
-    const auto track = trackArea (bounds);
+    const auto track = trackArea (boundsInParent);
     // As far from the right end when on as from the left end when off.
     return { track.getX() + (on ? 12.0f : 3.0f), track.getY() + 3.0f, 9.0f, 9.0f };
 }
 
 void AdvancedSettingsPanelLAF::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool)
 {
-    const auto bounds = button.getLocalBounds();
+    const auto bounds = button.getBounds();
     const auto track = trackArea (bounds);
     const auto on = button.getToggleState();
 

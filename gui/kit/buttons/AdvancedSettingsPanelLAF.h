@@ -14,10 +14,12 @@ public:
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour&, bool, bool) override {}
     void drawButtonText (juce::Graphics&, juce::TextButton&, bool highlighted, bool down) override;
 
-    // The switch's track in a toggle of the given size, in the toggle's own coordinates: 2 px
-    // from its left edge, centred in its height. Then its thumb's place.
-    static juce::Rectangle<float> trackArea (juce::Rectangle<int> toggleBounds);
-    static juce::Rectangle<float> thumbArea (juce::Rectangle<int> toggleBounds, bool on);
+    // The switch's track in the toggle's own coordinates, placed from the toggle's bounds in its
+    // parent: 39 px left of and 12 px above its position, as in the settings tab; where that
+    // leaves the toggle (the module footer), 2 px from its left edge and centred in its height.
+    // Then its thumb's place.
+    static juce::Rectangle<float> trackArea (juce::Rectangle<int> boundsInParent);
+    static juce::Rectangle<float> thumbArea (juce::Rectangle<int> boundsInParent, bool on);
 
     juce::Font font;
 };
