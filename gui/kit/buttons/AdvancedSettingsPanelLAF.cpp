@@ -12,9 +12,8 @@ juce::Rectangle<float> AdvancedSettingsPanelLAF::trackArea (juce::Rectangle<int>
 {
     const juce::Rectangle<int> local (boundsInParent.getWidth(), boundsInParent.getHeight());
     const juce::Rectangle<int> fromParent (boundsInParent.getX() - 39, boundsInParent.getY() - 12, 24, 15);
-    const auto track = local.contains (fromParent)
-                           ? fromParent
-                           : juce::Rectangle<int> (2, (local.getHeight() - 15) / 2, 24, 15);
+    const auto track =
+        local.contains (fromParent) ? fromParent : juce::Rectangle<int> (2, (local.getHeight() - 15) / 2, 24, 15);
     return track.toFloat();
 }
 
