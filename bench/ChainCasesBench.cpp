@@ -99,17 +99,28 @@ void timeChain (const juce::String& label, const Settings& settings, double samp
     std::cout << "  (reported latency " << processor.getLatencySamples() << " samples)\n";
     processor.setPlayHead (nullptr);
 }
-} // namespace
 
-ZEL_BENCH ("chain cases")
+// Each case is an entry of its own, so a filter can pick one (for a profile, say).
+const struct ChainCaseRegistrations
 {
-    juce::ScopedNoDenormals noDenormals;
-    timeChain ("chain defaults, live tuner, playing, mono", defaultsWithLiveTuner(), 48000.0, 1);
-    timeChain ("chain defaults, live tuner, playing, stereo", defaultsWithLiveTuner(), 48000.0, 2);
-    for (const auto rate : { 48000.0, 96000.0 })
+    ChainCaseRegistrations()
     {
-        const auto rateText = juce::String (juce::roundToInt (rate / 1000.0)) + " kHz";
-        timeChain ("chain worst case, " + rateText + ", mono", worstCase(), rate, 1);
-        timeChain ("chain worst case, " + rateText + ", stereo", worstCase(), rate, 2);
+        const auto add = [] (const juce::String& label, Settings (*settings)(), double rate, int numChannels)
+        {
+            BenchRegistry::Registration (label, [=]
+                                         {
+                                             juce::ScopedNoDenormals noDenormals;
+                                             timeChain (label, settings(), rate, numChannels);
+                                         });
+        };
+        add ("chain defaults, live tuner, playing, mono", defaultsWithLiveTuner, 48000.0, 1);
+        add ("chain defaults, live tuner, playing, stereo", defaultsWithLiveTuner, 48000.0, 2);
+        for (const auto rate : { 48000.0, 96000.0 })
+        {
+            const auto rateText = juce::String (juce::roundToInt (rate / 1000.0)) + " kHz";
+            add ("chain worst case, " + rateText + ", mono", worstCase, rate, 1);
+            add ("chain worst case, " + rateText + ", stereo", worstCase, rate, 2);
+        }
     }
-}
+} chainCaseRegistrations;
+} // namespace
