@@ -118,27 +118,27 @@ std::optional<int> AutoTuner::findAllowedNote (float pitch) const
 // The per-sample form: the note switches are read into a table when the range changes
 // and every stateRefreshInterval samples, and the decision is kept while the pitch stays
 // between the same two whole notes and nothing was read anew.
-std::optional<int> AutoTuner::findAllowedNoteCached (float pitch)
+std::optional<int> AutoTuner::findAllowedNoteCached (float pitch, NoteDecisionCache& c)
 {
     const auto lowest = settings->getLowestNote();
     const auto highest = settings->getHighestNote();
-    if (lowest < 0 || highest >= (int) noteStates.size() || lowest > highest)
+    if (lowest < 0 || highest >= (int) c.noteStates.size() || lowest > highest)
         return findAllowedNote (pitch);
 
-    if (lowest != statesLowest || highest != statesHighest || ++statesAge >= stateRefreshInterval)
+    if (lowest != c.statesLowest || highest != c.statesHighest || ++c.statesAge >= stateRefreshInterval)
     {
-        auto changed = lowest != statesLowest || highest != statesHighest;
+        auto changed = lowest != c.statesLowest || highest != c.statesHighest;
         for (auto note = lowest; note <= highest; ++note)
         {
             const auto state = settings->getNoteState (note);
-            changed = changed || state != noteStates[(size_t) note];
-            noteStates[(size_t) note] = state;
+            changed = changed || state != c.noteStates[(size_t) note];
+            c.noteStates[(size_t) note] = state;
         }
-        statesLowest = lowest;
-        statesHighest = highest;
-        statesAge = 0;
+        c.statesLowest = lowest;
+        c.statesHighest = highest;
+        c.statesAge = 0;
         if (changed)
-            decisionValid = false;
+            c.decisionValid = false;
     }
 
     if (! std::isfinite (pitch) || pitch < (float) lowest || pitch > (float) highest)
@@ -146,18 +146,18 @@ std::optional<int> AutoTuner::findAllowedNoteCached (float pitch)
     // Between two whole notes the choice depends on the pitch only through which of the
     // two nearest candidates is nearer, so the table search runs once per note pair.
     const auto floorNote = (int) std::floor (pitch);
-    if (! decisionValid || floorNote != decisionFloor)
+    if (! c.decisionValid || floorNote != c.decisionFloor)
     {
-        decisionFloor = floorNote;
-        decisionValid = true;
-        const auto stateOf = [this] (int note) { return noteStates[(size_t) note]; };
+        c.decisionFloor = floorNote;
+        c.decisionValid = true;
+        const auto stateOf = [&c] (int note) { return c.noteStates[(size_t) note]; };
         // The whole note itself, and the pitches just above it and just below the next:
         // when those two agree, every pitch in between has their answer (the choice
         // between the two nearest candidates can switch only once in between).
         const auto whole = (float) floorNote, next = whole + 1.0f;
-        decisionLow = nearestAllowedNote (whole, lowest, highest, stateOf);
-        decisionInside = nearestAllowedNote (std::nextafter (whole, next), lowest, highest, stateOf);
-        decisionHigh = nearestAllowedNote (std::nextafter (next, whole), lowest, highest, stateOf);
+        c.decisionLow = nearestAllowedNote (whole, lowest, highest, stateOf);
+        c.decisionInside = nearestAllowedNote (std::nextafter (whole, next), lowest, highest, stateOf);
+        c.decisionHigh = nearestAllowedNote (std::nextafter (next, whole), lowest, highest, stateOf);
 
         // The searches nearestAllowedNote makes for a pitch strictly between the two.
         const auto find = [&stateOf] (int from, int limit, int step, bool allowedOnly) -> std::optional<int>
@@ -181,19 +181,24 @@ std::optional<int> AutoTuner::findAllowedNoteCached (float pitch)
                 return find (floorNote, lowest, -1, true);
             return note;
         };
-        noteAbove = floorNote + 1 <= highest ? find (floorNote + 1, highest, 1, false) : std::nullopt;
-        noteBelow = floorNote >= lowest ? find (floorNote, lowest, -1, false) : std::nullopt;
-        resolvedAbove = resolve (noteAbove);
-        resolvedBelow = resolve (noteBelow);
+        c.noteAbove = floorNote + 1 <= highest ? find (floorNote + 1, highest, 1, false) : std::nullopt;
+        c.noteBelow = floorNote >= lowest ? find (floorNote, lowest, -1, false) : std::nullopt;
+        c.resolvedAbove = resolve (c.noteAbove);
+        c.resolvedBelow = resolve (c.noteBelow);
     }
     if (pitch == (float) floorNote)
-        return decisionLow;
-    if (decisionInside == decisionHigh)
-        return decisionInside;
+        return c.decisionLow;
+    if (c.decisionInside == c.decisionHigh)
+        return c.decisionInside;
     // The choice nearestAllowedNote makes between the two candidates.
-    if (noteAbove && noteBelow)
-        return (float) *noteAbove - pitch < pitch - (float) *noteBelow ? resolvedAbove : resolvedBelow;
-    return noteAbove ? resolvedAbove : resolvedBelow;
+    if (c.noteAbove && c.noteBelow)
+        return (float) *c.noteAbove - pitch < pitch - (float) *c.noteBelow ? c.resolvedAbove : c.resolvedBelow;
+    return c.noteAbove ? c.resolvedAbove : c.resolvedBelow;
+}
+
+std::optional<int> AutoTuner::findAllowedNoteForShiftedPitch (float pitch)
+{
+    return findAllowedNoteCached (pitch, shiftedNoteCache);
 }
 
 std::optional<float> AutoTuner::selectTargetNote (std::optional<float> pitch)
@@ -208,7 +213,7 @@ std::optional<float> AutoTuner::selectTargetNote (std::optional<float> pitch)
         minimumTimeReached = lastsMinimumTime (*currentNoteAge);
     }
 
-    const auto allowed = pitch ? findAllowedNoteCached (*pitch) : std::nullopt;
+    const auto allowed = pitch ? findAllowedNoteCached (*pitch, detectedNoteCache) : std::nullopt;
     if (! allowed)
     {
         candidateNote.reset();

@@ -90,18 +90,28 @@ protected:
     // Hz the detector and the resynthesis were built with; set by the derived tuner.
     float buildReference = 440.0f;
 
+    // findAllowedNote for a pitch that moves on every sample (the shifted target, say),
+    // through a cache of its own (see findAllowedNoteCached).
+    std::optional<int> findAllowedNoteForShiftedPitch (float pitch);
+
 private:
-    std::optional<int> findAllowedNoteCached (float pitch);
+    // The note switches read into a table, and the decision between two whole notes.
+    struct NoteDecisionCache
+    {
+        std::array<NoteState, 128> noteStates {};
+        int statesLowest = -1, statesHighest = -1, statesAge = 0;
+        bool decisionValid = false;
+        int decisionFloor = 0;
+        std::optional<int> decisionLow, decisionInside, decisionHigh;
+        // Between the two whole notes: the nearest unskipped note above and below, and
+        // what each resolves to (the choice between them depends on the pitch alone).
+        std::optional<int> noteAbove, noteBelow, resolvedAbove, resolvedBelow;
+    };
+
+    std::optional<int> findAllowedNoteCached (float pitch, NoteDecisionCache& cache);
 
     static constexpr int stateRefreshInterval = 64;
-    std::array<NoteState, 128> noteStates {};
-    int statesLowest = -1, statesHighest = -1, statesAge = 0;
-    bool decisionValid = false;
-    int decisionFloor = 0;
-    std::optional<int> decisionLow, decisionInside, decisionHigh;
-    // Between the two whole notes: the nearest unskipped note above and below, and what
-    // each resolves to (the choice between them depends on the pitch alone).
-    std::optional<int> noteAbove, noteBelow, resolvedAbove, resolvedBelow;
+    NoteDecisionCache detectedNoteCache, shiftedNoteCache;
 
     float cachedReference = 0.0f;
     float cachedOffset = 0.0f;

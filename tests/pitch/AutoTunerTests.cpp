@@ -322,3 +322,52 @@ TEST (AutoTuner, TargetsFollowTheNoteSwitchesExactly)
             EXPECT_EQ (mismatches, 0);
         }
 }
+
+// The shifted pitch's search (a cache of its own beside the target's) gives the exact
+// allowed note on every sample while the target search runs between its calls, also
+// when the two pitches lie between different whole notes.
+TEST (AutoTuner, ShiftedPitchSearchMatchesTheExactSearch)
+{
+    struct ShiftedNoteTuner : ZELaudio::AutoTuner
+    {
+        using AutoTuner::AutoTuner;
+        using AutoTuner::findAllowedNoteForShiftedPitch;
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void (TestTunerSettings&)> switches;
+        float shift;
+    };
+    const Case cases[] = {
+        { "C major, fifth up", [] (TestTunerSettings& s) { s.allowCMajor(); }, 7.0f },
+        { "C major, F# resolves up, third down",
+          [] (TestTunerSettings& s)
+          {
+              s.allowCMajor();
+              s.pitchClasses[6] = ZELaudio::NoteState::resolveUpward;
+          },
+          -4.0f },
+        { "only E, a fraction up", [] (TestTunerSettings& s) { s.allowOnly ({ 4 }); }, 2.37f },
+        { "nothing", [] (TestTunerSettings& s) { s.allowOnly ({}); }, 5.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto settings = std::make_shared<TestTunerSettings>();
+        auto correctorSettings = std::make_shared<TestCorrectorSettings>();
+        ShiftedNoteTuner tuner (sampleRate, settings,
+                                std::make_shared<ZELaudio::BasicPitchCurveCorrector> (correctorSettings, sampleRate));
+        c.switches (*settings);
+        auto mismatches = 0;
+        for (auto pitch = 35.3f; pitch < 85.5f; pitch += 0.0137f)
+        {
+            tuner.selectTargetNote (pitch);
+            const auto shifted = tuner.findAllowedNoteForShiftedPitch (pitch + c.shift);
+            const auto exact = tuner.findAllowedNote (pitch + c.shift);
+            if (shifted != exact)
+                ++mismatches;
+        }
+        EXPECT_EQ (mismatches, 0);
+    }
+}
