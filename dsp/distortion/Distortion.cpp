@@ -194,17 +194,6 @@ void Distortion::processCurve (juce::dsp::AudioBlock<float>& block, int currentM
     const auto shape = [&] (auto&& termOf, auto&& curve, bool advancesDrive) {
         auto termBias = biasRamp.getCurrentValue();
         auto term = termOf (termBias);
-        if (! advancesDrive && ! biasRamp.isSmoothing())
-        {
-            // A steady bias: each channel in one loop the compiler can vectorise.
-            for (size_t channel = 0; channel < numChannels; ++channel)
-            {
-                auto* samples = up.getChannelPointer (channel);
-                for (size_t i = 0; i < numSamples; ++i)
-                    samples[i] = curve (samples[i], termBias, term);
-            }
-            return;
-        }
         for (size_t i = 0; i < numSamples; ++i)
         {
             for (size_t channel = 0; channel < numChannels; ++channel)
@@ -233,7 +222,15 @@ void Distortion::processCurve (juce::dsp::AudioBlock<float>& block, int currentM
             shape (tubeTerm, tube, true);
             break;
         default:
-            shape (fuzzTerm, fuzz, false);
+            if (biasRamp.isSmoothing())
+            {
+                shape (fuzzTerm, fuzz, false);
+                break;
+            }
+            // A steady bias: each channel several samples at a time, with the same bits.
+            for (size_t channel = 0; channel < numChannels; ++channel)
+                fuzzCurves (up.getChannelPointer (channel), numSamples, biasRamp.getCurrentValue(),
+                            fuzzTerm (biasRamp.getCurrentValue()));
             break;
     }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -54,4 +55,31 @@ TEST (SaturationCurves, FuzzCurveMatchesTheLibmFormWithin120Db)
         outputEnergy += (double) reference * reference;
     }
     EXPECT_LT (10.0 * std::log10 (errorEnergy / outputEnergy), -120.0);
+}
+
+// The block form (a steady bias) gives the bits of the per-sample form (a moving bias),
+// so a block size or a bias ramp's end never changes the sound.
+TEST (SaturationCurves, FuzzBlockFormGivesThePerSampleBits)
+{
+    for (const auto bias : { 0.0f, 0.35f, -1.0f })
+    {
+        SCOPED_TRACE (bias);
+        std::vector<float> block;
+        for (auto x = -30.0f; x <= 30.0f; x += 0.00917f)
+            block.push_back (x);
+        for (auto x = 1.0e-20f; x < 1.0f; x *= 1.9f)
+            block.push_back (-x);
+        block.push_back (std::numeric_limits<float>::infinity());
+        const auto input = block;
+        const auto rest = SaturationCurves::fuzzTerm (bias);
+        SaturationCurves::fuzzCurves (block.data(), block.size(), bias, rest);
+        auto mismatches = 0;
+        for (size_t i = 0; i < block.size(); ++i)
+        {
+            const auto single = SaturationCurves::fuzz (input[i], bias, rest);
+            if (std::memcmp (&block[i], &single, sizeof (float)) != 0)
+                ++mismatches;
+        }
+        EXPECT_EQ (mismatches, 0);
+    }
 }
