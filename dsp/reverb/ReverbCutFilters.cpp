@@ -1,6 +1,7 @@
 #include "dsp/reverb/ReverbCutFilters.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ZELaudio
 {
@@ -9,19 +10,32 @@ namespace
 constexpr double rampSeconds = 0.05;
 
 float clampCut (float frequencyHz) { return juce::jlimit (20.0f, 20000.0f, frequencyHz); }
+
+// As juce::dsp::util::snapToZero.
+void snap (float& value) noexcept
+{
+    if (! (value < -1.0e-8f || value > 1.0e-8f))
+        value = 0.0f;
+}
 } // namespace
 
-ReverbCutFilters::ReverbCutFilters()
+ReverbCutFilters::ReverbCutFilters() = default;
+
+ReverbCutFilters::Design ReverbCutFilters::design (float cutoffHz) const noexcept
 {
-    lowCutFilter.setType (juce::dsp::LinkwitzRileyFilterType::highpass);
-    highCutFilter.setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
+    // The design of juce::dsp::LinkwitzRileyFilter, operation for operation.
+    Design d;
+    d.g = (float) std::tan (juce::MathConstants<double>::pi * cutoffHz / sampleRate);
+    d.R2 = (float) std::sqrt (2.0);
+    d.h = (float) (1.0 / (1.0 + d.R2 * d.g + d.g * d.g));
+    return d;
 }
 
 void ReverbCutFilters::prepare (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate;
-    lowCutFilter.prepare (spec);
-    highCutFilter.prepare (spec);
+    lowCutStates.assign ((size_t) spec.numChannels, ChannelState {});
+    highCutStates.assign ((size_t) spec.numChannels, ChannelState {});
 
     const auto steps = (int)std::floor (rampSeconds * sampleRate);
     for (auto* smoothed : { &lowCutSmoothed, &highCutSmoothed })
@@ -41,8 +55,8 @@ void ReverbCutFilters::setTargets (float lowCutHz, float highCutHz)
 
 void ReverbCutFilters::reset() noexcept
 {
-    lowCutFilter.reset();
-    highCutFilter.reset();
+    std::fill (lowCutStates.begin(), lowCutStates.end(), ChannelState {});
+    std::fill (highCutStates.begin(), highCutStates.end(), ChannelState {});
 }
 
 void ReverbCutFilters::process (const juce::dsp::ProcessContextReplacing<float>& context)
@@ -56,17 +70,63 @@ void ReverbCutFilters::process (const juce::dsp::ProcessContextReplacing<float>&
     const auto low = lowCutSmoothed.getCurrentValue();
     if (low != appliedLowCut)
     {
-        lowCutFilter.setCutoffFrequency (std::min (low, limit));
+        lowCutDesign = design (std::min (low, limit));
         appliedLowCut = low;
     }
     const auto high = highCutSmoothed.getCurrentValue();
     if (high != appliedHighCut)
     {
-        highCutFilter.setCutoffFrequency (std::min (high, limit));
+        highCutDesign = design (std::min (high, limit));
         appliedHighCut = high;
     }
 
-    lowCutFilter.process (context);
-    highCutFilter.process (context);
+    auto& block = context.getOutputBlock();
+    if (context.isBypassed)
+    {
+        block.copyFrom (context.getInputBlock());
+        return;
+    }
+    const auto numChannels = std::min (block.getNumChannels(), lowCutStates.size());
+    const auto& lc = lowCutDesign;
+    const auto& hc = highCutDesign;
+    for (size_t channel = 0; channel < numChannels; ++channel)
+    {
+        const auto* in = context.getInputBlock().getChannelPointer (channel);
+        auto* out = block.getChannelPointer (channel);
+        auto a = lowCutStates[channel], b = highCutStates[channel];
+        for (int i = 0; i < numSamples; ++i)
+        {
+            // High-pass (the low cut), then low-pass (the high cut), as JUCE's filter does.
+            const auto yH = (in[i] - (lc.R2 + lc.g) * a.s1 - a.s2) * lc.h;
+            const auto yB = lc.g * yH + a.s1;
+            a.s1 = lc.g * yH + yB;
+            const auto yL = lc.g * yB + a.s2;
+            a.s2 = lc.g * yB + yL;
+            const auto yH2 = (yH - (lc.R2 + lc.g) * a.s3 - a.s4) * lc.h;
+            const auto yB2 = lc.g * yH2 + a.s3;
+            a.s3 = lc.g * yH2 + yB2;
+            const auto yL2 = lc.g * yB2 + a.s4;
+            a.s4 = lc.g * yB2 + yL2;
+
+            const auto xH = (yH2 - (hc.R2 + hc.g) * b.s1 - b.s2) * hc.h;
+            const auto xB = hc.g * xH + b.s1;
+            b.s1 = hc.g * xH + xB;
+            const auto xL = hc.g * xB + b.s2;
+            b.s2 = hc.g * xB + xL;
+            const auto xH2 = (xL - (hc.R2 + hc.g) * b.s3 - b.s4) * hc.h;
+            const auto xB2 = hc.g * xH2 + b.s3;
+            b.s3 = hc.g * xH2 + xB2;
+            const auto xL2 = hc.g * xB2 + b.s4;
+            b.s4 = hc.g * xB2 + xL2;
+            out[i] = xL2;
+        }
+        lowCutStates[channel] = a;
+        highCutStates[channel] = b;
+    }
+    // Each JUCE filter snaps the states of all its channels at the end of a block.
+    for (auto* states : { &lowCutStates, &highCutStates })
+        for (auto& state : *states)
+            for (auto* value : { &state.s1, &state.s2, &state.s3, &state.s4 })
+                snap (*value);
 }
 } // namespace ZELaudio

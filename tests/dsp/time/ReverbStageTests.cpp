@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace TestSignals;
 
 namespace
@@ -166,6 +168,63 @@ TEST (ReverbCutFilters, ADampingChangeMovesOverFiftyMilliseconds)
     EXPECT_GT (levelDb (0.0), -1.0f) << "at the change";
     EXPECT_GT (levelDb (20.0), -3.0f) << "40 % into the ramp";
     EXPECT_LT (levelDb (55.0), -60.0f) << "after the ramp";
+}
+
+// The block-wise pair gives the bits of two of JUCE's Linkwitz-Riley filters run one
+// after the other with the same ramped cut-offs: both cut-offs gliding, odd block sizes,
+// a reset in the middle, quiet stretches where the states snap to zero.
+TEST (ReverbCutFilters, GiveTheBitsOfJucesLinkwitzRileyFilters)
+{
+    const auto spec = SectionHarness::spec (rate, 512, 2);
+    ZELaudio::ReverbCutFilters filters;
+    filters.setTargets (80.0f, 9000.0f);
+    filters.prepare (spec);
+    juce::dsp::LinkwitzRileyFilter<float> lowCut, highCut;
+    lowCut.setType (juce::dsp::LinkwitzRileyFilterType::highpass);
+    highCut.setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
+    lowCut.prepare (spec);
+    highCut.prepare (spec);
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> low { 80.0f }, high { 9000.0f };
+    for (auto* smoothed : { &low, &high })
+        smoothed->reset ((int) std::floor (0.05 * rate));
+
+    auto input = voiceLikeSteady (220.0, rate, at (1.5), 0.5f, 2);
+    TimeTest::setSamples (input, at (0.6), at (0.9), 0.0f);
+    juce::AudioBuffer<float> output (input), reference (input);
+    const int sizes[] = { 512, 17, 1, 300, 64 };
+    auto mismatches = 0;
+    for (int start = 0, index = 0; start < input.getNumSamples(); ++index)
+    {
+        const auto length = std::min (sizes[index % 5], input.getNumSamples() - start);
+        if (start >= at (0.3) && start < at (0.3) + 512)
+        {
+            filters.setTargets (300.0f, 2500.0f);
+            low.setTargetValue (300.0f);
+            high.setTargetValue (2500.0f);
+        }
+        if (index == 700)
+        {
+            filters.reset();
+            lowCut.reset();
+            highCut.reset();
+        }
+        low.skip (length);
+        high.skip (length);
+        lowCut.setCutoffFrequency (low.getCurrentValue());
+        highCut.setCutoffFrequency (high.getCurrentValue());
+        juce::dsp::AudioBlock<float> outBlock (output), referenceBlock (reference);
+        auto sub = outBlock.getSubBlock ((size_t) start, (size_t) length);
+        auto referenceSub = referenceBlock.getSubBlock ((size_t) start, (size_t) length);
+        filters.process (juce::dsp::ProcessContextReplacing<float> (sub));
+        lowCut.process (juce::dsp::ProcessContextReplacing<float> (referenceSub));
+        highCut.process (juce::dsp::ProcessContextReplacing<float> (referenceSub));
+        start += length;
+    }
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            if (std::memcmp (output.getReadPointer (channel) + i, reference.getReadPointer (channel) + i, sizeof (float)) != 0)
+                ++mismatches;
+    EXPECT_EQ (mismatches, 0);
 }
 
 // The impulse responses keep their level when they are resampled, so the reverb is as
