@@ -48,7 +48,8 @@ TEST (SaturationCurves, FuzzCurveMatchesTheLibmFormWithin120Db)
     {
         const auto t = (double) i / 192000.0;
         const auto phase = 2.0 * 3.14159265358979 * (180.0 + 60.0 * t) * t;
-        const auto x = (float) (4.0 * (0.6 * std::sin (phase) + 0.3 * std::sin (3.0 * phase) + 0.1 * std::sin (7.0 * phase)));
+        const auto x =
+            (float) (4.0 * (0.6 * std::sin (phase) + 0.3 * std::sin (3.0 * phase) + 0.1 * std::sin (7.0 * phase)));
         const auto fast = SaturationCurves::fuzz (x, bias, rest);
         const auto reference = libmFuzzCurve (x + bias) - libmFuzzCurve (bias);
         errorEnergy += (double) (fast - reference) * (fast - reference);
