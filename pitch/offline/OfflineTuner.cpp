@@ -80,7 +80,7 @@ float OfflineTuner::processSample (float input, float analysisInput, std::option
         if (shifting && target && tuning.isShiftInKey())
         {
             // The shifted voice, not the sung one, lands on an allowed note.
-            if (const auto note = findAllowedNote (*target + shift))
+            if (const auto note = findAllowedNoteFromTable (*target + shift))
                 target = (float) *note - shift;
         }
         targetNote = target;

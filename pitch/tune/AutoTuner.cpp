@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 namespace ZELaudio
@@ -122,7 +123,8 @@ std::optional<int> AutoTuner::findAllowedNoteCached (float pitch)
 {
     const auto lowest = settings->getLowestNote();
     const auto highest = settings->getHighestNote();
-    if (lowest < 0 || highest >= (int) noteStates.size() || lowest > highest)
+    tableInUse = lowest >= 0 && highest < (int) noteStates.size() && lowest <= highest;
+    if (! tableInUse)
         return findAllowedNote (pitch);
 
     if (lowest != statesLowest || highest != statesHighest || ++statesAge >= stateRefreshInterval)
@@ -138,7 +140,10 @@ std::optional<int> AutoTuner::findAllowedNoteCached (float pitch)
         statesHighest = highest;
         statesAge = 0;
         if (changed)
+        {
             decisionValid = false;
+            ++statesGeneration;
+        }
     }
 
     if (! std::isfinite (pitch) || pitch < (float) lowest || pitch > (float) highest)
@@ -196,7 +201,26 @@ std::optional<int> AutoTuner::findAllowedNoteCached (float pitch)
     return noteAbove ? resolvedAbove : resolvedBelow;
 }
 
-std::optional<float> AutoTuner::selectTargetNote (std::optional<float> pitch)
+std::optional<int> AutoTuner::findAllowedNoteFromTable (float pitch)
+{
+    if (! tableInUse)
+        return findAllowedNote (pitch);
+    const auto lowest = statesLowest, highest = statesHighest;
+
+    // Compared by bits: NaN gives the same answer every time too.
+    if (! tableLookupValid || tableLookupGeneration != statesGeneration
+        || std::memcmp (&tableLookupPitch, &pitch, sizeof (float)) != 0)
+    {
+        tableLookupNote =
+            nearestAllowedNote (pitch, lowest, highest, [this] (int note) { return noteStates[(size_t) note]; });
+        tableLookupPitch = pitch;
+        tableLookupGeneration = statesGeneration;
+        tableLookupValid = true;
+    }
+    return tableLookupNote;
+}
+
+std::optional<float> AutoTuner::selectTargetNote (const std::optional<float>& pitch)
 {
     const auto lastsMinimumTime = [this] (int age)
     { return (float) age / sampleRate >= settings->getMinimumNoteTime(); };
@@ -247,7 +271,7 @@ std::optional<float> AutoTuner::selectTargetNote (std::optional<float> pitch)
     return currentNote ? std::optional<float> ((float) *currentNote) : std::nullopt;
 }
 
-CorrectionFrame AutoTuner::computeCorrection (std::optional<float> pitch, std::optional<float> target)
+CorrectionFrame AutoTuner::computeCorrection (const std::optional<float>& pitch, const std::optional<float>& target)
 {
     // A new target starts the vibrato analysis again, so the old centre does not drag.
     if (target && lastTarget && *target != *lastTarget)

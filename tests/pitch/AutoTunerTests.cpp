@@ -275,7 +275,8 @@ TEST (AutoTuner, HeldJumpRestartsTheVibratoAnalysis)
 
 // The per-sample target follows the exact allowed-note search for every pitch, through
 // skipped, resolving and all-skipped note switches, and a change of the switches takes
-// effect within 64 samples (1.3 ms at 48 kHz).
+// effect within 64 samples (1.3 ms at 48 kHz). So does the lookup of a second pitch in
+// the same sample (the shifted note of a transposing tuner), from the same table.
 TEST (AutoTuner, TargetsFollowTheNoteSwitchesExactly)
 {
     using ZELaudio::NoteState;
@@ -318,6 +319,13 @@ TEST (AutoTuner, TargetsFollowTheNoteSwitchesExactly)
                 const auto settled = sample < 2000 || sample >= 2064;
                 if (settled && (target.has_value() != exact.has_value() || (exact && *target != (float) *exact)))
                     ++mismatches;
+                for (const auto shift : { -8.0f, -3.0f, 4.0f, 9.0f, 0.37f })
+                {
+                    const auto shifted = (target ? *target : pitch) + shift;
+                    const auto fromTable = rig.tuner.findAllowedNoteFromTable (shifted);
+                    if (settled && fromTable != rig.tuner.findAllowedNote (shifted))
+                        ++mismatches;
+                }
             }
             EXPECT_EQ (mismatches, 0);
         }
