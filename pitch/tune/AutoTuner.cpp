@@ -222,6 +222,13 @@ std::optional<int> AutoTuner::findAllowedNoteFromTable (float pitch)
 
 std::optional<float> AutoTuner::selectTargetNote (const std::optional<float>& pitch)
 {
+    std::optional<float> target;
+    selectTargetNote (pitch, target);
+    return target;
+}
+
+void AutoTuner::selectTargetNote (const std::optional<float>& pitch, std::optional<float>& target)
+{
     const auto lastsMinimumTime = [this] (int age)
     { return (float) age / sampleRate >= settings->getMinimumNoteTime(); };
 
@@ -240,7 +247,8 @@ std::optional<float> AutoTuner::selectTargetNote (const std::optional<float>& pi
         currentNote.reset();
         currentNoteAge.reset();
         minimumTimeReached = false;
-        return std::nullopt;
+        target.reset();
+        return;
     }
 
     if (candidateNote != allowed)
@@ -268,10 +276,21 @@ std::optional<float> AutoTuner::selectTargetNote (const std::optional<float>& pi
         }
     }
 
-    return currentNote ? std::optional<float> ((float) *currentNote) : std::nullopt;
+    if (currentNote)
+        target = (float) *currentNote;
+    else
+        target.reset();
 }
 
 CorrectionFrame AutoTuner::computeCorrection (const std::optional<float>& pitch, const std::optional<float>& target)
+{
+    CorrectionFrame frame;
+    computeCorrection (pitch, target, frame);
+    return frame;
+}
+
+void AutoTuner::computeCorrection (const std::optional<float>& pitch, const std::optional<float>& target,
+                                   CorrectionFrame& frame)
 {
     // A new target starts the vibrato analysis again, so the old centre does not drag.
     if (target && lastTarget && *target != *lastTarget)
@@ -282,7 +301,6 @@ CorrectionFrame AutoTuner::computeCorrection (const std::optional<float>& pitch,
 
     const auto split = vibratoTracker.process (pitch);
 
-    CorrectionFrame frame;
     if (pitch && target)
     {
         if (correctorNeedsReset)
@@ -299,11 +317,11 @@ CorrectionFrame AutoTuner::computeCorrection (const std::optional<float>& pitch,
     }
     else
     {
+        frame.outputPitch.reset();
         correctorNeedsReset = true;
     }
 
     frame.formantShift = settings->getFormantShift();
     frame.formantPreservation = settings->getFormantPreservation();
-    return frame;
 }
 } // namespace ZELaudio

@@ -77,6 +77,8 @@ public:
     // nearer by the tolerance (and, once the first note has lasted the minimum note
     // time, for the minimum note time).
     std::optional<float> selectTargetNote (const std::optional<float>& pitch);
+    // The same into target (cheaper per sample than a returned optional).
+    void selectTargetNote (const std::optional<float>& pitch, std::optional<float>& target);
 
     // findAllowedNote for a second pitch in the same sample, after selectTargetNote found
     // a note: answered from the note table that call read, and kept while the pitch and
@@ -85,6 +87,9 @@ public:
 
     // Once per sample: the corrected pitch (with the vibrato put back) for pitch and target.
     CorrectionFrame computeCorrection (const std::optional<float>& pitch, const std::optional<float>& target);
+    // The same into frame, every field written.
+    void computeCorrection (const std::optional<float>& pitch, const std::optional<float>& target,
+                            CorrectionFrame& frame);
 
     // Semitones to add to a pitch analysed against the build reference to express it
     // against the current reference (at least 415 Hz).
