@@ -205,16 +205,6 @@ void OfflineTuner::Impl::selectActivePair (bool shifting)
     }
 }
 
-std::optional<double> OfflineTuner::Impl::activeVoicedPeriod (bool shifting) const noexcept
-{
-    if (! activeValid)
-        return std::nullopt;
-    const auto& record = records[(size_t) (recordHead & recordMask)];
-    if (! record.first.voiced || ! (record.second.voiced || shifting))
-        return std::nullopt;
-    return record.first.length;
-}
-
 float OfflineTuner::Impl::pitchOfPeriod (double period) noexcept
 {
     if (period != pitchPeriod)

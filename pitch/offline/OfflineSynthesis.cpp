@@ -13,8 +13,9 @@ constexpr float halfPi = 1.57079632679489661923f;
 const float cosineOfHalfPi = std::cos (halfPi);
 } // namespace
 
-float OfflineTuner::Impl::synthesize (std::optional<float> targetPitch, float formantShift, float formantPreservation,
-                                      bool shifting, float shift, float formantFollow, float wetGain, float levelMatch)
+float OfflineTuner::Impl::synthesize (const std::optional<float>& targetPitch, float formantShift,
+                                      float formantPreservation, bool shifting, float shift, float formantFollow,
+                                      float wetGain, float levelMatch)
 {
     // Grains follow one another a (fractional) grain period apart: one is due once the
     // countdown has run out, and its centre lands the part of a sample earlier that the

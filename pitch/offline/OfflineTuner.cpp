@@ -76,16 +76,15 @@ float OfflineTuner::processSample (float input, float analysisInput, std::option
         if (const auto analysedPeriod = d.activeVoicedPeriod (shifting))
             analysedPitch = d.pitchOfPeriod (*analysedPeriod) + offset;
 
-        auto target = selectTargetNote (analysedPitch);
-        if (shifting && target && tuning.isShiftInKey())
+        selectTargetNote (analysedPitch, targetNote);
+        if (shifting && targetNote && tuning.isShiftInKey())
         {
             // The shifted voice, not the sung one, lands on an allowed note.
-            if (const auto note = findAllowedNoteForShiftedPitch (*target + shift))
-                target = (float) *note - shift;
+            if (const auto note = findAllowedNoteFromTable (*targetNote + shift))
+                targetNote = (float) *note - shift;
         }
-        targetNote = target;
 
-        frame = computeCorrection (analysedPitch, target);
+        computeCorrection (analysedPitch, targetNote, frame);
         if (frame.outputPitch)
             *frame.outputPitch -= offset;
     }

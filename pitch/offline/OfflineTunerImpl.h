@@ -58,13 +58,21 @@ struct OfflineTuner::Impl
     void writeFiltered (float input) noexcept;
     void updatePitchMarks (std::optional<int> period, bool shifting, bool resynthesis);
     // Period of the grain being placed, when it counts as analysed pitch.
-    std::optional<double> activeVoicedPeriod (bool shifting) const noexcept;
+    std::optional<double> activeVoicedPeriod (bool shifting) const noexcept
+    {
+        if (! activeValid)
+            return std::nullopt;
+        const auto& record = records[(size_t) (recordHead & recordMask)];
+        if (! record.first.voiced || ! (record.second.voiced || shifting))
+            return std::nullopt;
+        return record.first.length;
+    }
     // MIDI pitch of a period against the build reference (the last one is kept).
     float pitchOfPeriod (double period) noexcept;
     // A period within what the rings can place: at least two samples, at most longest.
     double clampedPeriod (double period, double longest) const noexcept;
-    float synthesize (std::optional<float> targetPitch, float formantShift, float formantPreservation, bool shifting,
-                      float shift, float formantFollow, float wetGain, float levelMatch);
+    float synthesize (const std::optional<float>& targetPitch, float formantShift, float formantPreservation,
+                      bool shifting, float shift, float formantFollow, float wetGain, float levelMatch);
     float delayOutput (float sample, float delaySeconds) noexcept;
 
     // Mark timeline.

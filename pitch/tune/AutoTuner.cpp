@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 namespace ZELaudio
@@ -118,27 +119,31 @@ std::optional<int> AutoTuner::findAllowedNote (float pitch) const
 // The per-sample form: the note switches are read into a table when the range changes
 // and every stateRefreshInterval samples, and the decision is kept while the pitch stays
 // between the same two whole notes and nothing was read anew.
-std::optional<int> AutoTuner::findAllowedNoteCached (float pitch, NoteDecisionCache& c)
+std::optional<int> AutoTuner::findAllowedNoteCached (float pitch)
 {
     const auto lowest = settings->getLowestNote();
     const auto highest = settings->getHighestNote();
-    if (lowest < 0 || highest >= (int) c.noteStates.size() || lowest > highest)
+    tableInUse = lowest >= 0 && highest < (int) noteStates.size() && lowest <= highest;
+    if (! tableInUse)
         return findAllowedNote (pitch);
 
-    if (lowest != c.statesLowest || highest != c.statesHighest || ++c.statesAge >= stateRefreshInterval)
+    if (lowest != statesLowest || highest != statesHighest || ++statesAge >= stateRefreshInterval)
     {
-        auto changed = lowest != c.statesLowest || highest != c.statesHighest;
+        auto changed = lowest != statesLowest || highest != statesHighest;
         for (auto note = lowest; note <= highest; ++note)
         {
             const auto state = settings->getNoteState (note);
-            changed = changed || state != c.noteStates[(size_t) note];
-            c.noteStates[(size_t) note] = state;
+            changed = changed || state != noteStates[(size_t) note];
+            noteStates[(size_t) note] = state;
         }
-        c.statesLowest = lowest;
-        c.statesHighest = highest;
-        c.statesAge = 0;
+        statesLowest = lowest;
+        statesHighest = highest;
+        statesAge = 0;
         if (changed)
-            c.decisionValid = false;
+        {
+            decisionValid = false;
+            ++statesGeneration;
+        }
     }
 
     if (! std::isfinite (pitch) || pitch < (float) lowest || pitch > (float) highest)
@@ -146,18 +151,18 @@ std::optional<int> AutoTuner::findAllowedNoteCached (float pitch, NoteDecisionCa
     // Between two whole notes the choice depends on the pitch only through which of the
     // two nearest candidates is nearer, so the table search runs once per note pair.
     const auto floorNote = (int) std::floor (pitch);
-    if (! c.decisionValid || floorNote != c.decisionFloor)
+    if (! decisionValid || floorNote != decisionFloor)
     {
-        c.decisionFloor = floorNote;
-        c.decisionValid = true;
-        const auto stateOf = [&c] (int note) { return c.noteStates[(size_t) note]; };
+        decisionFloor = floorNote;
+        decisionValid = true;
+        const auto stateOf = [this] (int note) { return noteStates[(size_t) note]; };
         // The whole note itself, and the pitches just above it and just below the next:
         // when those two agree, every pitch in between has their answer (the choice
         // between the two nearest candidates can switch only once in between).
         const auto whole = (float) floorNote, next = whole + 1.0f;
-        c.decisionLow = nearestAllowedNote (whole, lowest, highest, stateOf);
-        c.decisionInside = nearestAllowedNote (std::nextafter (whole, next), lowest, highest, stateOf);
-        c.decisionHigh = nearestAllowedNote (std::nextafter (next, whole), lowest, highest, stateOf);
+        decisionLow = nearestAllowedNote (whole, lowest, highest, stateOf);
+        decisionInside = nearestAllowedNote (std::nextafter (whole, next), lowest, highest, stateOf);
+        decisionHigh = nearestAllowedNote (std::nextafter (next, whole), lowest, highest, stateOf);
 
         // The searches nearestAllowedNote makes for a pitch strictly between the two.
         const auto find = [&stateOf] (int from, int limit, int step, bool allowedOnly) -> std::optional<int>
@@ -181,27 +186,48 @@ std::optional<int> AutoTuner::findAllowedNoteCached (float pitch, NoteDecisionCa
                 return find (floorNote, lowest, -1, true);
             return note;
         };
-        c.noteAbove = floorNote + 1 <= highest ? find (floorNote + 1, highest, 1, false) : std::nullopt;
-        c.noteBelow = floorNote >= lowest ? find (floorNote, lowest, -1, false) : std::nullopt;
-        c.resolvedAbove = resolve (c.noteAbove);
-        c.resolvedBelow = resolve (c.noteBelow);
+        noteAbove = floorNote + 1 <= highest ? find (floorNote + 1, highest, 1, false) : std::nullopt;
+        noteBelow = floorNote >= lowest ? find (floorNote, lowest, -1, false) : std::nullopt;
+        resolvedAbove = resolve (noteAbove);
+        resolvedBelow = resolve (noteBelow);
     }
     if (pitch == (float) floorNote)
-        return c.decisionLow;
-    if (c.decisionInside == c.decisionHigh)
-        return c.decisionInside;
+        return decisionLow;
+    if (decisionInside == decisionHigh)
+        return decisionInside;
     // The choice nearestAllowedNote makes between the two candidates.
-    if (c.noteAbove && c.noteBelow)
-        return (float) *c.noteAbove - pitch < pitch - (float) *c.noteBelow ? c.resolvedAbove : c.resolvedBelow;
-    return c.noteAbove ? c.resolvedAbove : c.resolvedBelow;
+    if (noteAbove && noteBelow)
+        return (float) *noteAbove - pitch < pitch - (float) *noteBelow ? resolvedAbove : resolvedBelow;
+    return noteAbove ? resolvedAbove : resolvedBelow;
 }
 
-std::optional<int> AutoTuner::findAllowedNoteForShiftedPitch (float pitch)
+std::optional<int> AutoTuner::findAllowedNoteFromTable (float pitch)
 {
-    return findAllowedNoteCached (pitch, shiftedNoteCache);
+    if (! tableInUse)
+        return findAllowedNote (pitch);
+    const auto lowest = statesLowest, highest = statesHighest;
+
+    // Compared by bits: NaN gives the same answer every time too.
+    if (! tableLookupValid || tableLookupGeneration != statesGeneration
+        || std::memcmp (&tableLookupPitch, &pitch, sizeof (float)) != 0)
+    {
+        tableLookupNote =
+            nearestAllowedNote (pitch, lowest, highest, [this] (int note) { return noteStates[(size_t) note]; });
+        tableLookupPitch = pitch;
+        tableLookupGeneration = statesGeneration;
+        tableLookupValid = true;
+    }
+    return tableLookupNote;
 }
 
-std::optional<float> AutoTuner::selectTargetNote (std::optional<float> pitch)
+std::optional<float> AutoTuner::selectTargetNote (const std::optional<float>& pitch)
+{
+    std::optional<float> target;
+    selectTargetNote (pitch, target);
+    return target;
+}
+
+void AutoTuner::selectTargetNote (const std::optional<float>& pitch, std::optional<float>& target)
 {
     const auto lastsMinimumTime = [this] (int age)
     { return (float) age / sampleRate >= settings->getMinimumNoteTime(); };
@@ -213,7 +239,7 @@ std::optional<float> AutoTuner::selectTargetNote (std::optional<float> pitch)
         minimumTimeReached = lastsMinimumTime (*currentNoteAge);
     }
 
-    const auto allowed = pitch ? findAllowedNoteCached (*pitch, detectedNoteCache) : std::nullopt;
+    const auto allowed = pitch ? findAllowedNoteCached (*pitch) : std::nullopt;
     if (! allowed)
     {
         candidateNote.reset();
@@ -221,7 +247,8 @@ std::optional<float> AutoTuner::selectTargetNote (std::optional<float> pitch)
         currentNote.reset();
         currentNoteAge.reset();
         minimumTimeReached = false;
-        return std::nullopt;
+        target.reset();
+        return;
     }
 
     if (candidateNote != allowed)
@@ -249,10 +276,21 @@ std::optional<float> AutoTuner::selectTargetNote (std::optional<float> pitch)
         }
     }
 
-    return currentNote ? std::optional<float> ((float) *currentNote) : std::nullopt;
+    if (currentNote)
+        target = (float) *currentNote;
+    else
+        target.reset();
 }
 
-CorrectionFrame AutoTuner::computeCorrection (std::optional<float> pitch, std::optional<float> target)
+CorrectionFrame AutoTuner::computeCorrection (const std::optional<float>& pitch, const std::optional<float>& target)
+{
+    CorrectionFrame frame;
+    computeCorrection (pitch, target, frame);
+    return frame;
+}
+
+void AutoTuner::computeCorrection (const std::optional<float>& pitch, const std::optional<float>& target,
+                                   CorrectionFrame& frame)
 {
     // A new target starts the vibrato analysis again, so the old centre does not drag.
     if (target && lastTarget && *target != *lastTarget)
@@ -263,7 +301,6 @@ CorrectionFrame AutoTuner::computeCorrection (std::optional<float> pitch, std::o
 
     const auto split = vibratoTracker.process (pitch);
 
-    CorrectionFrame frame;
     if (pitch && target)
     {
         if (correctorNeedsReset)
@@ -280,11 +317,11 @@ CorrectionFrame AutoTuner::computeCorrection (std::optional<float> pitch, std::o
     }
     else
     {
+        frame.outputPitch.reset();
         correctorNeedsReset = true;
     }
 
     frame.formantShift = settings->getFormantShift();
     frame.formantPreservation = settings->getFormantPreservation();
-    return frame;
 }
 } // namespace ZELaudio

@@ -7,6 +7,7 @@
 #include "pitch/tune/VibratoTracker.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -75,10 +76,20 @@ public:
     // Once per sample: the note to correct to, kept until another allowed note has been
     // nearer by the tolerance (and, once the first note has lasted the minimum note
     // time, for the minimum note time).
-    std::optional<float> selectTargetNote (std::optional<float> pitch);
+    std::optional<float> selectTargetNote (const std::optional<float>& pitch);
+    // The same into target (cheaper per sample than a returned optional).
+    void selectTargetNote (const std::optional<float>& pitch, std::optional<float>& target);
+
+    // findAllowedNote for a second pitch in the same sample, after selectTargetNote found
+    // a note: answered from the note table that call read, and kept while the pitch and
+    // the table stay the same.
+    std::optional<int> findAllowedNoteFromTable (float pitch);
 
     // Once per sample: the corrected pitch (with the vibrato put back) for pitch and target.
-    CorrectionFrame computeCorrection (std::optional<float> pitch, std::optional<float> target);
+    CorrectionFrame computeCorrection (const std::optional<float>& pitch, const std::optional<float>& target);
+    // The same into frame, every field written.
+    void computeCorrection (const std::optional<float>& pitch, const std::optional<float>& target,
+                            CorrectionFrame& frame);
 
     // Semitones to add to a pitch analysed against the build reference to express it
     // against the current reference (at least 415 Hz).
@@ -90,28 +101,24 @@ protected:
     // Hz the detector and the resynthesis were built with; set by the derived tuner.
     float buildReference = 440.0f;
 
-    // findAllowedNote for a pitch that moves on every sample (the shifted target, say),
-    // through a cache of its own (see findAllowedNoteCached).
-    std::optional<int> findAllowedNoteForShiftedPitch (float pitch);
-
 private:
-    // The note switches read into a table, and the decision between two whole notes.
-    struct NoteDecisionCache
-    {
-        std::array<NoteState, 128> noteStates {};
-        int statesLowest = -1, statesHighest = -1, statesAge = 0;
-        bool decisionValid = false;
-        int decisionFloor = 0;
-        std::optional<int> decisionLow, decisionInside, decisionHigh;
-        // Between the two whole notes: the nearest unskipped note above and below, and
-        // what each resolves to (the choice between them depends on the pitch alone).
-        std::optional<int> noteAbove, noteBelow, resolvedAbove, resolvedBelow;
-    };
-
-    std::optional<int> findAllowedNoteCached (float pitch, NoteDecisionCache& cache);
+    std::optional<int> findAllowedNoteCached (float pitch);
 
     static constexpr int stateRefreshInterval = 64;
-    NoteDecisionCache detectedNoteCache, shiftedNoteCache;
+    std::array<NoteState, 128> noteStates {};
+    int statesLowest = -1, statesHighest = -1, statesAge = 0;
+    std::uint32_t statesGeneration = 0; // counts the table's changes
+    bool tableInUse = false;            // the last range read fitted the table, which holds it
+    bool tableLookupValid = false;
+    float tableLookupPitch = 0.0f;
+    std::uint32_t tableLookupGeneration = 0;
+    std::optional<int> tableLookupNote;
+    bool decisionValid = false;
+    int decisionFloor = 0;
+    std::optional<int> decisionLow, decisionInside, decisionHigh;
+    // Between the two whole notes: the nearest unskipped note above and below, and what
+    // each resolves to (the choice between them depends on the pitch alone).
+    std::optional<int> noteAbove, noteBelow, resolvedAbove, resolvedBelow;
 
     float cachedReference = 0.0f;
     float cachedOffset = 0.0f;

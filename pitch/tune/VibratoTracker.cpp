@@ -75,7 +75,7 @@ void VibratoTracker::clearOscillation()
     gate = 0.0f;
 }
 
-std::optional<VibratoTracker::Split> VibratoTracker::process (std::optional<float> pitch)
+std::optional<VibratoTracker::Split> VibratoTracker::process (const std::optional<float>& pitch)
 {
     if (! pitch)
     {

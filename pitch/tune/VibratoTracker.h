@@ -23,7 +23,7 @@ public:
     explicit VibratoTracker (float sampleRate);
 
     // One sample of pitch, or nothing while unvoiced.
-    std::optional<Split> process (std::optional<float> pitch);
+    std::optional<Split> process (const std::optional<float>& pitch);
 
     // Starts the analysis again with the next voiced sample.
     void restart();

@@ -275,7 +275,8 @@ TEST (AutoTuner, HeldJumpRestartsTheVibratoAnalysis)
 
 // The per-sample target follows the exact allowed-note search for every pitch, through
 // skipped, resolving and all-skipped note switches, and a change of the switches takes
-// effect within 64 samples (1.3 ms at 48 kHz).
+// effect within 64 samples (1.3 ms at 48 kHz). So does the lookup of a second pitch in
+// the same sample (the shifted note of a transposing tuner), from the same table.
 TEST (AutoTuner, TargetsFollowTheNoteSwitchesExactly)
 {
     using ZELaudio::NoteState;
@@ -318,12 +319,19 @@ TEST (AutoTuner, TargetsFollowTheNoteSwitchesExactly)
                 const auto settled = sample < 2000 || sample >= 2064;
                 if (settled && (target.has_value() != exact.has_value() || (exact && *target != (float) *exact)))
                     ++mismatches;
+                for (const auto shift : { -8.0f, -3.0f, 4.0f, 9.0f, 0.37f })
+                {
+                    const auto shifted = (target ? *target : pitch) + shift;
+                    const auto fromTable = rig.tuner.findAllowedNoteFromTable (shifted);
+                    if (settled && fromTable != rig.tuner.findAllowedNote (shifted))
+                        ++mismatches;
+                }
             }
             EXPECT_EQ (mismatches, 0);
         }
 }
 
-// The shifted pitch's search (a cache of its own beside the target's) gives the exact
+// The shifted pitch's search (from the table the target's search read) gives the exact
 // allowed note on every sample while the target search runs between its calls, also
 // when the two pitches lie between different whole notes.
 TEST (AutoTuner, ShiftedPitchSearchMatchesTheExactSearch)
@@ -331,7 +339,6 @@ TEST (AutoTuner, ShiftedPitchSearchMatchesTheExactSearch)
     struct ShiftedNoteTuner : ZELaudio::AutoTuner
     {
         using AutoTuner::AutoTuner;
-        using AutoTuner::findAllowedNoteForShiftedPitch;
     };
     struct Case
     {
@@ -363,7 +370,7 @@ TEST (AutoTuner, ShiftedPitchSearchMatchesTheExactSearch)
         for (auto pitch = 35.3f; pitch < 85.5f; pitch += 0.0137f)
         {
             tuner.selectTargetNote (pitch);
-            const auto shifted = tuner.findAllowedNoteForShiftedPitch (pitch + c.shift);
+            const auto shifted = tuner.findAllowedNoteFromTable (pitch + c.shift);
             const auto exact = tuner.findAllowedNote (pitch + c.shift);
             if (shifted != exact)
                 ++mismatches;

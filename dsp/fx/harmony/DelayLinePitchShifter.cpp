@@ -33,6 +33,9 @@ void DelayLinePitchShifter::resize (int newCycleLength)
     buffer.assign ((size_t) size, 0.0f);
     indexMask = size - 1;
     largestSnapStep = 0.02f / (float) cycleLength;
+    // The shortcut at rest holds when the taps' weights there are exactly 1 and 0.
+    restIsExact = cycleLength % 2 == 0 && 0.5f - 0.5f * std::cos (twoPi * 0.5f) == 1.0f
+                  && 0.5f - 0.5f * std::cos (twoPi * 0.0f) == 0.0f;
     reset();
 }
 
@@ -77,6 +80,15 @@ float DelayLinePitchShifter::processSample (float input) noexcept
         phase += increment;
     }
     phase = fractionalPart (phase);
+
+    // At rest (phase 0 or 0.5) one tap reads L / 2 back at full weight and the other the
+    // newest sample at weight 0: the input delayed by L / 2, without the taps' arithmetic.
+    if (snap && restIsExact && (phase == 0.0f || phase == 0.5f))
+    {
+        const auto output = buffer[(size_t) ((writeIndex - cycleLength / 2) & indexMask)];
+        writeIndex = (writeIndex + 1) & indexMask;
+        return output;
+    }
 
     const auto output = readTap (phase) + readTap (fractionalPart (phase + 0.5f));
     writeIndex = (writeIndex + 1) & indexMask;

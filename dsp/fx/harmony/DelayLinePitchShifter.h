@@ -41,4 +41,5 @@ private:
     float increment = 0.0f;
     float largestSnapStep = 0.0f;
     bool snap = true;
+    bool restIsExact = false;
 };
