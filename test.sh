@@ -42,31 +42,36 @@ trap 'rm -rf "$home"' EXIT
 asan_options=detect_leaks=1:abort_on_error=1
 ubsan_options=halt_on_error=1:print_stacktrace=1
 tsan_options="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/support/thread-sanitizer.supp"
-# Runs a test binary (with its environment, through env) in shards side by side, each in a home
-# folder of its own, and prints their output in order; fails when a shard fails.
+# Runs a test binary (with its environment, through env) in a number of shards, a few side by
+# side, each in a home folder of its own, and prints their output in order; fails when a shard
+# fails. More shards than jobs keep the jobs busy to the end when some tests are long.
 run_sharded() {
-    local shards=$1
-    shift
-    local logs pids=() status=0 i
+    local shards=$1 width=$2
+    shift 2
+    local logs status=0 i
     logs=$(mktemp -d)
     for ((i = 0; i < shards; ++i)); do
-        HOME="$(mktemp -d -p "$home")" GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i "$@" > "$logs/$i.log" 2>&1 &
-        pids+=($!)
+        while [ "$(jobs -rp | wc -l)" -ge "$width" ]; do wait -n || true; done
+        (
+            if HOME="$(mktemp -d -p "$home")" GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i "$@" > "$logs/$i.log" 2>&1
+            then echo 0; else echo $?; fi > "$logs/$i.rc"
+        ) &
     done
+    wait
     for ((i = 0; i < shards; ++i)); do
-        wait "${pids[$i]}" || status=1
         cat "$logs/$i.log"
+        [ "$(cat "$logs/$i.rc" 2> /dev/null)" = 0 ] || status=1
     done
     rm -rf "$logs"
     return $status
 }
 # Half the cores, at most four: the sanitized tests are heavy on memory.
-shards=$(($(nproc) / 2))
-if [ "$shards" -gt 4 ]; then shards=4; fi
-if [ "$shards" -lt 1 ]; then shards=1; fi
+jobs=$(($(nproc) / 2))
+if [ "$jobs" -gt 4 ]; then jobs=4; fi
+if [ "$jobs" -lt 1 ]; then jobs=1; fi
 
-echo "Unit tests under AddressSanitizer, $shards shards"
-run_sharded "$shards" env ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options build-address/zel_tests \
+echo "Unit tests under AddressSanitizer, $((4 * jobs)) shards, $jobs at a time"
+run_sharded $((4 * jobs)) "$jobs" env ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options build-address/zel_tests \
     --gtest_brief=1 --gtest_filter="-$window_tests"
 echo "Module tests under AddressSanitizer"
 HOME="$home" ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options build-address/zel_module_tests --gtest_brief=1 \

@@ -41,6 +41,11 @@ function(zel_add_juce_library target)
         VISIBILITY_INLINES_HIDDEN TRUE
         C_VISIBILITY_PRESET hidden
         CXX_VISIBILITY_PRESET hidden)
+    # The framework is built with AddressSanitizer only: the undefined-behaviour checks are
+    # for our own code, and on the framework's unity sources they cost most of the build.
+    if(ZEL_SANITIZER STREQUAL "address")
+        target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+    endif()
 endfunction()
 
 zel_add_juce_library(zel_juce

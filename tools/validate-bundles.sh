@@ -59,7 +59,9 @@ jobs=$(( jobs > 4 ? 4 : jobs ))
 attempt_pluginval() {
     local bundle=$1 log=$2 seed=$3 mode=$4
     if [ "$mode" = editor ]; then
-        timeout -k 10 "$pluginval_seconds" xvfb-run -a -s "-screen 0 1600x1000x24" \
+        # Runs side by side look for a free display from bases of their own, so two never
+        # pick the same one.
+        timeout -k 10 "$pluginval_seconds" xvfb-run -a -n "$((100 + 20 * ${slot:-0}))" -s "-screen 0 1600x1000x24" \
             "$pluginval" --strictness-level 10 --timeout-ms "$pluginval_test_ms" --random-seed "$seed" --validate "$bundle" > "$log" 2>&1
     else
         timeout -k 10 "$pluginval_seconds" \
@@ -96,30 +98,40 @@ run_pluginval() {
 export -f attempt_pluginval run_pluginval
 export work pluginval pluginval_seconds pluginval_test_ms
 
-failures=0
-for bundle in "${bundles[@]}"; do
-    echo "Validating $bundle"
-    timeout -k 10 "$validator_seconds" "$validator" -e "$bundle" > "$work/validator.log" 2>&1 &
-    validator_pid=$!
+# Steinberg's validator checks every bundle at once in the background while pluginval's runs,
+# headless and with the editor, for all bundles share one pool of jobs.
+validator_pids=()
+for i in "${!bundles[@]}"; do
+    timeout -k 10 "$validator_seconds" "$validator" -e "${bundles[$i]}" > "$work/validator-$i.log" 2>&1 &
+    validator_pids+=($!)
+done
+for i in "${!bundles[@]}"; do
+    for ((k = 0; k < seeds; ++k)); do printf '%s\0%s\0%s\0' "$i" "$(( (RANDOM << 15) | RANDOM ))" headless; done
+    for ((k = 0; k < editor_seeds; ++k)); do printf '%s\0%s\0%s\0' "$i" "$(( (RANDOM << 15) | RANDOM ))" editor; done
+done > "$work/runs"
+export bundle_list
+bundle_list=$(printf '%s\n' "${bundles[@]}")
+# shellcheck disable=SC2016
+xargs -0 -n 3 -P "$jobs" --process-slot-var=slot \
+    bash -c 'bundle=$(sed -n "$(($1 + 1))p" <<< "$bundle_list"); run_pluginval "$bundle" "$2" "$3" > "$work/result-$1-$2-$3"' _ \
+    < "$work/runs"
 
-    for ((i = 0; i < seeds; ++i)); do echo "$(( (RANDOM << 15) | RANDOM )) headless"; done > "$work/runs"
-    # Xvfb displays are picked one at a time, so the editor runs go one after another.
-    while read -r seed mode; do printf '%s\0%s\0%s\0' "$bundle" "$seed" "$mode"; done < "$work/runs" \
-        | xargs -0 -n 3 -P "$jobs" bash -c 'run_pluginval "$@"' _ > "$work/results"
-    for ((i = 0; i < editor_seeds; ++i)); do
-        run_pluginval "$bundle" "$(( (RANDOM << 15) | RANDOM ))" editor >> "$work/results"
-    done
+failures=0
+for i in "${!bundles[@]}"; do
+    bundle=${bundles[$i]}
+    echo "Validating $bundle"
+    cat "$work"/result-"$i"-* > "$work/results"
     cat "$work/results"
     failed=$(grep -c '^FAIL pluginval' "$work/results" || true)
     failures=$(( failures + failed ))
     echo "pluginval: $(( seeds + editor_seeds - failed )) of $(( seeds + editor_seeds )) runs passed"
 
-    if wait "$validator_pid"; then
-        grep -E '^Result:' "$work/validator.log" || true
+    if wait "${validator_pids[$i]}"; then
+        grep -E '^Result:' "$work/validator-$i.log" || true
         echo "pass vst3-validator -e: $bundle"
     else
         echo "FAIL vst3-validator -e (exit $?): $bundle"
-        grep -E 'ERROR|Result:' "$work/validator.log" | head -20 || true
+        grep -E 'ERROR|Result:' "$work/validator-$i.log" | head -20 || true
         failures=$(( failures + 1 ))
     fi
 done
