@@ -29,10 +29,18 @@ void forEachGroup (int numChannels, Body&& body) noexcept
     {
         switch (std::min (maxLanes, numChannels - first))
         {
-            case 1: body (first, std::integral_constant<int, 1> {}); break;
-            case 2: body (first, std::integral_constant<int, 2> {}); break;
-            case 3: body (first, std::integral_constant<int, 3> {}); break;
-            default: body (first, std::integral_constant<int, 4> {}); break;
+            case 1:
+                body (first, std::integral_constant<int, 1> {});
+                break;
+            case 2:
+                body (first, std::integral_constant<int, 2> {});
+                break;
+            case 3:
+                body (first, std::integral_constant<int, 3> {});
+                break;
+            default:
+                body (first, std::integral_constant<int, 4> {});
+                break;
         }
     }
 }
@@ -161,9 +169,9 @@ void BandSplitFilter::split (const float* const* in, float* const* low, float* c
                              int numSamples) noexcept
 {
     numChannels = std::min (numChannels, (int) states.size());
-    forEachGroup<maxLanes> (numChannels, [&] (int first, auto lanes) {
-        splitLanes<decltype (lanes)::value> (first, in + first, low + first, high + first, numSamples);
-    });
+    forEachGroup<maxLanes> (
+        numChannels, [&] (int first, auto lanes)
+        { splitLanes<decltype (lanes)::value> (first, in + first, low + first, high + first, numSamples); });
 }
 
 void BandSplitFilter::highPass (int channel, float* samples, int numSamples) noexcept
@@ -174,9 +182,8 @@ void BandSplitFilter::highPass (int channel, float* samples, int numSamples) noe
 void BandSplitFilter::highPass (float* const* samples, int numChannels, int numSamples) noexcept
 {
     numChannels = std::min (numChannels, (int) states.size());
-    forEachGroup<maxLanes> (numChannels, [&] (int first, auto lanes) {
-        highPassLanes<decltype (lanes)::value> (first, samples + first, numSamples);
-    });
+    forEachGroup<maxLanes> (numChannels, [&] (int first, auto lanes)
+                            { highPassLanes<decltype (lanes)::value> (first, samples + first, numSamples); });
 }
 
 void BandSplitFilter::copyHighPassStateFrom (const BandSplitFilter& other) noexcept
