@@ -31,6 +31,12 @@ public:
 
 using Settings = std::vector<std::pair<juce::String, float>>;
 
+// The chain at its defaults (the tuner bypassed), so the stages around the tuner show alone.
+Settings defaults()
+{
+    return {};
+}
+
 // The chain at its defaults with the live tuner on.
 Settings defaultsWithLiveTuner()
 {
@@ -113,6 +119,8 @@ const struct ChainCaseRegistrations
                                              timeChain (label, settings(), rate, numChannels);
                                          });
         };
+        add ("chain defaults, playing, mono", defaults, 48000.0, 1);
+        add ("chain defaults, playing, stereo", defaults, 48000.0, 2);
         add ("chain defaults, live tuner, playing, mono", defaultsWithLiveTuner, 48000.0, 1);
         add ("chain defaults, live tuner, playing, stereo", defaultsWithLiveTuner, 48000.0, 2);
         for (const auto rate : { 48000.0, 96000.0 })

@@ -163,7 +163,7 @@ void TapeSaturation::designHeadBump()
 }
 
 template <int numLanes>
-void TapeSaturation::processLanes (Path* const* lanes, float* x, const BlockValues& v) const
+forcedinline void TapeSaturation::processLanes (Path* const* lanes, float* x, const BlockValues& v) const
 {
     // Each lane runs the same steps as one path on its own; the lanes go step by step side
     // by side so that their chains of dependent operations overlap.
@@ -286,23 +286,28 @@ void TapeSaturation::process (const juce::dsp::ProcessContextReplacing<float>& c
     if (designedBumpFrequency != bumpFrequency || designedSampleRate != sampleRate)
         designHeadBump();
 
+    // The paths run on local copies for the block, so that their states can stay in
+    // registers from sample to sample instead of going through memory.
     auto* left = block.getChannelPointer (0);
     if (numChannels == 1)
     {
         // Both paths would read the one channel and the right path's result would remain,
         // so only the right path runs.
-        Path* const lanes[] = { &paths[1] };
+        auto path = paths[1];
+        Path* const lanes[] = { &path };
         for (size_t i = 0; i < numSamples; ++i)
         {
             float x[] = { left[i] };
             processLanes<1> (lanes, x, values);
             left[i] = x[0];
         }
+        paths[1] = path;
         return;
     }
 
     auto* right = block.getChannelPointer (1);
-    Path* const lanes[] = { &paths[0], &paths[1] };
+    auto leftPath = paths[0], rightPath = paths[1];
+    Path* const lanes[] = { &leftPath, &rightPath };
     for (size_t i = 0; i < numSamples; ++i)
     {
         float x[] = { left[i], right[i] };
@@ -310,4 +315,6 @@ void TapeSaturation::process (const juce::dsp::ProcessContextReplacing<float>& c
         left[i] = x[0];
         right[i] = x[1];
     }
+    paths[0] = leftPath;
+    paths[1] = rightPath;
 }

@@ -1,14 +1,48 @@
 #include "dsp/dynamics/BandSplitFilter.h"
 
+#include "dsp/common/LinkwitzRileyStage.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
+using LinkwitzRileyStage::Lanes;
+
 // As juce::dsp::util::snapToZero.
 void snap (float& value) noexcept
 {
     if (! (value < -1.0e-8f || value > 1.0e-8f))
         value = 0.0f;
+}
+
+Lanes broadcast (float value) noexcept
+{
+    return Lanes {} + value;
+}
+
+// Calls body.template operator()<n> for the lane counts of groups of channels.
+template <int maxLanes, typename Body>
+void forEachGroup (int numChannels, Body&& body) noexcept
+{
+    for (int first = 0; first < numChannels; first += maxLanes)
+    {
+        switch (std::min (maxLanes, numChannels - first))
+        {
+            case 1:
+                body (first, std::integral_constant<int, 1> {});
+                break;
+            case 2:
+                body (first, std::integral_constant<int, 2> {});
+                break;
+            case 3:
+                body (first, std::integral_constant<int, 3> {});
+                break;
+            default:
+                body (first, std::integral_constant<int, 4> {});
+                break;
+        }
+    }
 }
 } // namespace
 
@@ -32,80 +66,124 @@ void BandSplitFilter::setCutoffFrequency (float frequencyHz) noexcept
     h = (float) (1.0 / (1.0 + R2 * g + g * g));
 }
 
-void BandSplitFilter::split (int channel, const float* in, float* low, float* high, int numSamples) noexcept
+template <int numLanes>
+void BandSplitFilter::splitLanes (int first, const float* const* in, float* const* low, float* const* high,
+                                  int numSamples) noexcept
 {
-    auto& st = states[(size_t) channel];
-    const auto gg = g, hh = h, damping = R2 + g;
-    auto s1 = st.s1, s2 = st.s2;
-    float s3[2] = { st.s3[0], st.s3[1] }, s4[2] = { st.s4[0], st.s4[1] };
+    static_assert (numLanes <= maxLanes);
+    const auto gg = broadcast (g), hh = broadcast (h), damping = broadcast (R2 + g);
+    Lanes s1 {}, s2 {}, lowS3 {}, lowS4 {}, highS3 {}, highS4 {};
+    for (int c = 0; c < numLanes; ++c)
+    {
+        const auto& st = states[(size_t) (first + c)];
+        s1[c] = st.s1;
+        s2[c] = st.s2;
+        lowS3[c] = st.s3[0];
+        lowS4[c] = st.s4[0];
+        highS3[c] = st.s3[1];
+        highS4[c] = st.s4[1];
+    }
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto yH = (in[i] - damping * s1 - s2) * hh;
-        const auto yB = gg * yH + s1;
-        s1 = gg * yH + yB;
-        const auto yL = gg * yB + s2;
-        s2 = gg * yB + yL;
-
-        // Both second stages at once: lane 0 low-pass, lane 1 high-pass.
-        const float x2[2] = { yL, yH };
-        float out[2];
-        for (int lane = 0; lane < 2; ++lane)
+        Lanes x {};
+        for (int c = 0; c < numLanes; ++c)
+            x[c] = in[c][i];
+        // The first stage is the same in the low-pass and the high-pass.
+        const auto stage1 = LinkwitzRileyStage::run (x, gg, damping, hh, s1, s2);
+        const auto yL = LinkwitzRileyStage::run (stage1.low, gg, damping, hh, lowS3, lowS4).low;
+        const auto yH = LinkwitzRileyStage::run (stage1.high, gg, damping, hh, highS3, highS4).high;
+        for (int c = 0; c < numLanes; ++c)
         {
-            const auto yH2 = (x2[lane] - damping * s3[lane] - s4[lane]) * hh;
-            const auto yB2 = gg * yH2 + s3[lane];
-            s3[lane] = gg * yH2 + yB2;
-            const auto yL2 = gg * yB2 + s4[lane];
-            s4[lane] = gg * yB2 + yL2;
-            out[lane] = lane == 0 ? yL2 : yH2;
+            low[c][i] = yL[c];
+            high[c][i] = yH[c];
         }
-        low[i] = out[0];
-        high[i] = out[1];
     }
 
-    st.s1 = s1;
-    st.s2 = s2;
-    st.s3 = { s3[0], s3[1] };
-    st.s4 = { s4[0], s4[1] };
-    snap (st.s1);
-    snap (st.s2);
-    for (int lane = 0; lane < 2; ++lane)
+    for (int c = 0; c < numLanes; ++c)
     {
-        snap (st.s3[(size_t) lane]);
-        snap (st.s4[(size_t) lane]);
+        auto& st = states[(size_t) (first + c)];
+        st.s1 = s1[c];
+        st.s2 = s2[c];
+        st.s3 = { lowS3[c], highS3[c] };
+        st.s4 = { lowS4[c], highS4[c] };
     }
+    snapStates (first, numLanes);
+}
+
+template <int numLanes>
+void BandSplitFilter::highPassLanes (int first, float* const* samples, int numSamples) noexcept
+{
+    static_assert (numLanes <= maxLanes);
+    const auto gg = broadcast (g), hh = broadcast (h), damping = broadcast (R2 + g);
+    Lanes s1 {}, s2 {}, s3 {}, s4 {};
+    for (int c = 0; c < numLanes; ++c)
+    {
+        const auto& st = states[(size_t) (first + c)];
+        s1[c] = st.s1;
+        s2[c] = st.s2;
+        s3[c] = st.s3[1];
+        s4[c] = st.s4[1];
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        Lanes x {};
+        for (int c = 0; c < numLanes; ++c)
+            x[c] = samples[c][i];
+        const auto yH = LinkwitzRileyStage::run (x, gg, damping, hh, s1, s2).high;
+        const auto yH2 = LinkwitzRileyStage::run (yH, gg, damping, hh, s3, s4).high;
+        for (int c = 0; c < numLanes; ++c)
+            samples[c][i] = yH2[c];
+    }
+
+    for (int c = 0; c < numLanes; ++c)
+    {
+        auto& st = states[(size_t) (first + c)];
+        st.s1 = s1[c];
+        st.s2 = s2[c];
+        st.s3[1] = s3[c];
+        st.s4[1] = s4[c];
+    }
+    snapStates (first, numLanes);
+}
+
+void BandSplitFilter::snapStates (int first, int numChannels) noexcept
+{
+    // JUCE's filter snaps every state at the end of a block; unused paths stay as they are
+    // (they are zero or were snapped before).
+    for (int c = first; c < first + numChannels; ++c)
+    {
+        auto& st = states[(size_t) c];
+        for (auto* value : { &st.s1, &st.s2, &st.s3[0], &st.s3[1], &st.s4[0], &st.s4[1] })
+            snap (*value);
+    }
+}
+
+void BandSplitFilter::split (int channel, const float* in, float* low, float* high, int numSamples) noexcept
+{
+    splitLanes<1> (channel, &in, &low, &high, numSamples);
+}
+
+void BandSplitFilter::split (const float* const* in, float* const* low, float* const* high, int numChannels,
+                             int numSamples) noexcept
+{
+    numChannels = std::min (numChannels, (int) states.size());
+    forEachGroup<maxLanes> (
+        numChannels, [&] (int first, auto lanes)
+        { splitLanes<decltype (lanes)::value> (first, in + first, low + first, high + first, numSamples); });
 }
 
 void BandSplitFilter::highPass (int channel, float* samples, int numSamples) noexcept
 {
-    auto& st = states[(size_t) channel];
-    const auto gg = g, hh = h, damping = R2 + g;
-    auto s1 = st.s1, s2 = st.s2, s3 = st.s3[1], s4 = st.s4[1];
+    highPassLanes<1> (channel, &samples, numSamples);
+}
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto yH = (samples[i] - damping * s1 - s2) * hh;
-        const auto yB = gg * yH + s1;
-        s1 = gg * yH + yB;
-        const auto yL = gg * yB + s2;
-        s2 = gg * yB + yL;
-
-        const auto yH2 = (yH - damping * s3 - s4) * hh;
-        const auto yB2 = gg * yH2 + s3;
-        s3 = gg * yH2 + yB2;
-        const auto yL2 = gg * yB2 + s4;
-        s4 = gg * yB2 + yL2;
-        samples[i] = yH2;
-    }
-
-    st.s1 = s1;
-    st.s2 = s2;
-    st.s3[1] = s3;
-    st.s4[1] = s4;
-    snap (st.s1);
-    snap (st.s2);
-    snap (st.s3[1]);
-    snap (st.s4[1]);
+void BandSplitFilter::highPass (float* const* samples, int numChannels, int numSamples) noexcept
+{
+    numChannels = std::min (numChannels, (int) states.size());
+    forEachGroup<maxLanes> (numChannels, [&] (int first, auto lanes)
+                            { highPassLanes<decltype (lanes)::value> (first, samples + first, numSamples); });
 }
 
 void BandSplitFilter::copyHighPassStateFrom (const BandSplitFilter& other) noexcept

@@ -148,9 +148,8 @@ void DeEsser::splitBands (const juce::AudioBuffer<float>& buffer, const juce::Au
         detectorBand = &keyBand;
     }
 
-    for (int channel = 0; channel < channels; ++channel)
-        audioSplit.split (channel, highBand.getReadPointer (channel), lowBand.getWritePointer (channel),
-                          highBand.getWritePointer (channel), n);
+    audioSplit.split (highBand.getArrayOfReadPointers(), lowBand.getArrayOfWritePointers(),
+                      highBand.getArrayOfWritePointers(), channels, n);
 }
 
 void DeEsser::filterKeyBand (const juce::AudioBuffer<float>& source, int start, int n)
@@ -160,8 +159,7 @@ void DeEsser::filterKeyBand (const juce::AudioBuffer<float>& source, int start, 
         keyBand.copyFrom (channel, 0, source, channel, start, n);
     auto keyBlock = bandBlock (keyBand, keyChannels, n);
     NonFiniteGuard::zeroNonFinite (keyBlock);
-    for (int channel = 0; channel < keyChannels; ++channel)
-        keyFilter.highPass (channel, keyBand.getWritePointer (channel), n);
+    keyFilter.highPass (keyBand.getArrayOfWritePointers(), keyChannels, n);
 }
 
 void DeEsser::applyGainReduction (int n)

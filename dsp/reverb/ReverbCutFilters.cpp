@@ -1,5 +1,7 @@
 #include "dsp/reverb/ReverbCutFilters.h"
 
+#include "dsp/common/LinkwitzRileyStage.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -97,28 +99,11 @@ void ReverbCutFilters::process (const juce::dsp::ProcessContextReplacing<float>&
         for (int i = 0; i < numSamples; ++i)
         {
             // High-pass (the low cut), then low-pass (the high cut), as JUCE's filter does.
-            const auto yH = (in[i] - (lc.R2 + lc.g) * a.s1 - a.s2) * lc.h;
-            const auto yB = lc.g * yH + a.s1;
-            a.s1 = lc.g * yH + yB;
-            const auto yL = lc.g * yB + a.s2;
-            a.s2 = lc.g * yB + yL;
-            const auto yH2 = (yH - (lc.R2 + lc.g) * a.s3 - a.s4) * lc.h;
-            const auto yB2 = lc.g * yH2 + a.s3;
-            a.s3 = lc.g * yH2 + yB2;
-            const auto yL2 = lc.g * yB2 + a.s4;
-            a.s4 = lc.g * yB2 + yL2;
-
-            const auto xH = (yH2 - (hc.R2 + hc.g) * b.s1 - b.s2) * hc.h;
-            const auto xB = hc.g * xH + b.s1;
-            b.s1 = hc.g * xH + xB;
-            const auto xL = hc.g * xB + b.s2;
-            b.s2 = hc.g * xB + xL;
-            const auto xH2 = (xL - (hc.R2 + hc.g) * b.s3 - b.s4) * hc.h;
-            const auto xB2 = hc.g * xH2 + b.s3;
-            b.s3 = hc.g * xH2 + xB2;
-            const auto xL2 = hc.g * xB2 + b.s4;
-            b.s4 = hc.g * xB2 + xL2;
-            out[i] = xL2;
+            using LinkwitzRileyStage::run;
+            const auto yH = run (in[i], lc.g, lc.R2 + lc.g, lc.h, a.s1, a.s2).high;
+            const auto yH2 = run (yH, lc.g, lc.R2 + lc.g, lc.h, a.s3, a.s4).high;
+            const auto xL = run (yH2, hc.g, hc.R2 + hc.g, hc.h, b.s1, b.s2).low;
+            out[i] = run (xL, hc.g, hc.R2 + hc.g, hc.h, b.s3, b.s4).low;
         }
         lowCutStates[channel] = a;
         highCutStates[channel] = b;

@@ -214,3 +214,50 @@ TEST (TapeSaturation, BlockSizesAgreeAndProcessDoesNotAllocate)
             EXPECT_LT (TestSignals::maxAbsDifference (reference, output, channel), 1.0e-6f);
     }
 }
+
+namespace
+{
+// FNV-1a over the bits of every sample, channel after channel.
+std::uint64_t fingerprint (const juce::AudioBuffer<float>& buffer)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            std::uint32_t bits;
+            const auto sample = buffer.getSample (channel, i);
+            std::memcpy (&bits, &sample, sizeof (bits));
+            hash = (hash ^ bits) * 1099511628211ull;
+        }
+    return hash;
+}
+} // namespace
+
+// The stage's output stays bit for bit what it was when the fingerprints were taken:
+// mono and stereo, at rest and with slew limiting, quiet and clipping.
+TEST (TapeSaturation, OutputKeepsItsRecordedBits)
+{
+    struct Case
+    {
+        int channels;
+        float bias, level;
+        std::uint64_t expected;
+    };
+    const Case cases[] = {
+        { 2, 0.5f, 0.3f, 3362585658960470884ull },
+        { 1, 0.5f, 0.3f, 11706559691917586798ull },
+        { 2, 0.75f, 0.3f, 16263228646608483814ull },
+        { 2, 0.5f, 1.5f, 9952780507825678895ull },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.channels << " channels, bias " << c.bias << ", level " << c.level);
+        const auto input = TestSignals::whiteNoise (24000, c.level, c.channels, 21);
+        TapeSaturation tape;
+        prepareTape (tape, 48000.0, 512, c.channels);
+        tape.setBias (c.bias);
+        tape.hostPlaying = true;
+        const auto output = SectionHarness::processInBlocks (tape, input, 512);
+        EXPECT_EQ (fingerprint (output), c.expected);
+    }
+}

@@ -63,3 +63,54 @@ TEST (BandSplitFilter, MatchesTheFrameworksLinkwitzRileyFilterBitForBit)
             ASSERT_TRUE (TestSignals::bitIdentical (keyOut, keyRef)) << "block " << block;
     }
 }
+
+// The channels run side by side in one pass, in groups, in place as the de-esser runs them,
+// still bit for bit as the framework's filters over the same channels.
+TEST (BandSplitFilter, ChannelsSideBySideMatchTheFrameworkBitForBit)
+{
+    constexpr double rate = 44100.0;
+    constexpr int blockSize = 64;
+    using Reference = juce::dsp::LinkwitzRileyFilter<float>;
+
+    for (const int channels : { 1, 2, 3, 6 })
+    {
+        SCOPED_TRACE (channels);
+        const auto input = TestSignals::whiteNoise (blockSize * 40, 0.9f, channels, 11 + channels);
+        Reference low, high, key;
+        low.setType (Reference::Type::lowpass);
+        high.setType (Reference::Type::highpass);
+        key.setType (Reference::Type::highpass);
+        BandSplitFilter split, keySplit;
+        for (auto* filter : { &low, &high, &key })
+            filter->prepare ({ rate, (juce::uint32) blockSize, (juce::uint32) channels });
+        split.prepare (rate, channels);
+        keySplit.prepare (rate, channels);
+
+        juce::AudioBuffer<float> lowRef (channels, blockSize), highRef (channels, blockSize),
+            keyRef (channels, blockSize), lowOut (channels, blockSize), highOut (channels, blockSize),
+            keyOut (channels, blockSize);
+        for (int block = 0; block < 40; ++block)
+        {
+            const auto cutoff = 2000.0f + 300.0f * (float) (block % 5);
+            for (auto* filter : { &low, &high, &key })
+                filter->setCutoffFrequency (cutoff);
+            split.setCutoffFrequency (cutoff);
+            keySplit.setCutoffFrequency (cutoff);
+
+            for (auto* buffer : { &lowRef, &highRef, &keyRef, &highOut, &keyOut })
+                for (int channel = 0; channel < channels; ++channel)
+                    buffer->copyFrom (channel, 0, input, channel, block * blockSize, blockSize);
+            juce::dsp::AudioBlock<float> lowBlock (lowRef), highBlock (highRef), keyBlock (keyRef);
+            low.process (juce::dsp::ProcessContextReplacing<float> (lowBlock));
+            high.process (juce::dsp::ProcessContextReplacing<float> (highBlock));
+            key.process (juce::dsp::ProcessContextReplacing<float> (keyBlock));
+
+            split.split (highOut.getArrayOfReadPointers(), lowOut.getArrayOfWritePointers(),
+                         highOut.getArrayOfWritePointers(), channels, blockSize);
+            keySplit.highPass (keyOut.getArrayOfWritePointers(), channels, blockSize);
+            ASSERT_TRUE (TestSignals::bitIdentical (lowOut, lowRef)) << "block " << block;
+            ASSERT_TRUE (TestSignals::bitIdentical (highOut, highRef)) << "block " << block;
+            ASSERT_TRUE (TestSignals::bitIdentical (keyOut, keyRef)) << "block " << block;
+        }
+    }
+}

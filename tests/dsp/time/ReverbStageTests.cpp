@@ -254,3 +254,38 @@ TEST (ReverbStage, TheTailIsAsLoudAtEverySampleRate)
         EXPECT_NEAR (tailLevelDb (sampleRate), reference, 0.5f);
     }
 }
+
+// At steady cut-offs the two filters give, bit for bit, a framework high-pass followed by
+// a framework low-pass.
+TEST (ReverbCutFilters, MatchTheFrameworksLinkwitzRileyFiltersBitForBit)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 256, channels = 2;
+    using Reference = juce::dsp::LinkwitzRileyFilter<float>;
+    Reference lowCut, highCut;
+    lowCut.setType (Reference::Type::highpass);
+    highCut.setType (Reference::Type::lowpass);
+    for (auto* filter : { &lowCut, &highCut })
+        filter->prepare ({ rate, (juce::uint32) blockSize, (juce::uint32) channels });
+    lowCut.setCutoffFrequency (180.0f);
+    highCut.setCutoffFrequency (7000.0f);
+
+    ZELaudio::ReverbCutFilters filters;
+    filters.setTargets (180.0f, 7000.0f);
+    filters.prepare (SectionHarness::spec (rate, blockSize, channels));
+
+    const auto input = TestSignals::whiteNoise (blockSize * 20, 0.8f, channels, 17);
+    auto expected = input;
+    juce::dsp::AudioBlock<float> expectedBlock (expected);
+    juce::dsp::ProcessContextReplacing<float> expectedContext (expectedBlock);
+    lowCut.process (expectedContext);
+    highCut.process (expectedContext);
+    auto output = input;
+    juce::dsp::AudioBlock<float> outputBlock (output);
+    for (int start = 0; start < output.getNumSamples(); start += blockSize)
+    {
+        auto sub = outputBlock.getSubBlock ((size_t) start, (size_t) blockSize);
+        filters.process (juce::dsp::ProcessContextReplacing<float> (sub));
+    }
+    EXPECT_TRUE (TestSignals::bitIdentical (output, expected));
+}
