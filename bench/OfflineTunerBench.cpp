@@ -12,7 +12,7 @@
 namespace
 {
 // One engine as the tuner stage builds it: a shared detector on the channels' mean, a
-// corrector and an offline tuner per channel.
+// corrector and an offline tuner per channel, the later channels following the first.
 void timeEngine (const juce::String& label, int numChannels, float transpose, const std::vector<float>& signal,
                  double sampleRate)
 {
@@ -27,6 +27,9 @@ void timeEngine (const juce::String& label, int numChannels, float transpose, co
         tuners.push_back (std::make_unique<ZELaudio::OfflineTuner> (
             rate, tunerSettings, std::make_shared<ZELaudio::BasicPitchCurveCorrector> (correctorSettings, rate),
             detector, 440.0f));
+    // As the stage does: the second channel takes its analysis from the first.
+    for (size_t channel = 1; channel < tuners.size(); ++channel)
+        tuners[channel]->followAnalysisOf (tuners.front().get());
 
     constexpr int blockSize = 512;
     size_t position = 0;

@@ -44,23 +44,44 @@ int OfflineTuner::getLongestResynthesisPeriod() const noexcept
     return impl->longestPeriod;
 }
 
+OfflineTuner::BlockSettings OfflineTuner::readBlockSettings() const
+{
+    const auto& tuning = *tunerSettings;
+    BlockSettings settings;
+    settings.pitchShift = tuning.getPitchShift();
+    settings.pitchShiftActive = tuning.isPitchShiftActive();
+    settings.resynthesisForced = tuning.isResynthesisForced();
+    settings.antiAliasShiftAmount = tuning.getAntiAliasShiftAmount();
+    settings.shiftInKey = tuning.isShiftInKey();
+    settings.formantFollowAmount = tuning.getFormantFollowAmount();
+    settings.wetGain = tuning.getWetGain();
+    settings.levelMatchAmount = tuning.getLevelMatchAmount();
+    settings.outputDelay = tuning.getOutputDelay();
+    return settings;
+}
+
 float OfflineTuner::processSample (float input, float analysisInput, std::optional<int> period)
+{
+    return processSample (input, analysisInput, period, readBlockSettings());
+}
+
+float OfflineTuner::processSample (float input, float analysisInput, std::optional<int> period,
+                                   const BlockSettings& tuning)
 {
     const auto offset = getReferenceOffset();
     if (period && (*period < 2 || *period > impl->maxPeriod))
         throw std::invalid_argument ("offline detector period outside configured history");
 
     auto& d = *impl;
-    const auto& tuning = *tunerSettings;
     d.writeInput (input, analysisInput);
 
     // The shift (transposition and cents) always moves the corrected pitch; only an
     // active shift runs the plain shifted path for unvoiced parts.
-    const auto shift = tuning.getPitchShift();
-    const auto shifting = tuning.isPitchShiftActive();
-    const auto resynthesis = shifting || tuning.isResynthesisForced();
+    const auto shift = tuning.pitchShift;
+    const auto shifting = tuning.pitchShiftActive;
+    const auto resynthesis = shifting || tuning.resynthesisForced;
     if (shifting)
-        d.updateShiftPath (shift, tuning.getAntiAliasShiftAmount());
+        d.updateShiftPath (shift, tuning.antiAliasShiftAmount);
     d.writeFiltered (input);
     if (analysisLeader != nullptr)
     {
@@ -77,7 +98,7 @@ float OfflineTuner::processSample (float input, float analysisInput, std::option
             analysedPitch = d.pitchOfPeriod (*analysedPeriod) + offset;
 
         selectTargetNote (analysedPitch, targetNote);
-        if (shifting && targetNote && tuning.isShiftInKey())
+        if (shifting && targetNote && tuning.shiftInKey)
         {
             // The shifted voice, not the sung one, lands on an allowed note.
             if (const auto note = findAllowedNoteFromTable (*targetNote + shift))
@@ -90,8 +111,8 @@ float OfflineTuner::processSample (float input, float analysisInput, std::option
     }
 
     const auto y = d.synthesize (frame.outputPitch, frame.formantShift, frame.formantPreservation, shifting, shift,
-                                 tuning.getFormantFollowAmount(), tuning.getWetGain(), tuning.getLevelMatchAmount());
-    return d.delayOutput (y, tuning.getOutputDelay());
+                                 tuning.formantFollowAmount, tuning.wetGain, tuning.levelMatchAmount);
+    return d.delayOutput (y, tuning.outputDelay);
 }
 
 void OfflineTuner::followAnalysisOf (const OfflineTuner* leader) noexcept

@@ -38,10 +38,22 @@ public:
     OfflineTuner (const OfflineTuner&) = delete;
     OfflineTuner& operator= (const OfflineTuner&) = delete;
 
+    // The settings processSample reads, taken once (audio thread, no allocation).
+    struct BlockSettings
+    {
+        float pitchShift = 0.0f, antiAliasShiftAmount = 0.0f, formantFollowAmount = 0.0f;
+        float wetGain = 1.0f, levelMatchAmount = 0.0f, outputDelay = 0.0f;
+        bool pitchShiftActive = false, resynthesisForced = false, shiftInKey = false;
+    };
+    BlockSettings readBlockSettings() const;
+
     // One sample after the owner ran the detector on analysisInput; period is the
     // detector's answer. Throws std::invalid_argument for a period below 2 or above the
     // detector's maximum, and for a grain period that rounds outside 2 to 10000000.
     float processSample (float input, float analysisInput, std::optional<int> period);
+    // The same with settings read earlier, for an owner that reads them once per block.
+    float processSample (float input, float analysisInput, std::optional<int> period,
+                         const BlockSettings& settings);
 
     // Message thread, before the first sample: from now on this tuner takes its marks,
     // analysed pitch, target note and correction from leader, which must be built alike,

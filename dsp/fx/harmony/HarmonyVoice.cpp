@@ -60,12 +60,13 @@ void HarmonyVoice::beginBlock (bool active, float harmonyLevel, float cents)
         shifter.reset();
     }
     shifter.setCents (cents);
+    tunerSettings = tuner->readBlockSettings();
     activeLastBlock = true;
 }
 
 float HarmonyVoice::processSample (float mono, std::optional<int> period)
 {
-    const auto corrected = tuner->processSample (mono, mono, period);
+    const auto corrected = tuner->processSample (mono, mono, period, tunerSettings);
     const auto output = shifter.processSample (corrected) * gain;
     gain += (targetGain - gain) * gainStep;
     return output;

@@ -51,7 +51,7 @@ public:
     // (harmony level, 0..1; 0 while bypassed).
     bool wantsToRun (float harmonyLevel) const noexcept;
     // Starts the block: an inactive voice is silenced; one that starts now begins with a
-    // clean tuner and detuner. Then the detune for the block.
+    // clean tuner and detuner. Then the detune and the tuner's settings for the block.
     void beginBlock (bool active, float harmonyLevel, float cents);
     // One sample of the mean input and the detector's period: the voice at its current
     // gain; the gain then moves toward its target. May throw the engine's errors.
@@ -68,6 +68,7 @@ public:
 private:
     std::shared_ptr<ZELaudio::BasicPitchCurveCorrector> corrector;
     std::unique_ptr<ZELaudio::OfflineTuner> tuner;
+    ZELaudio::OfflineTuner::BlockSettings tunerSettings;
     DelayLinePitchShifter shifter;
     float gain = 0.0f, targetGain = 0.0f;
     bool activeLastBlock = false;
