@@ -148,7 +148,18 @@ void BuiltinPitchDetector::followLags (int firstLag, std::uint32_t* correlations
 {
     const auto& d = *impl;
     const auto* x = d.analysisPoint();
-    for (int i = 0; i < 5; ++i)
+    int i = 0;
+#if ZEL_TRACKING_SSE
+    // The first four lags at once, each product truncated as the scalar form truncates it.
+    const auto scale = _mm_set1_ps (d.energyScaleFloat);
+    const auto older = backwardsFrom (x, firstLag);
+    auto* entry = reinterpret_cast<__m128i*> (correlations);
+    const auto change = _mm_sub_epi32 (scaledProducts (older, _mm_set1_ps (x[0]), scale),
+                                       scaledProducts (older, doubledBackwardsFrom (x, firstLag), scale));
+    _mm_storeu_si128 (entry, _mm_add_epi32 (_mm_loadu_si128 (entry), change));
+    i = 4;
+#endif
+    for (; i < 5; ++i)
     {
         const auto lag = firstLag + i;
         correlations[i] += (std::uint32_t) d.scaledProduct (x[-lag], x[0])
