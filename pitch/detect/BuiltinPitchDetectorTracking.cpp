@@ -19,8 +19,6 @@ namespace ZELaudio
 {
 namespace
 {
-constexpr int shortestFollowedDivisor = 64;
-
 struct LagRange
 {
     int lo, hi;
@@ -549,25 +547,17 @@ bool BuiltinPitchDetector::checkPeriodDivisors()
         if (Q - 2 < shortestAllowed)
             continue;
 
-        // Long lags are measured once, then followed sample by sample; short ones cost
-        // less to measure at each check than to follow.
+        // Measured once for these lags, then followed sample by sample.
+        auto& window = d.divisorWindows[(size_t) (k - 2)];
+        if (! window.valid || window.firstLag != Q - 2)
+        {
+            lagCorrelations (Q - 2, 5, window.correlations.data());
+            window.firstLag = Q - 2;
+            window.valid = true;
+        }
+        window.used = true;
         float ratios[5];
-        if (Q < shortestFollowedDivisor)
-        {
-            differenceRatios (Q - 2, 5, ratios);
-        }
-        else
-        {
-            auto& window = d.divisorWindows[(size_t) (k - 2)];
-            if (! window.valid || window.firstLag != Q - 2)
-            {
-                lagCorrelations (Q - 2, 5, window.correlations.data());
-                window.firstLag = Q - 2;
-                window.valid = true;
-            }
-            window.used = true;
-            ratiosOf (Q - 2, 5, window.correlations.data(), ratios);
-        }
+        ratiosOf (Q - 2, 5, window.correlations.data(), ratios);
         const auto [lag, smallest] = smallestOf (Q - 2, ratios, 5);
         if (k == 2)
         {
