@@ -102,6 +102,8 @@ void BuiltinPitchDetector::Impl::clear() noexcept
 
     tracking = false;
     doubleWindowValid = false;
+    for (auto& window : divisorWindows)
+        window.valid = false;
     trackStepCounter = 0;
     trackStepCount = 0;
     doubleConfirmations = divisorConfirmations = 0;

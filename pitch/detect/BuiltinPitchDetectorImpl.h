@@ -100,6 +100,17 @@ struct BuiltinPitchDetector::Impl
     int doubleWindowLag = 0; // the first of the five
     bool doubleWindowValid = false;
 
+    // The same for the five lags around each divisor P / k (index k - 2) the divisor
+    // check measured at its last run, valid while the double window would be.
+    struct DivisorWindow
+    {
+        std::array<std::uint32_t, 5> correlations {};
+        int firstLag = 0;
+        bool valid = false;
+        bool used = false; // read by the check running now
+    };
+    std::array<DivisorWindow, 7> divisorWindows {};
+
     bool tracking = false;
     int trackedPeriod = 0;
     int trackStepCounter = 0;

@@ -141,6 +141,40 @@ void BuiltinPitchDetector::refillTrackingWindow()
         d.trackingWindow[(size_t) (lag - P + W)] = (std::uint32_t) measureLag (lag).correlation;
 }
 
+// The correlations of five consecutive lags from firstLag moved on by the newest sample:
+// the product that enters at the analysis point in, the one that leaves the window out
+// (wrapping integer sums, so they stay those of a fresh measurement).
+void BuiltinPitchDetector::followLags (int firstLag, std::uint32_t* correlations) const
+{
+    const auto& d = *impl;
+    const auto* x = d.analysisPoint();
+    int i = 0;
+#if ZEL_TRACKING_SSE
+    // The first four lags at once, each product truncated as the scalar form truncates it.
+    const auto scale = _mm_set1_ps (d.energyScaleFloat);
+    const auto older = backwardsFrom (x, firstLag);
+    auto* entry = reinterpret_cast<__m128i*> (correlations);
+    const auto change = _mm_sub_epi32 (scaledProducts (older, _mm_set1_ps (x[0]), scale),
+                                       scaledProducts (older, doubledBackwardsFrom (x, firstLag), scale));
+    _mm_storeu_si128 (entry, _mm_add_epi32 (_mm_loadu_si128 (entry), change));
+    i = 4;
+#endif
+    for (; i < 5; ++i)
+    {
+        const auto lag = firstLag + i;
+        correlations[i] += (std::uint32_t) d.scaledProduct (x[-lag], x[0])
+                           - (std::uint32_t) d.scaledProduct (x[-lag], x[-2 * lag]);
+    }
+}
+
+void BuiltinPitchDetector::invalidateLagWindows()
+{
+    auto& d = *impl;
+    d.doubleWindowValid = false;
+    for (auto& window : d.divisorWindows)
+        window.valid = false;
+}
+
 void BuiltinPitchDetector::advanceTracking (bool startedNow)
 {
     auto& d = *impl;
@@ -169,18 +203,14 @@ void BuiltinPitchDetector::advanceTracking (bool startedNow)
                                                         - (std::uint32_t) d.scaledProduct (x[-lag], x[-2 * lag]);
 
         if (d.doubleWindowValid)
-        {
-            for (int i = 0; i < (int) d.doubleWindow.size(); ++i)
-            {
-                const auto doubled = d.doubleWindowLag + i;
-                d.doubleWindow[(size_t) i] += (std::uint32_t) d.scaledProduct (x[-doubled], x[0])
-                                              - (std::uint32_t) d.scaledProduct (x[-doubled], x[-2 * doubled]);
-            }
-        }
+            followLags (d.doubleWindowLag, d.doubleWindow.data());
+        for (auto& window : d.divisorWindows)
+            if (window.valid)
+                followLags (window.firstLag, window.correlations.data());
     }
     else
     {
-        d.doubleWindowValid = false;
+        invalidateLagWindows();
     }
 
     if (d.trackStepCounter == 5 || startedNow)
@@ -190,7 +220,7 @@ void BuiltinPitchDetector::advanceTracking (bool startedNow)
         if (! d.currentPeriod)
         {
             d.tracking = false;
-            d.doubleWindowValid = false;
+            invalidateLagWindows();
         }
         else
         {
@@ -507,6 +537,9 @@ bool BuiltinPitchDetector::checkPeriodDivisors()
     const auto P = d.trackedPeriod;
     const auto shortestAllowed = getShortestSearchPeriod();
 
+    for (auto& window : d.divisorWindows)
+        window.used = false;
+
     std::optional<int> candidate;
     for (int k = 8; k >= 2 && ! candidate; --k)
     {
@@ -514,8 +547,17 @@ bool BuiltinPitchDetector::checkPeriodDivisors()
         if (Q - 2 < shortestAllowed)
             continue;
 
+        // Measured once for these lags, then followed sample by sample.
+        auto& window = d.divisorWindows[(size_t) (k - 2)];
+        if (! window.valid || window.firstLag != Q - 2)
+        {
+            lagCorrelations (Q - 2, 5, window.correlations.data());
+            window.firstLag = Q - 2;
+            window.valid = true;
+        }
+        window.used = true;
         float ratios[5];
-        differenceRatios (Q - 2, 5, ratios);
+        ratiosOf (Q - 2, 5, window.correlations.data(), ratios);
         const auto [lag, smallest] = smallestOf (Q - 2, ratios, 5);
         if (k == 2)
         {
@@ -538,6 +580,10 @@ bool BuiltinPitchDetector::checkPeriodDivisors()
                 candidate = refined;
         }
     }
+
+    // Windows this check did not read are not kept up to date for nothing.
+    for (auto& window : d.divisorWindows)
+        window.valid = window.valid && window.used;
 
     return confirmSwitch (candidate, d.divisorConfirmations, true);
 }

@@ -1,6 +1,7 @@
 #include "pitch/detect/DecimationStage.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace ZELaudio
 {
@@ -14,11 +15,13 @@ const double BuiltinPitchDetector::DecimationStage::tableC[12] = {
     0.892260818003879,    0.9315419599631839,  0.9620945483780842,  0.9878163707328959
 };
 
-BuiltinPitchDetector::DecimationStage::DecimationStage (const double* table, int numCoefficients)
-    : coefficients (table, table + numCoefficients),
-      previousInput ((size_t) numCoefficients, 0.0f),
-      previousOutput ((size_t) numCoefficients, 0.0f)
+BuiltinPitchDetector::DecimationStage::DecimationStage (const double* table, int count)
+    : numCoefficients (count)
 {
+    if (count < 1 || count > maximumCoefficients)
+        throw std::invalid_argument ("invalid decimation stage");
+    for (int i = 0; i < count; ++i)
+        coefficients[(size_t) i] = (float) table[i];
 }
 
 bool BuiltinPitchDetector::DecimationStage::process (float input, float& output) noexcept
@@ -33,22 +36,30 @@ bool BuiltinPitchDetector::DecimationStage::process (float input, float& output)
     phase = false;
     float newChain = input;
     float heldChain = heldSample;
-    for (size_t i = 0; i < coefficients.size(); ++i)
+    // Even coefficients filter the new sample's chain, odd ones the held sample's.
+    const auto step = [this] (float& value, int i) noexcept
     {
-        auto& value = (i % 2 == 0) ? newChain : heldChain;
-        const auto y = (value - previousOutput[i]) * coefficients[i] + previousInput[i];
-        previousInput[i] = value;
-        previousOutput[i] = y;
+        const auto y = (value - previousOutput[(size_t) i]) * coefficients[(size_t) i] + previousInput[(size_t) i];
+        previousInput[(size_t) i] = value;
+        previousOutput[(size_t) i] = y;
         value = y;
+    };
+    int i = 0;
+    for (; i + 1 < numCoefficients; i += 2)
+    {
+        step (newChain, i);
+        step (heldChain, i + 1);
     }
+    if (i < numCoefficients)
+        step (newChain, i);
     output = (heldChain + newChain) * 0.5f;
     return true;
 }
 
 void BuiltinPitchDetector::DecimationStage::reset() noexcept
 {
-    std::fill (previousInput.begin(), previousInput.end(), 0.0f);
-    std::fill (previousOutput.begin(), previousOutput.end(), 0.0f);
+    previousInput.fill (0.0f);
+    previousOutput.fill (0.0f);
     heldSample = 0.0f;
     phase = false;
 }

@@ -2,7 +2,7 @@
 
 #include "pitch/detect/BuiltinPitchDetector.h"
 
-#include <vector>
+#include <array>
 
 namespace ZELaudio
 {
@@ -12,6 +12,7 @@ namespace ZELaudio
 class BuiltinPitchDetector::DecimationStage
 {
 public:
+    // At most 12 coefficients (std::invalid_argument otherwise).
     DecimationStage (const double* coefficients, int numCoefficients);
 
     // Returns true and writes output on every second input sample.
@@ -25,7 +26,10 @@ public:
     static const double tableC[12];
 
 private:
-    std::vector<float> coefficients, previousInput, previousOutput;
+    static constexpr int maximumCoefficients = 12;
+
+    std::array<float, maximumCoefficients> coefficients {}, previousInput {}, previousOutput {};
+    int numCoefficients = 0;
     float heldSample = 0.0f;
     bool phase = false;
 };

@@ -24,15 +24,14 @@ float LiveTuner::processSample (float sample, std::optional<int> detectorPeriod)
 {
     const auto offset = getReferenceOffset();
 
-    auto analysed = shifter->analyzeSample (sample, detectorPeriod, settings->getFormantShift());
-    if (analysed)
-        *analysed += offset;
-    lastAnalysedPitch = analysed;
+    lastAnalysedPitch = shifter->analyzeSample (sample, detectorPeriod, settings->getFormantShift());
+    if (lastAnalysedPitch)
+        *lastAnalysedPitch += offset;
 
-    lastTargetNote = selectTargetNote (analysed);
+    selectTargetNote (lastAnalysedPitch, lastTargetNote);
 
     // The live path adds the pitch shift as it stands (it does not snap to the key).
-    auto frame = computeCorrection (analysed, lastTargetNote);
+    computeCorrection (lastAnalysedPitch, lastTargetNote, frame);
     if (frame.outputPitch)
         *frame.outputPitch += settings->getPitchShift() - offset;
 

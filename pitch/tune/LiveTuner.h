@@ -39,5 +39,6 @@ private:
     std::unique_ptr<PitchShifter> shifter;
     std::optional<float> lastAnalysedPitch;
     std::optional<float> lastTargetNote;
+    CorrectionFrame frame; // every field written each sample
 };
 } // namespace ZELaudio
