@@ -112,6 +112,14 @@ std::uint64_t renderStage (double rate, float formantShift, int numChannels, boo
     return hashOf (h.process (input));
 }
 
+// The formant path's bits hang on how the compiler builds its library maths: the hashes are
+// those of the optimised build, so a sanitized build checks only the cases without it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool formantBitsPinned = false;
+#else
+constexpr bool formantBitsPinned = true;
+#endif
+
 struct GoldenCase
 {
     double rate;
@@ -130,6 +138,8 @@ TEST (LiveRenderGolden, LiveTunerWithMovingSettingsKeepsItsBits)
     };
     for (const auto& c : cases)
     {
+        if (c.formantShift != 0.0f && ! formantBitsPinned)
+            continue;
         SCOPED_TRACE (testing::Message() << c.rate << " Hz, formant " << c.formantShift);
         const auto hash = renderLiveTuner (c.rate, c.formantShift);
         EXPECT_EQ (hash, c.hash) << std::hex << hash;
@@ -154,6 +164,8 @@ TEST (LiveRenderGolden, LiveStageKeepsItsBits)
     };
     for (const auto& c : cases)
     {
+        if (c.formantShift != 0.0f && ! formantBitsPinned)
+            continue;
         SCOPED_TRACE (testing::Message() << c.rate << " Hz, formant " << c.formantShift << ", " << c.channels
                                          << " channels" << (c.equal ? " equal" : ""));
         const auto hash = renderStage (c.rate, c.formantShift, c.channels, c.equal);
