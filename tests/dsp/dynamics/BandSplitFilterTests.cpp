@@ -5,6 +5,37 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+namespace
+{
+using Reference = juce::dsp::LinkwitzRileyFilter<float>;
+
+// The framework's three filters and the two crossovers under test, prepared alike.
+struct SplitRig
+{
+    SplitRig (double rate, int blockSize, int channels)
+    {
+        low.setType (Reference::Type::lowpass);
+        high.setType (Reference::Type::highpass);
+        key.setType (Reference::Type::highpass);
+        for (auto* filter : { &low, &high, &key })
+            filter->prepare ({ rate, (juce::uint32) blockSize, (juce::uint32) channels });
+        split.prepare (rate, channels);
+        keySplit.prepare (rate, channels);
+    }
+
+    void setCutoffFrequency (float cutoff)
+    {
+        for (auto* filter : { &low, &high, &key })
+            filter->setCutoffFrequency (cutoff);
+        split.setCutoffFrequency (cutoff);
+        keySplit.setCutoffFrequency (cutoff);
+    }
+
+    Reference low, high, key;
+    BandSplitFilter split, keySplit;
+};
+} // namespace
+
 // The de-esser's own crossover gives, bit for bit, what juce::dsp::LinkwitzRileyFilter
 // gives: its low-pass, its high-pass and a separate high-pass, with the cut-off moving
 // between blocks and a state handed from one crossover to another.
@@ -14,16 +45,9 @@ TEST (BandSplitFilter, MatchesTheFrameworksLinkwitzRileyFilterBitForBit)
     constexpr int channels = 2, blockSize = 97;
     const auto input = TestSignals::whiteNoise (blockSize * 200, 0.7f, channels, 3);
 
-    using Reference = juce::dsp::LinkwitzRileyFilter<float>;
-    Reference low, high, key;
-    low.setType (Reference::Type::lowpass);
-    high.setType (Reference::Type::highpass);
-    key.setType (Reference::Type::highpass);
-    BandSplitFilter split, keySplit;
-    for (auto* filter : { &low, &high, &key })
-        filter->prepare ({ rate, (juce::uint32) blockSize, (juce::uint32) channels });
-    split.prepare (rate, channels);
-    keySplit.prepare (rate, channels);
+    SplitRig rig (rate, blockSize, channels);
+    auto &low = rig.low, &high = rig.high, &key = rig.key;
+    auto &split = rig.split, &keySplit = rig.keySplit;
 
     juce::AudioBuffer<float> lowRef (channels, blockSize), highRef (channels, blockSize), keyRef (channels, blockSize);
     juce::AudioBuffer<float> lowOut (channels, blockSize), highOut (channels, blockSize), keyOut (channels, blockSize);
@@ -31,10 +55,7 @@ TEST (BandSplitFilter, MatchesTheFrameworksLinkwitzRileyFilterBitForBit)
     for (int block = 0; block < 200; ++block)
     {
         const auto cutoff = block % 7 == 0 ? 1000.0f + 9000.0f * random.nextFloat() : low.getCutoffFrequency();
-        for (auto* filter : { &low, &high, &key })
-            filter->setCutoffFrequency (cutoff);
-        split.setCutoffFrequency (cutoff);
-        keySplit.setCutoffFrequency (cutoff);
+        rig.setCutoffFrequency (cutoff);
         if (block == 100)
         {
             key = high;
@@ -60,7 +81,9 @@ TEST (BandSplitFilter, MatchesTheFrameworksLinkwitzRileyFilterBitForBit)
         ASSERT_TRUE (TestSignals::bitIdentical (lowOut, lowRef)) << "block " << block;
         ASSERT_TRUE (TestSignals::bitIdentical (highOut, highRef)) << "block " << block;
         if (block >= 100)
+        {
             ASSERT_TRUE (TestSignals::bitIdentical (keyOut, keyRef)) << "block " << block;
+        }
     }
 }
 
@@ -70,21 +93,13 @@ TEST (BandSplitFilter, ChannelsSideBySideMatchTheFrameworkBitForBit)
 {
     constexpr double rate = 44100.0;
     constexpr int blockSize = 64;
-    using Reference = juce::dsp::LinkwitzRileyFilter<float>;
-
     for (const int channels : { 1, 2, 3, 6 })
     {
         SCOPED_TRACE (channels);
         const auto input = TestSignals::whiteNoise (blockSize * 40, 0.9f, channels, 11 + channels);
-        Reference low, high, key;
-        low.setType (Reference::Type::lowpass);
-        high.setType (Reference::Type::highpass);
-        key.setType (Reference::Type::highpass);
-        BandSplitFilter split, keySplit;
-        for (auto* filter : { &low, &high, &key })
-            filter->prepare ({ rate, (juce::uint32) blockSize, (juce::uint32) channels });
-        split.prepare (rate, channels);
-        keySplit.prepare (rate, channels);
+        SplitRig rig (rate, blockSize, channels);
+        auto &low = rig.low, &high = rig.high, &key = rig.key;
+        auto &split = rig.split, &keySplit = rig.keySplit;
 
         juce::AudioBuffer<float> lowRef (channels, blockSize), highRef (channels, blockSize),
             keyRef (channels, blockSize), lowOut (channels, blockSize), highOut (channels, blockSize),
@@ -92,10 +107,7 @@ TEST (BandSplitFilter, ChannelsSideBySideMatchTheFrameworkBitForBit)
         for (int block = 0; block < 40; ++block)
         {
             const auto cutoff = 2000.0f + 300.0f * (float) (block % 5);
-            for (auto* filter : { &low, &high, &key })
-                filter->setCutoffFrequency (cutoff);
-            split.setCutoffFrequency (cutoff);
-            keySplit.setCutoffFrequency (cutoff);
+            rig.setCutoffFrequency (cutoff);
 
             for (auto* buffer : { &lowRef, &highRef, &keyRef, &highOut, &keyOut })
                 for (int channel = 0; channel < channels; ++channel)
