@@ -1,0 +1,129 @@
+#include "pitch/detect/LivePitchDetector.h"
+#include "pitch/detect/OfflinePitchDetector.h"
+#include "tests/pitch/PitchTestSettings.h"
+#include "tests/support/TestSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+// Both detectors' answers pinned to what they were before the tracker was made faster: a
+// hash of every sample's answer, so any change of a period or of when it is reported shows.
+namespace
+{
+// A tone whose fundamental fades out and back over its second and third harmonics, so
+// the tracker's octave checks move it to the double period and back to a divisor.
+juce::AudioBuffer<float> octaveMover (double rate, double seconds)
+{
+    const auto numSamples = (int) (seconds * rate);
+    juce::AudioBuffer<float> signal (1, numSamples);
+    const auto twoPi = 6.283185307179586;
+    double phase = 0.0;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto t = (double) i / rate;
+        const auto f0 = 110.0 * std::pow (2.0, 0.25 * std::sin (twoPi * 0.3 * t));
+        phase = std::fmod (phase + twoPi * f0 / rate, twoPi);
+        const auto fundamental = 0.5 + 0.5 * std::cos (twoPi * 0.7 * t);
+        const auto value = fundamental * std::sin (phase) + 0.8 * std::sin (2.0 * phase + 0.3)
+                           + 0.4 * std::sin (3.0 * phase + 1.1);
+        signal.setSample (0, i, (float) (0.25 * value));
+    }
+    return signal;
+}
+
+// A glide with a pause, so onsets, captures and releases are in it.
+juce::AudioBuffer<float> glide (double rate, double seconds)
+{
+    const auto numSamples = (int) (seconds * rate);
+    auto signal = TestSignals::voiceLike (TestSignals::glideCurve (150.0, 330.0, numSamples), rate, 0.5f);
+    signal.clear (0, numSamples / 2, (int) (0.1 * rate));
+    return signal;
+}
+
+enum class Detector
+{
+    live,
+    offline
+};
+
+// The detector's settings moved mid-render as the tuner's adapter would move them.
+std::uint64_t renderPeriods (Detector which, double rate, bool octaves)
+{
+    const auto input = octaves ? octaveMover (rate, 3.0) : glide (rate, 3.0);
+    auto settings = std::make_shared<TestDetectorSettings>();
+    settings->lowestNote = 36.0f;
+    settings->highestNote = 84.0f;
+    std::unique_ptr<ZELaudio::PitchDetector> detector;
+    if (which == Detector::live)
+        detector = std::make_unique<ZELaudio::LivePitchDetector> (settings, (float) rate);
+    else
+        detector = std::make_unique<ZELaudio::OfflinePitchDetector> (settings, (float) rate);
+
+    std::uint64_t hash = 1469598103934665603ull;
+    const auto stretch = input.getNumSamples() / 4;
+    for (int i = 0; i < input.getNumSamples(); ++i)
+    {
+        if (i == stretch)
+            settings->periodicityThreshold = 0.15f;
+        if (i == 2 * stretch + 7)
+        {
+            settings->lowestNote = 40.0f;
+            settings->referenceHz = 432.0f;
+        }
+        if (i == 3 * stretch + 3)
+        {
+            settings->highestNote = 70.0f;
+            settings->silenceThreshold = 0.001f;
+        }
+        const auto period = detector->processSample (input.getSample (0, i));
+        const auto value = (std::uint32_t) (period ? *period : -1);
+        for (int b = 0; b < 4; ++b)
+        {
+            hash ^= (value >> (8 * b)) & 0xffu;
+            hash *= 1099511628211ull;
+        }
+    }
+    return hash;
+}
+
+// The spectral choice's bits hang on how the compiler builds its library maths: those
+// hashes are the optimised build's, so a sanitized build checks only the live detector.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool spectralBitsPinned = false;
+#else
+constexpr bool spectralBitsPinned = true;
+#endif
+} // namespace
+
+TEST (DetectorGolden, BothDetectorsKeepTheirAnswers)
+{
+    struct Case
+    {
+        Detector detector;
+        double rate;
+        bool octaves;
+        std::uint64_t hash;
+    };
+    const Case cases[] = {
+        { Detector::live, 48000.0, false, 0x9384719261202b97ull },
+        { Detector::live, 48000.0, true, 0x4213bee99c82d217ull },
+        { Detector::live, 44100.0, true, 0x69b48aaaefb12fbcull },
+        { Detector::live, 96000.0, true, 0x92c6dd2c66e6715aull },
+        { Detector::offline, 48000.0, false, 0x9bbfa30937a092a6ull },
+        { Detector::offline, 48000.0, true, 0xb99e0948476350f7ull },
+        { Detector::offline, 44100.0, true, 0x9bec56257370fc90ull },
+        { Detector::offline, 96000.0, true, 0x26b4c70d553d7aeeull },
+    };
+    for (const auto& c : cases)
+    {
+        if (c.detector == Detector::offline && ! spectralBitsPinned)
+            continue;
+        SCOPED_TRACE (testing::Message() << (c.detector == Detector::live ? "live, " : "offline, ") << c.rate
+                                         << " Hz" << (c.octaves ? ", octave mover" : ", glide"));
+        const auto hash = renderPeriods (c.detector, c.rate, c.octaves);
+        EXPECT_EQ (hash, c.hash) << std::hex << hash;
+    }
+}
