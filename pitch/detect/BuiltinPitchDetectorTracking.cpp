@@ -60,7 +60,19 @@ Estimate estimateSums (const float* a, const float* b, int n)
     Estimate sums;
     int j = 0;
 #if ZEL_TRACKING_SSE
+    // Eight samples a step in two sets of lanes, then four.
     auto difference = _mm_setzero_ps(), energy = _mm_setzero_ps();
+    auto difference2 = _mm_setzero_ps(), energy2 = _mm_setzero_ps();
+    for (; j + 8 <= n; j += 8)
+    {
+        const auto va = _mm_loadu_ps (a + j), vb = _mm_loadu_ps (b + j);
+        const auto va2 = _mm_loadu_ps (a + j + 4), vb2 = _mm_loadu_ps (b + j + 4);
+        const auto dv = _mm_sub_ps (va, vb), dv2 = _mm_sub_ps (va2, vb2);
+        difference = _mm_add_ps (difference, _mm_mul_ps (dv, dv));
+        difference2 = _mm_add_ps (difference2, _mm_mul_ps (dv2, dv2));
+        energy = _mm_add_ps (energy, _mm_add_ps (_mm_mul_ps (va, va), _mm_mul_ps (vb, vb)));
+        energy2 = _mm_add_ps (energy2, _mm_add_ps (_mm_mul_ps (va2, va2), _mm_mul_ps (vb2, vb2)));
+    }
     for (; j + 4 <= n; j += 4)
     {
         const auto va = _mm_loadu_ps (a + j), vb = _mm_loadu_ps (b + j);
@@ -68,6 +80,8 @@ Estimate estimateSums (const float* a, const float* b, int n)
         difference = _mm_add_ps (difference, _mm_mul_ps (dv, dv));
         energy = _mm_add_ps (energy, _mm_add_ps (_mm_mul_ps (va, va), _mm_mul_ps (vb, vb)));
     }
+    difference = _mm_add_ps (difference, difference2);
+    energy = _mm_add_ps (energy, energy2);
     alignas (16) float lanes[4];
     _mm_store_ps (lanes, difference);
     sums.difference = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
@@ -141,30 +155,72 @@ void BuiltinPitchDetector::refillTrackingWindow()
         d.trackingWindow[(size_t) (lag - P + W)] = (std::uint32_t) measureLag (lag).correlation;
 }
 
-// The correlations of five consecutive lags from firstLag moved on by the newest sample:
-// the product that enters at the analysis point in, the one that leaves the window out
-// (wrapping integer sums, so they stay those of a fresh measurement).
-void BuiltinPitchDetector::followLags (int firstLag, std::uint32_t* correlations) const
+// The correlations of the five lags of every valid lag window moved on by the newest
+// sample: the product that enters at the analysis point in, the one that leaves the window
+// out (wrapping integer sums, so they stay those of a fresh measurement).
+void BuiltinPitchDetector::followLagWindows()
 {
-    const auto& d = *impl;
-    const auto* x = d.analysisPoint();
-    int i = 0;
-#if ZEL_TRACKING_SSE
-    // The first four lags at once, each product truncated as the scalar form truncates it.
-    const auto scale = _mm_set1_ps (d.energyScaleFloat);
-    const auto older = backwardsFrom (x, firstLag);
-    auto* entry = reinterpret_cast<__m128i*> (correlations);
-    const auto change = _mm_sub_epi32 (scaledProducts (older, _mm_set1_ps (x[0]), scale),
-                                       scaledProducts (older, doubledBackwardsFrom (x, firstLag), scale));
-    _mm_storeu_si128 (entry, _mm_add_epi32 (_mm_loadu_si128 (entry), change));
-    i = 4;
-#endif
-    for (; i < 5; ++i)
+    auto& d = *impl;
+    std::uint32_t* windows[1 + std::tuple_size<decltype (d.divisorWindows)>::value];
+    int firstLags[1 + std::tuple_size<decltype (d.divisorWindows)>::value];
+    int count = 0;
+    if (d.doubleWindowValid)
     {
-        const auto lag = firstLag + i;
-        correlations[i] += (std::uint32_t) d.scaledProduct (x[-lag], x[0])
-                           - (std::uint32_t) d.scaledProduct (x[-lag], x[-2 * lag]);
+        windows[count] = d.doubleWindow.data();
+        firstLags[count++] = d.doubleWindowLag;
     }
+    for (auto& window : d.divisorWindows)
+    {
+        if (window.valid)
+        {
+            windows[count] = window.correlations.data();
+            firstLags[count++] = window.firstLag;
+        }
+    }
+
+    const auto* x = d.analysisPoint();
+#if ZEL_TRACKING_SSE
+    // The first four lags of a window at once, then the fifth lags of four windows at
+    // once; every product truncated as the scalar form truncates it.
+    const auto scale = _mm_set1_ps (d.energyScaleFloat);
+    const auto newest = _mm_set1_ps (x[0]);
+    for (int w = 0; w < count; ++w)
+    {
+        const auto older = backwardsFrom (x, firstLags[w]);
+        auto* entry = reinterpret_cast<__m128i*> (windows[w]);
+        const auto change = _mm_sub_epi32 (scaledProducts (older, newest, scale),
+                                           scaledProducts (older, doubledBackwardsFrom (x, firstLags[w]), scale));
+        _mm_storeu_si128 (entry, _mm_add_epi32 (_mm_loadu_si128 (entry), change));
+    }
+    for (int w = 0; w < count; w += 4)
+    {
+        const auto n = std::min (count - w, 4);
+        alignas (16) float older[4] {}, doubled[4] {};
+        for (int i = 0; i < n; ++i)
+        {
+            const auto lag = firstLags[w + i] + 4;
+            older[i] = x[-lag];
+            doubled[i] = x[-2 * lag];
+        }
+        const auto olderLanes = _mm_load_ps (older);
+        const auto change = _mm_sub_epi32 (scaledProducts (olderLanes, newest, scale),
+                                           scaledProducts (olderLanes, _mm_load_ps (doubled), scale));
+        alignas (16) std::uint32_t lanes[4];
+        _mm_store_si128 (reinterpret_cast<__m128i*> (lanes), change);
+        for (int i = 0; i < n; ++i)
+            windows[w + i][4] += lanes[i];
+    }
+#else
+    for (int w = 0; w < count; ++w)
+    {
+        for (int i = 0; i < 5; ++i)
+        {
+            const auto lag = firstLags[w] + i;
+            windows[w][i] += (std::uint32_t) d.scaledProduct (x[-lag], x[0])
+                             - (std::uint32_t) d.scaledProduct (x[-lag], x[-2 * lag]);
+        }
+    }
+#endif
 }
 
 void BuiltinPitchDetector::invalidateLagWindows()
@@ -202,11 +258,7 @@ void BuiltinPitchDetector::advanceTracking (bool startedNow)
             d.trackingWindow[(size_t) (lag - P + W)] += (std::uint32_t) d.scaledProduct (x[-lag], x[0])
                                                         - (std::uint32_t) d.scaledProduct (x[-lag], x[-2 * lag]);
 
-        if (d.doubleWindowValid)
-            followLags (d.doubleWindowLag, d.doubleWindow.data());
-        for (auto& window : d.divisorWindows)
-            if (window.valid)
-                followLags (window.firstLag, window.correlations.data());
+        followLagWindows();
     }
     else
     {
@@ -242,6 +294,11 @@ std::optional<int> BuiltinPitchDetector::trackPeriod()
     const auto silence = IntegerConversion::truncateSaturating (d.settings->getSilenceThreshold()
                                                                 * d.energyScaleFloat);
 
+    // silence <= energy / lag (truncating) without a division per lag: for silence >= 1
+    // it holds when energy >= silence x lag, otherwise when energy > (silence - 1) x lag.
+    const auto silenceBound = silence >= 1 ? (std::int64_t) silence : (std::int64_t) silence - 1;
+    const auto silenceSlack = silence >= 1 ? 0 : 1;
+
     auto best = -1;
     auto bestDifference = 0.0f;
     for (int lag = range.lo; lag <= range.hi; ++lag)
@@ -249,7 +306,8 @@ std::optional<int> BuiltinPitchDetector::trackPeriod()
         const auto energy = d.energyOver (2 * lag);
         const auto correlation = d.trackingWindow[(size_t) (lag - P + W)];
         const auto difference = (float) IntegerConversion::asSigned ((std::uint32_t) energy - 2u * correlation);
-        if (threshold * (float) energy >= difference && silence <= energy / lag
+        if (threshold * (float) energy >= difference
+            && (std::int64_t) energy - silenceSlack >= silenceBound * (std::int64_t) lag
             && (best < 0 || difference < bestDifference))
         {
             best = lag;
