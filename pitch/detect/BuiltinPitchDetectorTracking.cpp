@@ -155,72 +155,44 @@ void BuiltinPitchDetector::refillTrackingWindow()
         d.trackingWindow[(size_t) (lag - P + W)] = (std::uint32_t) measureLag (lag).correlation;
 }
 
-// The correlations of the five lags of every valid lag window moved on by the newest
-// sample: the product that enters at the analysis point in, the one that leaves the window
-// out (wrapping integer sums, so they stay those of a fresh measurement).
+namespace
+{
+// Moves five lag correlations from firstLag on by the newest sample x[0]: the product
+// that enters at the analysis point in, the one that leaves the window out (wrapping
+// integer sums, so they stay those of a fresh measurement).
+inline void followFiveLags (const float* x, int firstLag, float scaleFactor, std::uint32_t* correlations)
+{
+    int i = 0;
+#if ZEL_TRACKING_SSE
+    // The first four lags at once, each product truncated as the scalar form truncates it.
+    const auto scale = _mm_set1_ps (scaleFactor);
+    const auto older = backwardsFrom (x, firstLag);
+    auto* entry = reinterpret_cast<__m128i*> (correlations);
+    const auto change = _mm_sub_epi32 (scaledProducts (older, _mm_set1_ps (x[0]), scale),
+                                       scaledProducts (older, doubledBackwardsFrom (x, firstLag), scale));
+    _mm_storeu_si128 (entry, _mm_add_epi32 (_mm_loadu_si128 (entry), change));
+    i = 4;
+#endif
+    for (; i < 5; ++i)
+    {
+        const auto lag = firstLag + i;
+        correlations[i] += (std::uint32_t) (std::int32_t) (x[-lag] * x[0] * scaleFactor)
+                           - (std::uint32_t) (std::int32_t) (x[-lag] * x[-2 * lag] * scaleFactor);
+    }
+}
+} // namespace
+
+// Every valid lag window moved on to the present analysis point, in one pass.
 void BuiltinPitchDetector::followLagWindows()
 {
     auto& d = *impl;
-    std::uint32_t* windows[1 + std::tuple_size<decltype (d.divisorWindows)>::value];
-    int firstLags[1 + std::tuple_size<decltype (d.divisorWindows)>::value];
-    int count = 0;
-    if (d.doubleWindowValid)
-    {
-        windows[count] = d.doubleWindow.data();
-        firstLags[count++] = d.doubleWindowLag;
-    }
-    for (auto& window : d.divisorWindows)
-    {
-        if (window.valid)
-        {
-            windows[count] = window.correlations.data();
-            firstLags[count++] = window.firstLag;
-        }
-    }
-
     const auto* x = d.analysisPoint();
-#if ZEL_TRACKING_SSE
-    // The first four lags of a window at once, then the fifth lags of four windows at
-    // once; every product truncated as the scalar form truncates it.
-    const auto scale = _mm_set1_ps (d.energyScaleFloat);
-    const auto newest = _mm_set1_ps (x[0]);
-    for (int w = 0; w < count; ++w)
-    {
-        const auto older = backwardsFrom (x, firstLags[w]);
-        auto* entry = reinterpret_cast<__m128i*> (windows[w]);
-        const auto change = _mm_sub_epi32 (scaledProducts (older, newest, scale),
-                                           scaledProducts (older, doubledBackwardsFrom (x, firstLags[w]), scale));
-        _mm_storeu_si128 (entry, _mm_add_epi32 (_mm_loadu_si128 (entry), change));
-    }
-    for (int w = 0; w < count; w += 4)
-    {
-        const auto n = std::min (count - w, 4);
-        alignas (16) float older[4] {}, doubled[4] {};
-        for (int i = 0; i < n; ++i)
-        {
-            const auto lag = firstLags[w + i] + 4;
-            older[i] = x[-lag];
-            doubled[i] = x[-2 * lag];
-        }
-        const auto olderLanes = _mm_load_ps (older);
-        const auto change = _mm_sub_epi32 (scaledProducts (olderLanes, newest, scale),
-                                           scaledProducts (olderLanes, _mm_load_ps (doubled), scale));
-        alignas (16) std::uint32_t lanes[4];
-        _mm_store_si128 (reinterpret_cast<__m128i*> (lanes), change);
-        for (int i = 0; i < n; ++i)
-            windows[w + i][4] += lanes[i];
-    }
-#else
-    for (int w = 0; w < count; ++w)
-    {
-        for (int i = 0; i < 5; ++i)
-        {
-            const auto lag = firstLags[w] + i;
-            windows[w][i] += (std::uint32_t) d.scaledProduct (x[-lag], x[0])
-                             - (std::uint32_t) d.scaledProduct (x[-lag], x[-2 * lag]);
-        }
-    }
-#endif
+    const auto scaleFactor = d.energyScaleFloat;
+    if (d.doubleWindowValid)
+        followFiveLags (x, d.doubleWindowLag, scaleFactor, d.doubleWindow.data());
+    for (auto& window : d.divisorWindows)
+        if (window.valid)
+            followFiveLags (x, window.firstLag, scaleFactor, window.correlations.data());
 }
 
 void BuiltinPitchDetector::invalidateLagWindows()
