@@ -125,7 +125,7 @@ void AudioPluginAudioProcessor::processSection (juce::AudioBuffer<float>& buffer
 
     const auto numChannels = juce::jmin (buffer.getNumChannels(), dryCopy.getNumChannels());
     const auto maximumBlock = dryCopy.getNumSamples();
-    auto* playHead = getPlayHead();
+    auto* head = getPlayHead();
 
     // Blocks longer than the prepared maximum run in pieces.
     for (int start = 0; start < buffer.getNumSamples(); start += maximumBlock)
@@ -144,7 +144,7 @@ void AudioPluginAudioProcessor::processSection (juce::AudioBuffer<float>& buffer
             dry.copyFrom (channel, 0, piece, channel, 0, numSamples);
         timedBypass.alignDry (dry, numChannels, numSamples);
 
-        section->process (piece, playHead);
+        section->process (piece, head);
         timedBypass.finishBlock (piece, numChannels, numSamples);
     }
 }

@@ -47,17 +47,17 @@ int OfflineTuner::getLongestResynthesisPeriod() const noexcept
 OfflineTuner::BlockSettings OfflineTuner::readBlockSettings() const
 {
     const auto& tuning = *tunerSettings;
-    BlockSettings settings;
-    settings.pitchShift = tuning.getPitchShift();
-    settings.pitchShiftActive = tuning.isPitchShiftActive();
-    settings.resynthesisForced = tuning.isResynthesisForced();
-    settings.antiAliasShiftAmount = tuning.getAntiAliasShiftAmount();
-    settings.shiftInKey = tuning.isShiftInKey();
-    settings.formantFollowAmount = tuning.getFormantFollowAmount();
-    settings.wetGain = tuning.getWetGain();
-    settings.levelMatchAmount = tuning.getLevelMatchAmount();
-    settings.outputDelay = tuning.getOutputDelay();
-    return settings;
+    BlockSettings read;
+    read.pitchShift = tuning.getPitchShift();
+    read.pitchShiftActive = tuning.isPitchShiftActive();
+    read.resynthesisForced = tuning.isResynthesisForced();
+    read.antiAliasShiftAmount = tuning.getAntiAliasShiftAmount();
+    read.shiftInKey = tuning.isShiftInKey();
+    read.formantFollowAmount = tuning.getFormantFollowAmount();
+    read.wetGain = tuning.getWetGain();
+    read.levelMatchAmount = tuning.getLevelMatchAmount();
+    read.outputDelay = tuning.getOutputDelay();
+    return read;
 }
 
 float OfflineTuner::processSample (float input, float analysisInput, std::optional<int> period)

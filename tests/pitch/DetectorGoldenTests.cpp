@@ -88,14 +88,6 @@ std::uint64_t renderPeriods (Detector which, double rate, bool octaves)
     }
     return hash;
 }
-
-// The spectral choice's bits hang on how the compiler builds its library maths: those
-// hashes are the optimised build's, so a sanitized build checks only the live detector.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool spectralBitsPinned = false;
-#else
-constexpr bool spectralBitsPinned = true;
-#endif
 } // namespace
 
 TEST (DetectorGolden, BothDetectorsKeepTheirAnswers)
@@ -119,8 +111,6 @@ TEST (DetectorGolden, BothDetectorsKeepTheirAnswers)
     };
     for (const auto& c : cases)
     {
-        if (c.detector == Detector::offline && ! spectralBitsPinned)
-            continue;
         SCOPED_TRACE (testing::Message() << (c.detector == Detector::live ? "live, " : "offline, ") << c.rate
                                          << " Hz" << (c.octaves ? ", octave mover" : ", glide"));
         const auto hash = renderPeriods (c.detector, c.rate, c.octaves);

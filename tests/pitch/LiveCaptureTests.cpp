@@ -160,7 +160,9 @@ TEST (LiveCapture, NewNotesReachTheirTargetAtTheFastestRetune)
             ASSERT_GE (handedOver, start);
             const auto detectorSeconds = (double) (handedOver - start) / rate;
             if (c.searched)
+            {
                 EXPECT_LE (seconds - detectorSeconds, afterDetectorSeconds);
+            }
             std::printf ("capture %s, %.1f kHz: %.1f ms (detector period after %.1f ms)\n", c.name,
                          rate / 1000.0, 1000.0 * seconds, 1000.0 * detectorSeconds);
         }

@@ -17,12 +17,12 @@ struct WindowedRig : EditorRig
 {
     ZELBasePluginAudioProcessorEditor& show()
     {
-        auto& editor = open();
-        editor.setVisible (true);
-        editor.addToDesktop (0);
+        auto& shown = open();
+        shown.setVisible (true);
+        shown.addToDesktop (0);
         pump (100);
         blockAndTick();
-        return editor;
+        return shown;
     }
 
     void mouse (juce::Point<float> position, bool down)

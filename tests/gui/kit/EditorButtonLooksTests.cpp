@@ -184,8 +184,10 @@ TEST (EditorButtonLooks, SwitchThumbStandsLeftWhenOnAndRightWhenOff)
         EXPECT_TRUE (colourNear (image.getPixelAt (thumbAt.x, thumbAt.y), juce::Colour (c.thumb), 10))
             << image.getPixelAt (thumbAt.x, thumbAt.y).toDisplayString (true);
         if (c.on) // the off shadow lies over the on place
+        {
             EXPECT_TRUE (colourNear (image.getPixelAt (trackAt.x, trackAt.y), juce::Colour (c.track), 6))
                 << image.getPixelAt (trackAt.x, trackAt.y).toDisplayString (true);
+        }
         // The label stays where it is.
         EXPECT_GT (maxAlphaIn (image, { 10, 9, 30, 17 }), 200);
     }

@@ -139,7 +139,9 @@ TEST (DynamicsSimpleView, EachControlMovesOnlyItsOwnParameterOfItsSet)
                 EXPECT_NE (after.at (id), before.at (id)) << id;
             for (const auto& [id, value] : after)
                 if (std::find (expected.begin(), expected.end(), id) == expected.end())
+                {
                     EXPECT_EQ (value, before.at (id)) << id << " moved";
+                }
         }
 }
 
@@ -207,10 +209,14 @@ TEST (DynamicsSimpleView, LevelsFallLinearlyOverHalfASecondAndRiseAtOnce)
             view.timerCallback();
             ++ticks;
             if (ticks == 12 && c.rate == 48000.0)
+            {
                 EXPECT_NEAR (shown, -10.0f - 30.0f * 12.0f * 1024.0f / 24000.0f, 1e-3f);
+            }
         }
         if (c.ticksToFall == 0)
+        {
             EXPECT_FLOAT_EQ (shown, -40.0f); // on the tick of the drop
+        }
         EXPECT_EQ (ticks, c.ticksToFall);
         EXPECT_FLOAT_EQ (view.deEsserMeter.levelBar.level, -40.0f);
 

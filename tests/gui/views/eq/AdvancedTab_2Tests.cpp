@@ -68,7 +68,9 @@ TEST (AdvancedTab_2, EachControlMovesOnlyItsOwnParameter)
             for (const auto& [id, value] : after)
             {
                 if (id != own)
+                {
                     EXPECT_EQ (value, before.at (id)) << id;
+                }
             }
         }
 }

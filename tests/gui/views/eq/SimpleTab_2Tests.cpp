@@ -117,7 +117,9 @@ TEST (SimpleTab2, EachControlMovesOnlyItsOwnSetsParameter)
                     continue;
                 const auto mayChange = row.writesBands && isEqId (id, own);
                 if (! mayChange)
+                {
                     EXPECT_EQ (value, before.at (id)) << id << (isEqId (id, twin) ? " (the other set)" : "");
+                }
             }
         }
 }
