@@ -79,6 +79,19 @@ juce::MemoryBlock settledState (juce::AudioPluginInstance& plugin, int blockSize
     return previous;
 }
 
+// The engine for a new quality is built away from the audio thread, so its latency reaches
+// the host some blocks later; on a loaded machine that can take longer than the state does to
+// settle. True when the latency is the expected one within about two seconds.
+bool latencyArrives (juce::AudioPluginInstance& plugin, int expected, int blockSize)
+{
+    for (int attempt = 0; attempt < 200 && plugin.getLatencySamples() != expected; ++attempt)
+    {
+        processBlocks (plugin, 1, blockSize);
+        HostedPlugin::pumpMessages (10);
+    }
+    return plugin.getLatencySamples() == expected;
+}
+
 std::vector<float> hostedValues (juce::AudioPluginInstance& plugin)
 {
     std::vector<float> values;
@@ -220,7 +233,7 @@ TEST (ConcurrentHost, TunerSettingsStatesAndActivationAgainstThePluginsMessageTh
                     || storedValue (state.tree, "tunerLink") != (link ? 1.0 : 0.0))
                     fault (lostSettings, round, "a tuner setting was lost");
                 const auto expectedLatency = quality == 1 ? highQualityLatency : 0;
-                if (plugin->getLatencySamples() != expectedLatency)
+                if (! latencyArrives (*plugin, expectedLatency, blockSize))
                     fault (wrongLatencies, round,
                            "latency " + juce::String (plugin->getLatencySamples()) + ", expected "
                                + juce::String (expectedLatency));
