@@ -36,6 +36,7 @@ int countFor (double seconds, float sampleRate)
 
 BuiltinPitchDetector::Impl::Impl (std::shared_ptr<Settings> settingsToUse, float rate, int maxBlockSize)
     : settings (std::move (settingsToUse)),
+      kernels (&DetectorKernels::active()),
       sampleRate (rate),
       decimationFactor (decimationFactorFor (rate)),
       latency (latencyFor (maxBlockSize)),
@@ -282,42 +283,7 @@ bool BuiltinPitchDetector::processDecimatedSample (float sample)
     ++d.decimatedWritten;
 
     const auto* x = d.decimatedHistory.data() + (size_t) (analysed & d.decimatedMask) + ringSize;
-    const auto a = x[0];
-    const auto aa = (std::uint32_t) d.scaledProduct (a, a);
-    auto lag = Impl::smallestCoarseLag;
-#if ZEL_DETECTOR_SSE
-    // Four lags at a time, each product truncated as the scalar loop truncates it.
-    {
-        const auto scale = _mm_set1_ps (d.energyScaleFloat);
-        const auto newest = _mm_set1_ps (a);
-        const auto newestEnergy = _mm_set1_epi32 ((int) aa);
-        for (; lag + 4 <= Impl::largestCoarseLag + 1; lag += 4)
-        {
-            auto v = _mm_loadu_ps (x - lag - 3);
-            const auto m = _mm_shuffle_ps (v, v, _MM_SHUFFLE (0, 1, 2, 3));
-            const auto* q = x - 2 * lag - 6;
-            const auto b = _mm_shuffle_ps (_mm_loadu_ps (q + 4), _mm_loadu_ps (q), _MM_SHUFFLE (0, 2, 0, 2));
-            const auto product = [&scale] (__m128 p, __m128 r)
-            { return _mm_cvttps_epi32 (_mm_mul_ps (_mm_mul_ps (p, r), scale)); };
-            const auto index = (size_t) (lag - Impl::smallestCoarseLag);
-            auto* energy = reinterpret_cast<__m128i*> (d.coarseEnergy.data() + index);
-            auto* correlation = reinterpret_cast<__m128i*> (d.coarseCorrelation.data() + index);
-            _mm_storeu_si128 (energy, _mm_add_epi32 (_mm_loadu_si128 (energy),
-                                                     _mm_sub_epi32 (newestEnergy, product (b, b))));
-            _mm_storeu_si128 (correlation,
-                              _mm_add_epi32 (_mm_loadu_si128 (correlation),
-                                             _mm_sub_epi32 (product (m, newest), product (m, b))));
-        }
-    }
-#endif
-    for (; lag <= Impl::largestCoarseLag; ++lag)
-    {
-        const auto m = x[-lag];
-        const auto b = x[-2 * lag];
-        const auto index = (size_t) (lag - Impl::smallestCoarseLag);
-        d.coarseEnergy[index] += aa - (std::uint32_t) d.scaledProduct (b, b);
-        d.coarseCorrelation[index] += (std::uint32_t) d.scaledProduct (m, a) - (std::uint32_t) d.scaledProduct (m, b);
-    }
+    d.kernels->followCoarseLags (x, d.energyScaleFloat, d.coarseEnergy.data(), d.coarseCorrelation.data());
 
     if (d.tracking)
         return false;

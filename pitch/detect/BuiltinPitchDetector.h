@@ -92,7 +92,8 @@ private:
     void differenceRatios (int firstLag, int count, float* results) const;
     // measureLag's correlations for count (at most 5) consecutive lags, in one pass.
     void lagCorrelations (int firstLag, int count, std::uint32_t* results) const;
-    // Moves the double and divisor windows' correlations on to the present analysis point.
+    // Moves the tracking, double and divisor windows' correlations on to the present
+    // analysis point.
     void followLagWindows();
     void invalidateLagWindows();
     // differenceRatios from correlations for the lags from firstLag.

@@ -2,6 +2,7 @@
 
 #include "pitch/detect/BuiltinPitchDetector.h"
 #include "pitch/detect/DecimationStage.h"
+#include "pitch/detect/DetectorKernels.h"
 
 #include <array>
 #include <cstdint>
@@ -54,6 +55,7 @@ struct BuiltinPitchDetector::Impl
     int notePeriod (float midiNote, NotePeriod& cache) noexcept;
 
     std::shared_ptr<Settings> settings;
+    const DetectorKernels* kernels;
     float sampleRate;
     int decimationFactor;  // F
     int latency;
@@ -71,7 +73,8 @@ struct BuiltinPitchDetector::Impl
     unsigned int octaveCheckSteps; // track steps between octave checks
     int baseCount;         // 10 ms of stable answers
 
-    // Full-rate history, every sample written at i and i + N.
+    // Full-rate history, every sample written at i and i + N. N is at least 192 x F + 18
+    // for every F, so the kernels' reads down to twice the longest lag plus 14 stay inside.
     std::vector<float> history;
     size_t historyRingSize = 0;
     std::uint64_t historyMask = 0;

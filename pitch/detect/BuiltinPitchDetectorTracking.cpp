@@ -47,70 +47,22 @@ std::pair<int, float> smallestOver (int lo, int hi, Measure&& measure)
     return { best, bestValue };
 }
 
-// A float estimate of the sums of (a[j] - b[j])^2 and a[j]^2 + b[j]^2 over n samples.
-// Every term is non-negative, so each estimate lies within a relative 3e-4 of the exact
-// sum for the lengths allowed (n below 4096), whatever the order of addition.
-struct Estimate
-{
-    float difference = 0.0f, energy = 0.0f;
-};
-
-Estimate estimateSums (const float* a, const float* b, int n)
-{
-    Estimate sums;
-    int j = 0;
-#if ZEL_TRACKING_SSE
-    // Eight samples a step in two sets of lanes, then four.
-    auto difference = _mm_setzero_ps(), energy = _mm_setzero_ps();
-    auto difference2 = _mm_setzero_ps(), energy2 = _mm_setzero_ps();
-    for (; j + 8 <= n; j += 8)
-    {
-        const auto va = _mm_loadu_ps (a + j), vb = _mm_loadu_ps (b + j);
-        const auto va2 = _mm_loadu_ps (a + j + 4), vb2 = _mm_loadu_ps (b + j + 4);
-        const auto dv = _mm_sub_ps (va, vb), dv2 = _mm_sub_ps (va2, vb2);
-        difference = _mm_add_ps (difference, _mm_mul_ps (dv, dv));
-        difference2 = _mm_add_ps (difference2, _mm_mul_ps (dv2, dv2));
-        energy = _mm_add_ps (energy, _mm_add_ps (_mm_mul_ps (va, va), _mm_mul_ps (vb, vb)));
-        energy2 = _mm_add_ps (energy2, _mm_add_ps (_mm_mul_ps (va2, va2), _mm_mul_ps (vb2, vb2)));
-    }
-    for (; j + 4 <= n; j += 4)
-    {
-        const auto va = _mm_loadu_ps (a + j), vb = _mm_loadu_ps (b + j);
-        const auto dv = _mm_sub_ps (va, vb);
-        difference = _mm_add_ps (difference, _mm_mul_ps (dv, dv));
-        energy = _mm_add_ps (energy, _mm_add_ps (_mm_mul_ps (va, va), _mm_mul_ps (vb, vb)));
-    }
-    difference = _mm_add_ps (difference, difference2);
-    energy = _mm_add_ps (energy, energy2);
-    alignas (16) float lanes[4];
-    _mm_store_ps (lanes, difference);
-    sums.difference = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
-    _mm_store_ps (lanes, energy);
-    sums.energy = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
-#endif
-    for (; j < n; ++j)
-    {
-        const auto dv = a[j] - b[j];
-        sums.difference += dv * dv;
-        sums.energy += a[j] * a[j] + b[j] * b[j];
-    }
-    return sums;
-}
-
 // True when the exact normalised difference of the two stretches is surely below (or,
 // for settlesAbove, above) limit: the estimate clears it by a margin over three times its
 // error, with enough energy that no term's rounding near zero matters.
 constexpr float settledMargin = 1.0e-3f, settledEnergy = 1.0e-12f;
 
-bool settlesBelow (const float* a, const float* b, int n, float limit)
+bool settlesBelow (const DetectorKernels& kernels, const float* a, const float* b, int n, float limit)
 {
-    const auto sums = estimateSums (a, b, n);
+    // Every term is non-negative, so the estimate lies within a relative 3e-4 of the
+    // exact sum for n below 4096, whatever the order of addition.
+    const auto sums = kernels.estimateSums (a, b, n);
     return n < 4096 && sums.energy > settledEnergy && sums.difference < limit * (1.0f - settledMargin) * sums.energy;
 }
 
-bool settlesAbove (const float* a, const float* b, int n, float limit)
+bool settlesAbove (const DetectorKernels& kernels, const float* a, const float* b, int n, float limit)
 {
-    const auto sums = estimateSums (a, b, n);
+    const auto sums = kernels.estimateSums (a, b, n);
     return n > 0 && n < 4096 && sums.energy > settledEnergy
            && sums.difference > limit * (1.0f + settledMargin) * sums.energy;
 }
@@ -122,21 +74,6 @@ std::pair<int, float> smallestOf (int firstLag, const float* values, int count)
 }
 
 #if ZEL_TRACKING_SSE
-// Lanes [x[-lag], x[-lag - 1], x[-lag - 2], x[-lag - 3]].
-inline __m128 backwardsFrom (const float* x, int lag)
-{
-    const auto v = _mm_loadu_ps (x - lag - 3);
-    return _mm_shuffle_ps (v, v, _MM_SHUFFLE (0, 1, 2, 3));
-}
-
-// Lanes [x[-2 lag], x[-2 lag - 2], x[-2 lag - 4], x[-2 lag - 6]].
-inline __m128 doubledBackwardsFrom (const float* x, int lag)
-{
-    const auto* q = x - 2 * lag - 6;
-    const auto older = _mm_loadu_ps (q), newer = _mm_loadu_ps (q + 4);
-    return _mm_shuffle_ps (newer, older, _MM_SHUFFLE (0, 2, 0, 2));
-}
-
 // The truncated scaled products of four lanes, as the scalar scaledProduct forms them.
 inline __m128i scaledProducts (__m128 a, __m128 b, __m128 scale)
 {
@@ -155,44 +92,23 @@ void BuiltinPitchDetector::refillTrackingWindow()
         d.trackingWindow[(size_t) (lag - P + W)] = (std::uint32_t) measureLag (lag).correlation;
 }
 
-namespace
-{
-// Moves five lag correlations from firstLag on by the newest sample x[0]: the product
-// that enters at the analysis point in, the one that leaves the window out (wrapping
-// integer sums, so they stay those of a fresh measurement).
-inline void followFiveLags (const float* x, int firstLag, float scaleFactor, std::uint32_t* correlations)
-{
-    int i = 0;
-#if ZEL_TRACKING_SSE
-    // The first four lags at once, each product truncated as the scalar form truncates it.
-    const auto scale = _mm_set1_ps (scaleFactor);
-    const auto older = backwardsFrom (x, firstLag);
-    auto* entry = reinterpret_cast<__m128i*> (correlations);
-    const auto change = _mm_sub_epi32 (scaledProducts (older, _mm_set1_ps (x[0]), scale),
-                                       scaledProducts (older, doubledBackwardsFrom (x, firstLag), scale));
-    _mm_storeu_si128 (entry, _mm_add_epi32 (_mm_loadu_si128 (entry), change));
-    i = 4;
-#endif
-    for (; i < 5; ++i)
-    {
-        const auto lag = firstLag + i;
-        correlations[i] += (std::uint32_t) (std::int32_t) (x[-lag] * x[0] * scaleFactor)
-                           - (std::uint32_t) (std::int32_t) (x[-lag] * x[-2 * lag] * scaleFactor);
-    }
-}
-} // namespace
-
-// Every valid lag window moved on to the present analysis point, in one pass.
+// Every valid lag window moved on to the present analysis point, with the tracking
+// window, in one pass.
 void BuiltinPitchDetector::followLagWindows()
 {
     auto& d = *impl;
-    const auto* x = d.analysisPoint();
-    const auto scaleFactor = d.energyScaleFloat;
+    DetectorKernels::LagRun runs[2 + std::tuple_size<decltype (d.divisorWindows)>::value];
+    int numRuns = 0;
+    const auto P = d.trackedPeriod;
+    const auto W = d.trackingRadius;
+    const auto range = windowLags (P, W, d.minimumPeriod, d.maximumPeriod);
+    runs[numRuns++] = { range.lo, range.hi - range.lo + 1, d.trackingWindow.data() + (range.lo - P + W) };
     if (d.doubleWindowValid)
-        followFiveLags (x, d.doubleWindowLag, scaleFactor, d.doubleWindow.data());
+        runs[numRuns++] = { d.doubleWindowLag, 5, d.doubleWindow.data() };
     for (auto& window : d.divisorWindows)
         if (window.valid)
-            followFiveLags (x, window.firstLag, scaleFactor, window.correlations.data());
+            runs[numRuns++] = { window.firstLag, 5, window.correlations.data() };
+    d.kernels->followLags (d.analysisPoint(), d.energyScaleFloat, runs, numRuns);
 }
 
 void BuiltinPitchDetector::invalidateLagWindows()
@@ -207,35 +123,9 @@ void BuiltinPitchDetector::advanceTracking (bool startedNow)
 {
     auto& d = *impl;
     if (! startedNow)
-    {
-        const auto P = d.trackedPeriod;
-        const auto W = d.trackingRadius;
-        const auto range = windowLags (P, W, d.minimumPeriod, d.maximumPeriod);
-        const auto* x = d.analysisPoint();
-        auto lag = range.lo;
-#if ZEL_TRACKING_SSE
-        // Four lags at a time; the wrapping integer sums are those of the scalar loop.
-        const auto scale = _mm_set1_ps (d.energyScaleFloat);
-        const auto newest = _mm_set1_ps (x[0]);
-        for (; lag + 4 <= range.hi + 1; lag += 4)
-        {
-            const auto older = backwardsFrom (x, lag);
-            auto* entry = reinterpret_cast<__m128i*> (d.trackingWindow.data() + (lag - P + W));
-            const auto change = _mm_sub_epi32 (scaledProducts (older, newest, scale),
-                                               scaledProducts (older, doubledBackwardsFrom (x, lag), scale));
-            _mm_storeu_si128 (entry, _mm_add_epi32 (_mm_loadu_si128 (entry), change));
-        }
-#endif
-        for (; lag <= range.hi; ++lag)
-            d.trackingWindow[(size_t) (lag - P + W)] += (std::uint32_t) d.scaledProduct (x[-lag], x[0])
-                                                        - (std::uint32_t) d.scaledProduct (x[-lag], x[-2 * lag]);
-
         followLagWindows();
-    }
     else
-    {
         invalidateLagWindows();
-    }
 
     if (d.trackStepCounter == 5 || startedNow)
     {
@@ -545,7 +435,7 @@ bool BuiltinPitchDetector::checkDoublePeriod()
     if (! candidate)
     {
         const auto* x = d.analysisPoint();
-        const auto differenceAtPeriod = settlesBelow (x - (2 * P - 1), x - P - (2 * P - 1), 2 * P, 0.015f)
+        const auto differenceAtPeriod = settlesBelow (*d.kernels, x - (2 * P - 1), x - P - (2 * P - 1), 2 * P, 0.015f)
                                             ? 0.0f
                                             : normalizedDifference (P);
         if (differenceAtPeriod >= 0.015f)
@@ -600,7 +490,7 @@ bool BuiltinPitchDetector::checkPeriodDivisors()
             const auto* oldest = d.analysisPoint() - (span - 1);
             auto allAbove = true;
             for (int i = 0; i < 3 && allAbove; ++i)
-                allAbove = settlesAbove (oldest, oldest + lag - 1 + i, span - (lag - 1 + i), 0.1f);
+                allAbove = settlesAbove (*d.kernels, oldest, oldest + lag - 1 + i, span - (lag - 1 + i), 0.1f);
             if (allAbove)
                 continue;
             float differences[3];

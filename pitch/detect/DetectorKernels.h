@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+
+namespace ZELaudio
+{
+// The detector's inner loops, in one set per instruction set: a portable set (SSE2 where
+// the build has it) and, where the processor has it, an AVX2 set. Every integer sum is the
+// same in each set; the float estimates differ only in the order of their additions. The
+// set is chosen once, when a detector is built, and read-only afterwards.
+struct DetectorKernels
+{
+    // Correlations of the lags firstLag to firstLag + count - 1.
+    struct LagRun
+    {
+        int firstLag;
+        int count;
+        std::uint32_t* correlations;
+    };
+
+    // Float estimates of the sums of (a[j] - b[j])^2 and a[j]^2 + b[j]^2.
+    struct Estimate
+    {
+        float difference = 0.0f, energy = 0.0f;
+    };
+
+    const char* name;
+
+    // Moves each run's correlations on by the newest sample x[0]: for every lag L,
+    // c[L] += (int) (x[-L] * x[0] * scale) - (int) (x[-L] * x[-2 L] * scale), wrapping.
+    // Reads x[-2 L - 14] at most (the histories hold that much more).
+    void (*followLags) (const float* x, float scale, const LagRun* runs, int numRuns) noexcept;
+
+    // The same for the coarse lags 2 to 96 (index lag - 2), and their energies:
+    // e[L] += (int) (x[0] x[0] scale) - (int) (x[-2 L] x[-2 L] scale).
+    void (*followCoarseLags) (const float* x, float scale, std::uint32_t* energy,
+                              std::uint32_t* correlation) noexcept;
+
+    Estimate (*estimateSums) (const float* a, const float* b, int n) noexcept;
+
+    // The fastest set this processor runs.
+    static const DetectorKernels& active() noexcept;
+    // Every set this processor runs, portable first (for tests).
+    static int numAvailable() noexcept;
+    static const DetectorKernels& available (int index) noexcept;
+
+    static const DetectorKernels& portable() noexcept;
+    // Null when the processor lacks AVX2.
+    static const DetectorKernels* avx2() noexcept;
+};
+} // namespace ZELaudio

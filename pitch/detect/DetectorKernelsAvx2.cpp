@@ -1,0 +1,217 @@
+// AVX2 kernels (no FMA, so every float product is rounded as in the portable set).
+// Everything below the target pragma has internal linkage, so no code compiled for AVX2
+// can be picked by the linker for a caller on another processor; the set is handed out
+// only after the processor was checked.
+#include "pitch/detect/DetectorKernels.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+ #define ZEL_DETECTOR_HAS_AVX2_KERNELS 1
+#else
+ #define ZEL_DETECTOR_HAS_AVX2_KERNELS 0
+#endif
+
+#if ZEL_DETECTOR_HAS_AVX2_KERNELS
+
+ #include <immintrin.h>
+
+ #if defined(__clang__)
+  #pragma clang attribute push(__attribute__ ((target ("avx2"))), apply_to = function)
+ #else
+  #pragma GCC push_options
+  #pragma GCC target("avx2")
+ #endif
+
+namespace ZELaudio
+{
+namespace
+{
+inline std::uint32_t scaledProduct (float a, float b, float scale) noexcept
+{
+    return (std::uint32_t) (std::int32_t) (a * b * scale);
+}
+
+// Lanes p[7 - j] for j = 0 to 7: from p = x - lag - 7, the samples x[-lag - j].
+inline __m256 reversed (const float* p) noexcept
+{
+    return _mm256_permutevar8x32_ps (_mm256_loadu_ps (p), _mm256_setr_epi32 (7, 6, 5, 4, 3, 2, 1, 0));
+}
+
+// Lanes q[14 - 2 j] for j = 0 to 7: from q = x - 2 lag - 14, the samples x[-2 lag - 2 j].
+inline __m256 reversedEven (const float* q) noexcept
+{
+    const auto older = _mm256_loadu_ps (q - 1), newer = _mm256_loadu_ps (q + 7);
+    // [o3, o1, n3, n1 | o7, o5, n7, n5], then the 64-bit pairs into place.
+    const auto odd = _mm256_shuffle_ps (older, newer, _MM_SHUFFLE (1, 3, 1, 3));
+    return _mm256_permutevar8x32_ps (odd, _mm256_setr_epi32 (6, 7, 2, 3, 4, 5, 0, 1));
+}
+
+inline __m256 backwardsFrom (const float* x, int lag) noexcept
+{
+    return reversed (x - lag - 7);
+}
+
+inline __m256 doubledBackwardsFrom (const float* x, int lag) noexcept
+{
+    return reversedEven (x - 2 * lag - 14);
+}
+
+inline __m256i scaledProducts (__m256 a, __m256 b, __m256 scale) noexcept
+{
+    return _mm256_cvttps_epi32 (_mm256_mul_ps (_mm256_mul_ps (a, b), scale));
+}
+
+// The change of the eight lags whose samples start at older and doubled.
+inline __m256i lagChange (const float* older, const float* doubled, __m256 newest, __m256 scale) noexcept
+{
+    const auto m = reversed (older);
+    return _mm256_sub_epi32 (scaledProducts (m, newest, scale), scaledProducts (m, reversedEven (doubled), scale));
+}
+
+void followLags (const float* x, float scale, const DetectorKernels::LagRun* runs, int numRuns) noexcept
+{
+    const auto scales = _mm256_set1_ps (scale);
+    const auto newest = _mm256_set1_ps (x[0]);
+    for (int r = 0; r < numRuns; ++r)
+    {
+        const auto firstLag = runs[r].firstLag;
+        const auto count = runs[r].count;
+        auto* c = runs[r].correlations;
+        const auto* older = x - firstLag - 7;
+        const auto* doubled = x - 2 * firstLag - 14;
+        auto left = count;
+        for (; left >= 8; left -= 8, c += 8, older -= 8, doubled -= 16)
+        {
+            auto* entry = reinterpret_cast<__m256i*> (c);
+            _mm256_storeu_si256 (entry, _mm256_add_epi32 (_mm256_loadu_si256 (entry),
+                                                          lagChange (older, doubled, newest, scales)));
+        }
+        if (left <= 0)
+            continue;
+
+        // The last lags in one step of eight; the lanes past the run are dropped.
+        const auto change = lagChange (older, doubled, newest, scales);
+        if (left == 5)
+        {
+            auto* entry = reinterpret_cast<__m128i*> (c);
+            _mm_storeu_si128 (entry, _mm_add_epi32 (_mm_loadu_si128 (entry), _mm256_castsi256_si128 (change)));
+            c[4] += (std::uint32_t) _mm_cvtsi128_si32 (_mm256_extracti128_si256 (change, 1));
+            continue;
+        }
+        alignas (32) std::uint32_t lanes[8];
+        _mm256_store_si256 (reinterpret_cast<__m256i*> (lanes), change);
+        for (int j = 0; j < left; ++j)
+            c[j] += lanes[j];
+    }
+}
+
+void followCoarseLags (const float* x, float scale, std::uint32_t* energy, std::uint32_t* correlation) noexcept
+{
+    constexpr int firstLag = 2, lastLag = 96;
+    const auto a = x[0];
+    const auto aa = scaledProduct (a, a, scale);
+    const auto scales = _mm256_set1_ps (scale);
+    const auto newest = _mm256_set1_ps (a);
+    const auto newestEnergy = _mm256_set1_epi32 ((int) aa);
+    auto lag = firstLag;
+    for (; lag + 8 <= lastLag + 1; lag += 8)
+    {
+        const auto m = backwardsFrom (x, lag);
+        const auto b = doubledBackwardsFrom (x, lag);
+        auto* e = reinterpret_cast<__m256i*> (energy + (lag - firstLag));
+        auto* c = reinterpret_cast<__m256i*> (correlation + (lag - firstLag));
+        _mm256_storeu_si256 (e, _mm256_add_epi32 (_mm256_loadu_si256 (e),
+                                                  _mm256_sub_epi32 (newestEnergy, scaledProducts (b, b, scales))));
+        _mm256_storeu_si256 (c, _mm256_add_epi32 (_mm256_loadu_si256 (c),
+                                                  _mm256_sub_epi32 (scaledProducts (m, newest, scales),
+                                                                    scaledProducts (m, b, scales))));
+    }
+    // The last seven lags in one step of eight; the lane past lag 96 is dropped.
+    const auto m = backwardsFrom (x, lag);
+    const auto b = doubledBackwardsFrom (x, lag);
+    alignas (32) std::uint32_t energyChange[8], correlationChange[8];
+    _mm256_store_si256 (reinterpret_cast<__m256i*> (energyChange),
+                        _mm256_sub_epi32 (newestEnergy, scaledProducts (b, b, scales)));
+    _mm256_store_si256 (reinterpret_cast<__m256i*> (correlationChange),
+                        _mm256_sub_epi32 (scaledProducts (m, newest, scales), scaledProducts (m, b, scales)));
+    for (int j = 0; lag + j <= lastLag; ++j)
+    {
+        energy[lag + j - firstLag] += energyChange[j];
+        correlation[lag + j - firstLag] += correlationChange[j];
+    }
+}
+
+inline float laneSum (__m256 v) noexcept
+{
+    alignas (32) float lanes[8];
+    _mm256_store_ps (lanes, v);
+    return ((lanes[0] + lanes[1]) + (lanes[2] + lanes[3])) + ((lanes[4] + lanes[5]) + (lanes[6] + lanes[7]));
+}
+
+DetectorKernels::Estimate estimateSums (const float* a, const float* b, int n) noexcept
+{
+    // Sixteen samples a step in two sets of lanes, then eight, then one by one.
+    auto difference = _mm256_setzero_ps(), energy = _mm256_setzero_ps();
+    auto difference2 = _mm256_setzero_ps(), energy2 = _mm256_setzero_ps();
+    int j = 0;
+    for (; j + 16 <= n; j += 16)
+    {
+        const auto va = _mm256_loadu_ps (a + j), vb = _mm256_loadu_ps (b + j);
+        const auto va2 = _mm256_loadu_ps (a + j + 8), vb2 = _mm256_loadu_ps (b + j + 8);
+        const auto dv = _mm256_sub_ps (va, vb), dv2 = _mm256_sub_ps (va2, vb2);
+        difference = _mm256_add_ps (difference, _mm256_mul_ps (dv, dv));
+        difference2 = _mm256_add_ps (difference2, _mm256_mul_ps (dv2, dv2));
+        energy = _mm256_add_ps (energy, _mm256_add_ps (_mm256_mul_ps (va, va), _mm256_mul_ps (vb, vb)));
+        energy2 = _mm256_add_ps (energy2, _mm256_add_ps (_mm256_mul_ps (va2, va2), _mm256_mul_ps (vb2, vb2)));
+    }
+    for (; j + 8 <= n; j += 8)
+    {
+        const auto va = _mm256_loadu_ps (a + j), vb = _mm256_loadu_ps (b + j);
+        const auto dv = _mm256_sub_ps (va, vb);
+        difference = _mm256_add_ps (difference, _mm256_mul_ps (dv, dv));
+        energy = _mm256_add_ps (energy, _mm256_add_ps (_mm256_mul_ps (va, va), _mm256_mul_ps (vb, vb)));
+    }
+    DetectorKernels::Estimate sums { laneSum (_mm256_add_ps (difference, difference2)),
+                                     laneSum (_mm256_add_ps (energy, energy2)) };
+    for (; j < n; ++j)
+    {
+        const auto dv = a[j] - b[j];
+        sums.difference += dv * dv;
+        sums.energy += a[j] * a[j] + b[j] * b[j];
+    }
+    return sums;
+}
+
+const DetectorKernels avx2Kernels { "avx2", followLags, followCoarseLags, estimateSums };
+} // namespace
+} // namespace ZELaudio
+
+ #if defined(__clang__)
+  #pragma clang attribute pop
+ #else
+  #pragma GCC pop_options
+ #endif
+
+namespace ZELaudio
+{
+const DetectorKernels* DetectorKernels::avx2() noexcept
+{
+    static const bool supported = []
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports ("avx2");
+    }();
+    return supported ? &avx2Kernels : nullptr;
+}
+} // namespace ZELaudio
+
+#else
+
+namespace ZELaudio
+{
+const DetectorKernels* DetectorKernels::avx2() noexcept
+{
+    return nullptr;
+}
+} // namespace ZELaudio
+
+#endif

@@ -1,0 +1,167 @@
+#include "pitch/detect/DetectorKernels.h"
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define ZEL_DETECTOR_KERNELS_SSE 1
+#else
+#define ZEL_DETECTOR_KERNELS_SSE 0
+#endif
+
+namespace ZELaudio
+{
+namespace
+{
+inline std::uint32_t scaledProduct (float a, float b, float scale) noexcept
+{
+    return (std::uint32_t) (std::int32_t) (a * b * scale);
+}
+
+#if ZEL_DETECTOR_KERNELS_SSE
+// Lanes [x[-lag], x[-lag - 1], x[-lag - 2], x[-lag - 3]].
+inline __m128 backwardsFrom (const float* x, int lag) noexcept
+{
+    const auto v = _mm_loadu_ps (x - lag - 3);
+    return _mm_shuffle_ps (v, v, _MM_SHUFFLE (0, 1, 2, 3));
+}
+
+// Lanes [x[-2 lag], x[-2 lag - 2], x[-2 lag - 4], x[-2 lag - 6]].
+inline __m128 doubledBackwardsFrom (const float* x, int lag) noexcept
+{
+    const auto* q = x - 2 * lag - 6;
+    return _mm_shuffle_ps (_mm_loadu_ps (q + 4), _mm_loadu_ps (q), _MM_SHUFFLE (0, 2, 0, 2));
+}
+
+// The truncated scaled products of four lanes, as the scalar form truncates them.
+inline __m128i scaledProducts (__m128 a, __m128 b, __m128 scale) noexcept
+{
+    return _mm_cvttps_epi32 (_mm_mul_ps (_mm_mul_ps (a, b), scale));
+}
+#endif
+
+void followLags (const float* x, float scale, const DetectorKernels::LagRun* runs, int numRuns) noexcept
+{
+#if ZEL_DETECTOR_KERNELS_SSE
+    const auto scales = _mm_set1_ps (scale);
+    const auto newest = _mm_set1_ps (x[0]);
+#endif
+    for (int r = 0; r < numRuns; ++r)
+    {
+        const auto firstLag = runs[r].firstLag;
+        const auto count = runs[r].count;
+        auto* c = runs[r].correlations;
+        int i = 0;
+#if ZEL_DETECTOR_KERNELS_SSE
+        for (; i + 4 <= count; i += 4)
+        {
+            const auto lag = firstLag + i;
+            const auto older = backwardsFrom (x, lag);
+            auto* entry = reinterpret_cast<__m128i*> (c + i);
+            const auto change = _mm_sub_epi32 (scaledProducts (older, newest, scales),
+                                               scaledProducts (older, doubledBackwardsFrom (x, lag), scales));
+            _mm_storeu_si128 (entry, _mm_add_epi32 (_mm_loadu_si128 (entry), change));
+        }
+#endif
+        for (; i < count; ++i)
+        {
+            const auto lag = firstLag + i;
+            c[i] += scaledProduct (x[-lag], x[0], scale) - scaledProduct (x[-lag], x[-2 * lag], scale);
+        }
+    }
+}
+
+void followCoarseLags (const float* x, float scale, std::uint32_t* energy, std::uint32_t* correlation) noexcept
+{
+    constexpr int firstLag = 2, lastLag = 96;
+    const auto a = x[0];
+    const auto aa = scaledProduct (a, a, scale);
+    auto lag = firstLag;
+#if ZEL_DETECTOR_KERNELS_SSE
+    const auto scales = _mm_set1_ps (scale);
+    const auto newest = _mm_set1_ps (a);
+    const auto newestEnergy = _mm_set1_epi32 ((int) aa);
+    for (; lag + 4 <= lastLag + 1; lag += 4)
+    {
+        const auto m = backwardsFrom (x, lag);
+        const auto b = doubledBackwardsFrom (x, lag);
+        auto* e = reinterpret_cast<__m128i*> (energy + (lag - firstLag));
+        auto* c = reinterpret_cast<__m128i*> (correlation + (lag - firstLag));
+        _mm_storeu_si128 (e, _mm_add_epi32 (_mm_loadu_si128 (e), _mm_sub_epi32 (newestEnergy, scaledProducts (b, b, scales))));
+        _mm_storeu_si128 (c, _mm_add_epi32 (_mm_loadu_si128 (c), _mm_sub_epi32 (scaledProducts (m, newest, scales),
+                                                                               scaledProducts (m, b, scales))));
+    }
+#endif
+    for (; lag <= lastLag; ++lag)
+    {
+        const auto m = x[-lag];
+        const auto b = x[-2 * lag];
+        energy[lag - firstLag] += aa - scaledProduct (b, b, scale);
+        correlation[lag - firstLag] += scaledProduct (m, a, scale) - scaledProduct (m, b, scale);
+    }
+}
+
+DetectorKernels::Estimate estimateSums (const float* a, const float* b, int n) noexcept
+{
+    DetectorKernels::Estimate sums;
+    int j = 0;
+#if ZEL_DETECTOR_KERNELS_SSE
+    // Eight samples a step in two sets of lanes, then four.
+    auto difference = _mm_setzero_ps(), energy = _mm_setzero_ps();
+    auto difference2 = _mm_setzero_ps(), energy2 = _mm_setzero_ps();
+    for (; j + 8 <= n; j += 8)
+    {
+        const auto va = _mm_loadu_ps (a + j), vb = _mm_loadu_ps (b + j);
+        const auto va2 = _mm_loadu_ps (a + j + 4), vb2 = _mm_loadu_ps (b + j + 4);
+        const auto dv = _mm_sub_ps (va, vb), dv2 = _mm_sub_ps (va2, vb2);
+        difference = _mm_add_ps (difference, _mm_mul_ps (dv, dv));
+        difference2 = _mm_add_ps (difference2, _mm_mul_ps (dv2, dv2));
+        energy = _mm_add_ps (energy, _mm_add_ps (_mm_mul_ps (va, va), _mm_mul_ps (vb, vb)));
+        energy2 = _mm_add_ps (energy2, _mm_add_ps (_mm_mul_ps (va2, va2), _mm_mul_ps (vb2, vb2)));
+    }
+    for (; j + 4 <= n; j += 4)
+    {
+        const auto va = _mm_loadu_ps (a + j), vb = _mm_loadu_ps (b + j);
+        const auto dv = _mm_sub_ps (va, vb);
+        difference = _mm_add_ps (difference, _mm_mul_ps (dv, dv));
+        energy = _mm_add_ps (energy, _mm_add_ps (_mm_mul_ps (va, va), _mm_mul_ps (vb, vb)));
+    }
+    difference = _mm_add_ps (difference, difference2);
+    energy = _mm_add_ps (energy, energy2);
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, difference);
+    sums.difference = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+    _mm_store_ps (lanes, energy);
+    sums.energy = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+#endif
+    for (; j < n; ++j)
+    {
+        const auto dv = a[j] - b[j];
+        sums.difference += dv * dv;
+        sums.energy += a[j] * a[j] + b[j] * b[j];
+    }
+    return sums;
+}
+} // namespace
+
+const DetectorKernels& DetectorKernels::portable() noexcept
+{
+    static const DetectorKernels kernels { "portable", &ZELaudio::followLags, &ZELaudio::followCoarseLags,
+                                          &ZELaudio::estimateSums };
+    return kernels;
+}
+
+const DetectorKernels& DetectorKernels::active() noexcept
+{
+    static const DetectorKernels& chosen = avx2() != nullptr ? *avx2() : portable();
+    return chosen;
+}
+
+int DetectorKernels::numAvailable() noexcept
+{
+    return avx2() != nullptr ? 2 : 1;
+}
+
+const DetectorKernels& DetectorKernels::available (int index) noexcept
+{
+    return index == 1 && avx2() != nullptr ? *avx2() : portable();
+}
+} // namespace ZELaudio

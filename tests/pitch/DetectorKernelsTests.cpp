@@ -1,0 +1,118 @@
+#include "pitch/detect/DetectorKernels.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+using ZELaudio::DetectorKernels;
+
+constexpr float scale = 185000.0f;
+
+// A history whose newest sample is at offset `span`, with extremes that make large products.
+std::vector<float> randomHistory (int span, unsigned seed)
+{
+    std::mt19937 generator (seed);
+    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
+    std::vector<float> values ((size_t) span + 1);
+    for (auto& value : values)
+        value = uniform (generator);
+    values[(size_t) span] = 1.0f;
+    if (span >= 7)
+        values[(size_t) span - 7] = -1.0f;
+    return values;
+}
+
+std::uint32_t product (float a, float b)
+{
+    return (std::uint32_t) (std::int32_t) (a * b * scale);
+}
+} // namespace
+
+// Every kernel set moves lag runs of every length exactly as the scalar sum does, and
+// writes nothing past a run.
+TEST (DetectorKernels, FollowedLagsMatchTheScalarSums)
+{
+    struct Case { int firstLag, count; };
+    const Case cases[] = { { 1, 1 }, { 2, 3 }, { 5, 4 }, { 16, 5 }, { 30, 7 }, { 31, 8 }, { 45, 9 },
+                           { 100, 13 }, { 240, 32 }, { 767, 5 }, { 380, 31 } };
+
+    for (int set = 0; set < DetectorKernels::numAvailable(); ++set)
+    {
+        const auto& kernels = DetectorKernels::available (set);
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (std::string (kernels.name) + ", lags " + std::to_string (c.firstLag) + " + "
+                          + std::to_string (c.count));
+            const auto span = 2 * (c.firstLag + c.count) + 16;
+            const auto history = randomHistory (span, (unsigned) (c.firstLag * 31 + c.count));
+            const auto* x = history.data() + span;
+
+            std::vector<std::uint32_t> correlations ((size_t) c.count + 1, 0x9e3779b9u);
+            const DetectorKernels::LagRun runs[] = { { c.firstLag, c.count, correlations.data() },
+                                                     { c.firstLag, c.count, correlations.data() } };
+            kernels.followLags (x, scale, runs, 2); // the same run twice: every change added twice
+
+            for (int i = 0; i < c.count; ++i)
+            {
+                const auto lag = c.firstLag + i;
+                const auto change = product (x[-lag], x[0]) - product (x[-lag], x[-2 * lag]);
+                ASSERT_EQ (correlations[(size_t) i], 0x9e3779b9u + 2u * change) << "lag " << lag;
+            }
+            EXPECT_EQ (correlations[(size_t) c.count], 0x9e3779b9u);
+        }
+    }
+}
+
+TEST (DetectorKernels, CoarseLagsMatchTheScalarSums)
+{
+    for (int set = 0; set < DetectorKernels::numAvailable(); ++set)
+    {
+        const auto& kernels = DetectorKernels::available (set);
+        SCOPED_TRACE (kernels.name);
+        constexpr int span = 2 * 96 + 16;
+        const auto history = randomHistory (span, 7u);
+        const auto* x = history.data() + span;
+
+        std::vector<std::uint32_t> energy (96, 17u), correlation (96, 0xfffffff0u);
+        kernels.followCoarseLags (x, scale, energy.data(), correlation.data());
+        for (int lag = 2; lag <= 96; ++lag)
+        {
+            const auto index = (size_t) (lag - 2);
+            ASSERT_EQ (energy[index], 17u + product (x[0], x[0]) - product (x[-2 * lag], x[-2 * lag])) << "lag " << lag;
+            ASSERT_EQ (correlation[index], 0xfffffff0u + product (x[-lag], x[0]) - product (x[-lag], x[-2 * lag]))
+                << "lag " << lag;
+        }
+        EXPECT_EQ (energy[95], 17u);
+        EXPECT_EQ (correlation[95], 0xfffffff0u);
+    }
+}
+
+// The estimates the detector's gates rely on: within a relative 3e-4 of the exact sums.
+TEST (DetectorKernels, EstimatedSumsStayWithinTheGatesBound)
+{
+    for (int set = 0; set < DetectorKernels::numAvailable(); ++set)
+    {
+        const auto& kernels = DetectorKernels::available (set);
+        for (int n : { 0, 1, 7, 8, 15, 16, 17, 100, 1535, 4095 })
+        {
+            SCOPED_TRACE (std::string (kernels.name) + ", " + std::to_string (n) + " samples");
+            const auto a = randomHistory (n, 3u + (unsigned) n), b = randomHistory (n, 5u + (unsigned) n);
+            const auto sums = kernels.estimateSums (a.data(), b.data(), n);
+            double difference = 0.0, energy = 0.0;
+            for (int j = 0; j < n; ++j)
+            {
+                const double p = a[(size_t) j], q = b[(size_t) j];
+                difference += (p - q) * (p - q);
+                energy += p * p + q * q;
+            }
+            EXPECT_NEAR (sums.difference, difference, 3.0e-4 * difference);
+            EXPECT_NEAR (sums.energy, energy, 3.0e-4 * energy);
+        }
+    }
+}
