@@ -79,6 +79,7 @@ BuiltinPitchDetector::Impl::Impl (std::shared_ptr<Settings> settingsToUse, float
     stages.emplace_back (DecimationStage::tableC, 12);
 
     trackingWindow.assign ((size_t) (2 * trackingRadius), 0u);
+    trackingEnergies.assign ((size_t) (2 * trackingRadius), 0);
     candidates.reserve ((size_t) numCoarseLags);
 
     // Longer than every history and than a held period's life.

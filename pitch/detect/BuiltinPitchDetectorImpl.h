@@ -96,6 +96,7 @@ struct BuiltinPitchDetector::Impl
 
     // Correlations for the lags P - W to P + W - 1 (index lag - P + W).
     std::vector<std::uint32_t> trackingWindow;
+    std::vector<std::int32_t> trackingEnergies; // the track step's energies, same indices
 
     // Correlations of the five lags around twice the tracked period, kept up to date
     // sample by sample like the tracking window while valid.

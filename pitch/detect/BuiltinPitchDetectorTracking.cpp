@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -161,13 +162,56 @@ std::optional<int> BuiltinPitchDetector::trackPeriod()
     const auto silenceBound = silence >= 1 ? (std::int64_t) silence : (std::int64_t) silence - 1;
     const auto silenceSlack = silence >= 1 ? 0 : 1;
 
+    // The lag of the smallest accepted difference, the first on ties.
+    const auto count = range.hi - range.lo + 1;
+    const auto* correlations = d.trackingWindow.data() + (range.lo - P + W);
+    auto* energies = d.trackingEnergies.data();
+    for (int i = 0; i < count; ++i)
+        energies[i] = d.energyOver (2 * (range.lo + i));
+
     auto best = -1;
     auto bestDifference = 0.0f;
-    for (int lag = range.lo; lag <= range.hi; ++lag)
+    int i = 0;
+#if ZEL_TRACKING_SSE
+    // Four lags at a time where silence x lag stays inside 32 bits; the same float
+    // conversions and products per lane as the scalar test below.
+    if ((std::int64_t) std::abs (silenceBound) * (range.hi + 1) < 2147483647)
     {
-        const auto energy = d.energyOver (2 * lag);
-        const auto correlation = d.trackingWindow[(size_t) (lag - P + W)];
-        const auto difference = (float) IntegerConversion::asSigned ((std::uint32_t) energy - 2u * correlation);
+        const auto thresholds = _mm_set1_ps (threshold);
+        const auto infinity = _mm_set1_ps (std::numeric_limits<float>::infinity());
+        const auto boundStep = _mm_set1_epi32 ((int) (4 * silenceBound));
+        auto bounds = _mm_add_epi32 (_mm_set1_epi32 ((int) (silenceBound * range.lo + silenceSlack)),
+                                     _mm_setr_epi32 (0, (int) silenceBound, (int) (2 * silenceBound),
+                                                     (int) (3 * silenceBound)));
+        for (; i + 4 <= count; i += 4, bounds = _mm_add_epi32 (bounds, boundStep))
+        {
+            const auto energy = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (energies + i));
+            const auto correlation = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (correlations + i));
+            const auto difference = _mm_cvtepi32_ps (_mm_sub_epi32 (energy, _mm_add_epi32 (correlation, correlation)));
+            const auto periodic = _mm_cmpge_ps (_mm_mul_ps (thresholds, _mm_cvtepi32_ps (energy)), difference);
+            const auto loud = _mm_castsi128_ps (_mm_cmpgt_epi32 (bounds, energy)); // true when silent
+            const auto accepted = _mm_andnot_ps (loud, periodic);
+            const auto values = _mm_or_ps (_mm_and_ps (accepted, difference), _mm_andnot_ps (accepted, infinity));
+            auto smallest = _mm_min_ps (values, _mm_shuffle_ps (values, values, _MM_SHUFFLE (2, 3, 0, 1)));
+            smallest = _mm_min_ps (smallest, _mm_shuffle_ps (smallest, smallest, _MM_SHUFFLE (1, 0, 3, 2)));
+            const auto groupSmallest = _mm_cvtss_f32 (smallest);
+            if (groupSmallest < std::numeric_limits<float>::infinity() && (best < 0 || groupSmallest < bestDifference))
+            {
+                const auto lanes = _mm_movemask_ps (_mm_and_ps (accepted, _mm_cmpeq_ps (values, smallest)));
+                auto lane = 0;
+                while ((lanes & (1 << lane)) == 0)
+                    ++lane;
+                best = range.lo + i + lane;
+                bestDifference = groupSmallest;
+            }
+        }
+    }
+#endif
+    for (; i < count; ++i)
+    {
+        const auto lag = range.lo + i;
+        const auto energy = energies[i];
+        const auto difference = (float) IntegerConversion::asSigned ((std::uint32_t) energy - 2u * correlations[i]);
         if (threshold * (float) energy >= difference
             && (std::int64_t) energy - silenceSlack >= silenceBound * (std::int64_t) lag
             && (best < 0 || difference < bestDifference))
