@@ -166,8 +166,23 @@ std::optional<int> BuiltinPitchDetector::trackPeriod()
     const auto count = range.hi - range.lo + 1;
     const auto* correlations = d.trackingWindow.data() + (range.lo - P + W);
     auto* energies = d.trackingEnergies.data();
-    for (int i = 0; i < count; ++i)
-        energies[i] = d.energyOver (2 * (range.lo + i));
+    {
+        // energyOver for each lag; the ring read without masks where the range does not wrap.
+        const auto t = d.written - 1 - (std::uint64_t) d.latency;
+        const auto newest = d.energyRing[(size_t) (t & d.energyMask)];
+        const auto first = (size_t) ((t - 2 * (std::uint64_t) range.lo) & d.energyMask);
+        if (count > 0 && first >= 2 * (size_t) (count - 1))
+        {
+            const auto* older = d.energyRing.data() + first;
+            for (int i = 0; i < count; ++i)
+                energies[i] = (std::int32_t) (newest - older[-2 * i]);
+        }
+        else
+        {
+            for (int i = 0; i < count; ++i)
+                energies[i] = d.energyOver (2 * (range.lo + i));
+        }
+    }
 
     auto best = -1;
     auto bestDifference = 0.0f;
