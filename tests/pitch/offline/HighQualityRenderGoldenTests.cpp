@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 // High-quality renders pinned to the bits they had before the resynthesis, the grain
 // shaper and the harmony voices were made faster: the tuner stage in its high quality
@@ -84,12 +85,19 @@ TEST (HighQualityRenderGolden, TunerStageKeepsItsBits)
 TEST (HighQualityRenderGolden, HarmonizerKeepsItsBits)
 {
     using namespace HarmonizerRig;
+    // A bypass switched at the start of a block.
+    struct Switch
+    {
+        int block;
+        const juce::String* id;
+        float value;
+    };
     struct HarmonyCase
     {
         const char* name;
         Settings settings;
         int channels;
-        bool secondVoiceLater;
+        std::vector<Switch> switches;
         std::uint64_t hash;
     };
     Settings detuned;
@@ -102,9 +110,18 @@ TEST (HighQualityRenderGolden, HarmonizerKeepsItsBits)
     wide.scale = 1;
     wide.spread = 100.0f;
     const HarmonyCase cases[] = {
-        { "both voices, stereo", Settings {}, 2, false, 0x944c9a45593736f4ull },
-        { "detuned, dry mixed, mono", detuned, 1, false, 0xda6671e9c7555e96ull },
-        { "fifth and sixth in D minor, voice 2 starts later", wide, 2, true, 0x103c58242269b581ull },
+        { "both voices, stereo", Settings {}, 2, {}, 0x944c9a45593736f4ull },
+        { "detuned, dry mixed, mono", detuned, 1, {}, 0xda6671e9c7555e96ull },
+        { "fifth and sixth in D minor, voice 2 starts later",
+          wide,
+          2,
+          { { 0, &mainFxIds.voice2Bypass, 1.0f }, { 40, &mainFxIds.voice2Bypass, 0.0f } },
+          0x103c58242269b581ull },
+        { "voice 1 stops mid-phrase while voice 2 goes on, then comes back",
+          Settings {},
+          2,
+          { { 50, &mainFxIds.voice1Bypass, 1.0f }, { 120, &mainFxIds.voice1Bypass, 0.0f } },
+          0x937286995706911cull },
     };
     for (const auto& c : cases)
     {
@@ -114,10 +131,9 @@ TEST (HighQualityRenderGolden, HarmonizerKeepsItsBits)
         juce::AudioBuffer<float> output (c.channels, input.getNumSamples());
         for (int start = 0; start < input.getNumSamples(); start += blockSize)
         {
-            if (c.secondVoiceLater && start == 40 * blockSize)
-                harmonizer->parameterChanged (mainFxIds.voice2Bypass, 0.0f, false);
-            else if (c.secondVoiceLater && start == 0)
-                harmonizer->parameterChanged (mainFxIds.voice2Bypass, 1.0f, false);
+            for (const auto& change : c.switches)
+                if (start == change.block * blockSize)
+                    harmonizer->parameterChanged (*change.id, change.value, false);
             const auto length = juce::jmin (blockSize, input.getNumSamples() - start);
             for (int channel = 0; channel < c.channels; ++channel)
                 output.copyFrom (channel, start, input, channel, start, length);
