@@ -80,6 +80,8 @@ void PSOLA_Tuner::process (const juce::dsp::ProcessContextReplacing<float>& cont
     const auto scale = 1.0f / (float) n;
     try
     {
+        for (int channel = 0; channel < n; ++channel)
+            engine->channels[(size_t) channel].beginBlock();
         for (int i = 0; i < numSamples; ++i)
         {
             auto sum = 0.0f;

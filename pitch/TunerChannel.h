@@ -15,12 +15,21 @@ struct TunerChannel
     std::unique_ptr<ZELaudio::LiveTuner> liveTuner;
     std::unique_ptr<ZELaudio::OfflineTuner> offlineTuner;
     bool offline = false;
+    ZELaudio::OfflineTuner::BlockSettings offlineSettings; // read by beginBlock
+
+    // Audio thread, before a block's samples: the offline tuner's settings for the block.
+    void beginBlock()
+    {
+        if (offline)
+            offlineSettings = offlineTuner->readBlockSettings();
+    }
 
     // Audio thread: one sample of this channel; mono is the detector's input, period its
     // answer for it. Throws what the tuner throws.
     float processSample (float sample, float mono, std::optional<int> period)
     {
-        return offline ? offlineTuner->processSample (sample, mono, period) : liveTuner->processSample (sample, period);
+        return offline ? offlineTuner->processSample (sample, mono, period, offlineSettings)
+                       : liveTuner->processSample (sample, period);
     }
 
     std::optional<float> getLastAnalysedPitch() const

@@ -45,9 +45,14 @@ void OfflineTuner::Impl::updatePeriodMap (std::optional<int> period, bool shifti
         // The refinement follows the voice a few times per period.
         if (P != refinedFor || ++samplesSinceRefined >= refineInterval)
         {
-            lastRefined = refinePeriod (P);
+            // A twin fed the same samples since the same start refined the same history
+            // a moment ago (its `now` is ours only then).
+            const auto* twin = refinementTwin;
+            const auto shared = twin != nullptr && twin->now == now && twin->refinedAt == now && twin->refinedFor == P;
+            lastRefined = shared ? twin->lastRefined : refinePeriod (P);
             refinedFor = P;
             samplesSinceRefined = 0;
+            refinedAt = now;
         }
         if (! previousHadPeriod)
             backfillPeriods (P, lastRefined);

@@ -121,6 +121,11 @@ void OfflineTuner::followAnalysisOf (const OfflineTuner* leader) noexcept
     impl->marks = leader != nullptr ? leader->impl.get() : impl.get();
 }
 
+void OfflineTuner::shareRefinementOf (const OfflineTuner* twin) noexcept
+{
+    impl->refinementTwin = twin != nullptr && twin != this ? twin->impl.get() : nullptr;
+}
+
 void OfflineTuner::reset()
 {
     detector->reset();

@@ -60,6 +60,12 @@ public:
     // be fed the same analysis input and period, and process each sample first. Only the
     // channel's own resynthesis runs here. nullptr analyses again.
     void followAnalysisOf (const OfflineTuner* leader) noexcept;
+    // Audio thread, between samples: until the next call, twin is fed the same analysis
+    // input and periods and processes each sample first (its resynthesis and notes may
+    // differ). Where both started on the same sample and twin has just refined the period,
+    // its answer is taken instead of refining the same history again. nullptr refines
+    // alone.
+    void shareRefinementOf (const OfflineTuner* twin) noexcept;
 
     // Resets the detector, then the tuner's own state.
     void reset() override;

@@ -133,6 +133,7 @@ void OfflineTuner::Impl::clear() noexcept
     lastPeriod.reset();
     lastRefined = 0.0f;
     refinedFor = samplesSinceRefined = 0;
+    refinedAt = -1;
     samplesSinceLast = 0;
     previousHadPeriod = false;
     markCountdown = 0.0;

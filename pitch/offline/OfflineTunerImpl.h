@@ -149,6 +149,10 @@ struct OfflineTuner::Impl
     std::optional<int> lastPeriod;
     float lastRefined = 0.0f;
     int refinedFor = 0, samplesSinceRefined = 0;
+    std::int64_t refinedAt = -1; // `now` of the last refinement
+    // A resynthesis fed the same analysis input and periods, processed first, whose
+    // refinement is taken when it refined on this same sample since the same start.
+    const Impl* refinementTwin = nullptr;
     int samplesSinceLast = 0;
     bool previousHadPeriod = false;
     double markCountdown = 0.0;

@@ -155,7 +155,8 @@ void GrainShaper::shapeAround (const float* grainInput, int count, double centre
     const auto N = std::min (size, transformSizeFor (n));
     const auto* bin = binPositions (N);
     const auto start = (N - n) / 2;
-    std::fill (spectrum.begin(), spectrum.begin() + N, std::complex<float>());
+    std::fill (spectrum.begin(), spectrum.begin() + start, std::complex<float>());
+    std::fill (spectrum.begin() + start + n, spectrum.begin() + N, std::complex<float>());
     for (int k = 0; k < n; ++k)
         spectrum[(size_t) (start + k)] = { grainOutput[k], sqrtWindow[(size_t) k] * grainInput[k] };
     SplitRadixFft::forward (N, reinterpret_cast<float*> (spectrum.data()));
@@ -213,28 +214,34 @@ void GrainShaper::computeLogEnvelope (int N, float cepstralBase)
 
     // Successive grains mostly share their cut-off, so the weights are kept; they include
     // the inverse transform's 1 / N.
+    // N is a power of two, so multiplying by 1 / N gives the quotient's bits exactly.
     const auto cutoff = std::clamp (0.5f * cepstralBase, 6.0f, (float) N / 4.0f);
     if (! (cutoff == weightsCutoff) || weightsSize != N)
     {
-        for (int q = 0; q <= half; ++q)
-        {
-            const auto quefrency = (float) q;
-            float weight = 0.0f;
-            if (quefrency < cutoff)
-                weight = 1.0f;
-            else if (quefrency < 1.5f * cutoff)
-                weight = 0.5f * (1.0f + std::cos (pi * (quefrency - cutoff) / (0.5f * cutoff)));
-            cutoffWeights[(size_t) q] = weight / (float) N;
-        }
+        const auto inverseSize = 1.0f / (float) N;
+        int q = 0;
+        for (; q <= half && (float) q < cutoff; ++q)
+            cutoffWeights[(size_t) q] = inverseSize;
+        for (; q <= half && (float) q < 1.5f * cutoff; ++q)
+            cutoffWeights[(size_t) q] =
+                0.5f * (1.0f + std::cos (pi * ((float) q - cutoff) / (0.5f * cutoff))) * inverseSize;
+        for (; q <= half; ++q)
+            cutoffWeights[(size_t) q] = 0.0f;
         weightsCutoff = cutoff;
         weightsSize = N;
     }
+    // The bins above the middle mirror those below it, in reverse.
+    auto* values = reinterpret_cast<float*> (cepstrum.data());
+    const auto* weights = cutoffWeights.data();
     for (int q = 0; q <= half; ++q)
     {
-        const auto weight = cutoffWeights[(size_t) q];
-        cepstrum[(size_t) q] *= weight;
-        if (q > 0 && q < half)
-            cepstrum[(size_t) (N - q)] *= weight;
+        values[2 * q] *= weights[q];
+        values[2 * q + 1] *= weights[q];
+    }
+    for (int q = half + 1; q < N; ++q)
+    {
+        values[2 * q] *= weights[N - q];
+        values[2 * q + 1] *= weights[N - q];
     }
     SplitRadixFft::forward (N, reinterpret_cast<float*> (cepstrum.data()));
 

@@ -72,6 +72,12 @@ float HarmonyVoice::processSample (float mono, std::optional<int> period)
     return output;
 }
 
+void HarmonyVoice::shareRefinementWith (const HarmonyVoice* twin) noexcept
+{
+    if (tuner != nullptr)
+        tuner->shareRefinementOf (twin != nullptr ? twin->tuner.get() : nullptr);
+}
+
 void HarmonyVoice::stop() noexcept
 {
     gain = 0.0f;

@@ -15,8 +15,8 @@
 // detuner, bypass and smoothed gain.
 //
 // Threading: construction, makeEngine, prepareDetuner, install and reset on the message
-// thread while no block is processed; beginBlock, processSample and stop on the audio
-// thread; bypassed and the settings' setters on any thread.
+// thread while no block is processed; beginBlock, shareRefinementWith, processSample and
+// stop on the audio thread; bypassed and the settings' setters on any thread.
 class HarmonyVoice
 {
 public:
@@ -56,6 +56,9 @@ public:
     // One sample of the mean input and the detector's period: the voice at its current
     // gain; the gain then moves toward its target. May throw the engine's errors.
     float processSample (float mono, std::optional<int> period);
+    // Audio thread, after beginBlock: for this block twin (or nobody) runs each sample
+    // first on the same input, so its period refinement can be shared.
+    void shareRefinementWith (const HarmonyVoice* twin) noexcept;
     // Silent and inactive; the next active block starts clean.
     void stop() noexcept;
     // Clears the engine and detuner states and stops (the tuner's reset also resets the
