@@ -22,20 +22,24 @@ float rateScale (float sampleRate)
     return juce::jmax (0.5f, sampleRate * 2.2675737e-5f);
 }
 
-// Soft saturation that pre-emphasis and de-emphasis share: the envelope follows the
-// level of the emphasised highs and scales how much of them is added back.
-float emphasise (float x, float& lowPass, float& memory, float& envelope, float coefficient, float emphasis,
-                 float carry, float amount)
+// Soft saturation that pre-emphasis and de-emphasis share, in two halves around the
+// library's log: the level of the emphasised highs, clamped to -1..1 ...
+float emphasisLevel (float x, float& lowPass, float& memory, float coefficient, float emphasis, float carry)
 {
     lowPass = lowPass * (1.0f - coefficient) + x * coefficient;
     const auto high = x - lowPass;
     const auto y = emphasis * high + memory;
     memory = carry * high;
-    const auto s = std::clamp (y, -1.0f, 1.0f);
+    return std::clamp (y, -1.0f, 1.0f);
+}
+
+// ... then, with g = ln (255 |s| + 1) * 0.415241, the envelope follows |s| / g and scales
+// how much of the level is added back.
+float addEnvelope (float x, float s, float g, float& envelope, float coefficient, float amount)
+{
     if (std::abs (s) > 0.0f)
     {
         auto a = std::abs (s);
-        const auto g = std::log (255.0f * a + 1.0f) * 0.415241f;
         if (g > 0.0f)
             a /= g;
         envelope = envelope * (1.0f - coefficient) + a * coefficient;
@@ -163,111 +167,204 @@ void TapeSaturation::designHeadBump()
 }
 
 template <int numLanes>
-forcedinline void TapeSaturation::processLanes (Path* const* lanes, float* x, const BlockValues& v) const
+void TapeSaturation::processChunk (Path* const* lanes, float* const* io, int numSamples, const BlockValues& v) const
 {
-    // Each lane runs the same steps as one path on its own; the lanes go step by step side
-    // by side so that their chains of dependent operations overlap.
-    constexpr float denormalLimit = 1.18e-23f;
-    for (int k = 0; k < numLanes; ++k)
-        if (std::abs (x[k]) < denormalLimit)
-            x[k] = (float) lanes[k]->noise * 1.18e-17f;
+    // The chunk runs in passes: recurrences in loops without calls, so the states stay in
+    // registers, and the library's log, sin and cos in loops of their own. Every sample
+    // takes the same float steps in the same order as it would one at a time. The lanes go
+    // side by side so that their chains of dependent operations overlap.
+    float x[numLanes][chunkSize], s[numLanes][chunkSize], g[numLanes][chunkSize];
+    float mid[numLanes][chunkSize], highs[numLanes][chunkSize];
+    std::uint32_t noise[numLanes][chunkSize + 1];
+    const auto n = numSamples;
 
+    // The noise states before each sample (the denormal guard) and after it (the dither).
     for (int k = 0; k < numLanes; ++k)
     {
-        auto& p = *lanes[k];
-        x[k] = emphasise (x[k], p.encodeLowPass, p.encodeMemory, p.encodeEnvelope, v.encode, 2.848f, 1.152f,
-                          2.0f * soften);
+        auto state = lanes[k]->noise;
+        for (int i = 0; i < n; ++i)
+        {
+            noise[k][i] = state;
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+        }
+        noise[k][n] = state;
+        lanes[k]->noise = state;
     }
 
-    if (v.slewActive)
+    // Denormal guard and pre-emphasis up to the level the envelope follows.
     {
+        constexpr float denormalLimit = 1.18e-23f;
+        float lp[numLanes], memory[numLanes];
         for (int k = 0; k < numLanes; ++k)
         {
-            auto& p = *lanes[k];
-            for (int stage = 0; stage < numSlewStages; ++stage)
+            lp[k] = lanes[k]->encodeLowPass;
+            memory[k] = lanes[k]->encodeMemory;
+        }
+        for (int i = 0; i < n; ++i)
+            for (int k = 0; k < numLanes; ++k)
             {
-                auto& previous = p.slew[(size_t) stage];
-                const auto threshold = v.slewThreshold[(size_t) stage];
-                if (x[k] - previous > threshold)
-                    x[k] = previous + threshold;
-                if (previous - x[k] > threshold)
-                    x[k] = previous - threshold;
-                previous = x[k] * 0.975f;
+                auto in = io[k][i];
+                if (std::abs (in) < denormalLimit)
+                    in = (float) noise[k][i] * 1.18e-17f;
+                x[k][i] = in;
+                s[k][i] = emphasisLevel (in, lp[k], memory[k], v.encode, 2.848f, 1.152f);
+                g[k][i] = 255.0f * std::abs (s[k][i]) + 1.0f;
             }
-        }
-    }
-
-    float mid[numLanes], highs[numLanes];
-    for (int k = 0; k < numLanes; ++k)
-    {
-        auto& p = *lanes[k];
-        mid[k] = p.midLowPass * (1.0f - v.mid) + x[k] * v.mid;
-        p.midLowPass = mid[k];
-        highs[k] = x[k] - mid[k];
-        p.lowCutLowPass = p.lowCutLowPass * (1.0f - v.lowCut) + mid[k] * v.lowCut;
-        mid[k] -= p.lowCutLowPass;
-    }
-    for (int k = 0; k < numLanes; ++k)
-    {
-        mid[k] = std::sin (std::clamp (mid[k], -halfPi, halfPi));
-        auto q = 1.0f - std::cos (std::min (halfPi, std::abs (highs[k]) * halfPi));
-        if (highs[k] < 0.0f)
-            q = -q;
-        highs[k] -= q;
-    }
-
-    const auto& fa = bumpFilterA;
-    const auto& fb = bumpFilterB;
-    for (int k = 0; k < numLanes; ++k)
-    {
-        auto& p = *lanes[k];
-        auto b = mid[k] * v.bumpDrive + p.bumpState;
-        b -= b * b * b * v.cubic;
-        p.bumpState = b;
-        const auto bumpA = runBandPass (b, fa.a0, fa.a1, fa.a2, fa.b1, fa.b2, p.bumpA);
-        const auto bumpB = runBandPass (bumpA, fb.a0, fb.a1, fb.a2, fb.b1, fb.b2, p.bumpB);
-        x[k] = mid[k] + highs[k] + bumpB * v.bumpMix;
-    }
-
-    for (int k = 0; k < numLanes; ++k)
-    {
-        auto& p = *lanes[k];
-        x[k] = emphasise (x[k], p.decodeLowPass, p.decodeMemory, p.decodeEnvelope, v.decode, 2.628f, 1.372f,
-                          juce::jmax (-1.0f, -2.0f * (1.0f - soften)));
-    }
-
-    for (int k = 0; k < numLanes; ++k)
-    {
-        auto& p = *lanes[k];
-        // Soft clip: samples beyond the threshold are replaced by an interpolation from the
-        // previous output.
-        auto y = std::clamp (x[k], -4.0f, 4.0f);
-        if (p.wasPositive)
-            p.last = p.last > y ? y * 0.2609148f + 0.7058208f : p.last * 0.7390851f + 0.2491717f;
-        p.wasPositive = false;
-        if (y > clipThreshold)
+        for (int k = 0; k < numLanes; ++k)
         {
-            p.wasPositive = true;
-            y = p.last * 0.2609148f + 0.7058208f;
+            lanes[k]->encodeLowPass = lp[k];
+            lanes[k]->encodeMemory = memory[k];
         }
-        if (p.wasNegative)
-            p.last = y > p.last ? y * 0.2609148f - 0.7058208f : p.last * 0.7390851f - 0.2491717f;
-        p.wasNegative = false;
-        if (y < -clipThreshold)
+    }
+
+    for (int k = 0; k < numLanes; ++k)
+        for (int i = 0; i < n; ++i)
+            g[k][i] = std::log (g[k][i]) * 0.415241f;
+
+    // Envelope, slew limiting and the band split up to the shapers' arguments.
+    {
+        float envelope[numLanes], midLp[numLanes], lowCutLp[numLanes];
+        for (int k = 0; k < numLanes; ++k)
         {
-            p.wasNegative = true;
-            y = p.last * 0.2609148f - 0.7058208f;
+            envelope[k] = lanes[k]->encodeEnvelope;
+            midLp[k] = lanes[k]->midLowPass;
+            lowCutLp[k] = lanes[k]->lowCutLowPass;
+        }
+        for (int i = 0; i < n; ++i)
+            for (int k = 0; k < numLanes; ++k)
+            {
+                auto xi = addEnvelope (x[k][i], s[k][i], g[k][i], envelope[k], v.encode, 2.0f * soften);
+                if (v.slewActive)
+                {
+                    auto& slew = lanes[k]->slew;
+                    for (int stage = 0; stage < numSlewStages; ++stage)
+                    {
+                        auto& previous = slew[(size_t) stage];
+                        const auto threshold = v.slewThreshold[(size_t) stage];
+                        if (xi - previous > threshold)
+                            xi = previous + threshold;
+                        if (previous - xi > threshold)
+                            xi = previous - threshold;
+                        previous = xi * 0.975f;
+                    }
+                }
+                auto m = midLp[k] * (1.0f - v.mid) + xi * v.mid;
+                midLp[k] = m;
+                const auto h = xi - m;
+                lowCutLp[k] = lowCutLp[k] * (1.0f - v.lowCut) + m * v.lowCut;
+                m -= lowCutLp[k];
+                mid[k][i] = std::clamp (m, -halfPi, halfPi);
+                highs[k][i] = h;
+                x[k][i] = std::min (halfPi, std::abs (h) * halfPi);
+            }
+        for (int k = 0; k < numLanes; ++k)
+        {
+            lanes[k]->encodeEnvelope = envelope[k];
+            lanes[k]->midLowPass = midLp[k];
+            lanes[k]->lowCutLowPass = lowCutLp[k];
+        }
+    }
+
+    for (int k = 0; k < numLanes; ++k)
+        for (int i = 0; i < n; ++i)
+        {
+            mid[k][i] = std::sin (mid[k][i]);
+            x[k][i] = std::cos (x[k][i]);
         }
 
-        p.ring[(size_t) p.ringIndex] = y;
-        auto out = p.last;
-        p.ringIndex = (p.ringIndex + 1) & (ringSize - 1);
-        p.last = p.ring[(size_t) ((p.ringIndex - v.spacing) & (ringSize - 1))];
+    // High shaping, head bump and de-emphasis up to the level the envelope follows.
+    {
+        const auto& fa = bumpFilterA;
+        const auto& fb = bumpFilterB;
+        float bumpState[numLanes], lp[numLanes], memory[numLanes];
+        std::array<float, 2> bumpA[numLanes], bumpB[numLanes];
+        for (int k = 0; k < numLanes; ++k)
+        {
+            bumpState[k] = lanes[k]->bumpState;
+            bumpA[k] = lanes[k]->bumpA;
+            bumpB[k] = lanes[k]->bumpB;
+            lp[k] = lanes[k]->decodeLowPass;
+            memory[k] = lanes[k]->decodeMemory;
+        }
+        for (int i = 0; i < n; ++i)
+            for (int k = 0; k < numLanes; ++k)
+            {
+                auto h = highs[k][i];
+                auto q = 1.0f - x[k][i];
+                if (h < 0.0f)
+                    q = -q;
+                h -= q;
+                const auto m = mid[k][i];
+                auto b = m * v.bumpDrive + bumpState[k];
+                b -= b * b * b * v.cubic;
+                bumpState[k] = b;
+                const auto outA = runBandPass (b, fa.a0, fa.a1, fa.a2, fa.b1, fa.b2, bumpA[k]);
+                const auto outB = runBandPass (outA, fb.a0, fb.a1, fb.a2, fb.b1, fb.b2, bumpB[k]);
+                const auto xi = m + h + outB * v.bumpMix;
+                x[k][i] = xi;
+                s[k][i] = emphasisLevel (xi, lp[k], memory[k], v.decode, 2.628f, 1.372f);
+                g[k][i] = 255.0f * std::abs (s[k][i]) + 1.0f;
+            }
+        for (int k = 0; k < numLanes; ++k)
+        {
+            lanes[k]->bumpState = bumpState[k];
+            lanes[k]->bumpA = bumpA[k];
+            lanes[k]->bumpB = bumpB[k];
+            lanes[k]->decodeLowPass = lp[k];
+            lanes[k]->decodeMemory = memory[k];
+        }
+    }
 
-        p.noise ^= p.noise << 13;
-        p.noise ^= p.noise >> 17;
-        p.noise ^= p.noise << 5;
-        x[k] = out + ((float) p.noise - 2147483648.0f) * 5.5e-36f * ditherScale (out);
+    for (int k = 0; k < numLanes; ++k)
+        for (int i = 0; i < n; ++i)
+            g[k][i] = std::log (g[k][i]) * 0.415241f;
+
+    // Envelope, soft clip, delay and dither.
+    for (int k = 0; k < numLanes; ++k)
+    {
+        auto& p = *lanes[k];
+        auto envelope = p.decodeEnvelope;
+        auto last = p.last;
+        auto wasPositive = p.wasPositive, wasNegative = p.wasNegative;
+        auto ringIndex = p.ringIndex;
+        for (int i = 0; i < n; ++i)
+        {
+            const auto xi = addEnvelope (x[k][i], s[k][i], g[k][i], envelope, v.decode,
+                                         juce::jmax (-1.0f, -2.0f * (1.0f - soften)));
+            // Soft clip: samples beyond the threshold are replaced by an interpolation from
+            // the previous output.
+            auto y = std::clamp (xi, -4.0f, 4.0f);
+            if (wasPositive)
+                last = last > y ? y * 0.2609148f + 0.7058208f : last * 0.7390851f + 0.2491717f;
+            wasPositive = false;
+            if (y > clipThreshold)
+            {
+                wasPositive = true;
+                y = last * 0.2609148f + 0.7058208f;
+            }
+            if (wasNegative)
+                last = y > last ? y * 0.2609148f - 0.7058208f : last * 0.7390851f - 0.2491717f;
+            wasNegative = false;
+            if (y < -clipThreshold)
+            {
+                wasNegative = true;
+                y = last * 0.2609148f - 0.7058208f;
+            }
+
+            p.ring[(size_t) ringIndex] = y;
+            const auto out = last;
+            ringIndex = (ringIndex + 1) & (ringSize - 1);
+            last = p.ring[(size_t) ((ringIndex - v.spacing) & (ringSize - 1))];
+
+            io[k][i] = out + ((float) noise[k][i + 1] - 2147483648.0f) * 5.5e-36f * ditherScale (out);
+        }
+        p.decodeEnvelope = envelope;
+        p.last = last;
+        p.wasPositive = wasPositive;
+        p.wasNegative = wasNegative;
+        p.ringIndex = ringIndex;
     }
 }
 
@@ -295,11 +392,10 @@ void TapeSaturation::process (const juce::dsp::ProcessContextReplacing<float>& c
         // so only the right path runs.
         auto path = paths[1];
         Path* const lanes[] = { &path };
-        for (size_t i = 0; i < numSamples; ++i)
+        for (size_t start = 0; start < numSamples; start += chunkSize)
         {
-            float x[] = { left[i] };
-            processLanes<1> (lanes, x, values);
-            left[i] = x[0];
+            float* const io[] = { left + start };
+            processChunk<1> (lanes, io, (int) juce::jmin<size_t> (chunkSize, numSamples - start), values);
         }
         paths[1] = path;
         return;
@@ -308,12 +404,10 @@ void TapeSaturation::process (const juce::dsp::ProcessContextReplacing<float>& c
     auto* right = block.getChannelPointer (1);
     auto leftPath = paths[0], rightPath = paths[1];
     Path* const lanes[] = { &leftPath, &rightPath };
-    for (size_t i = 0; i < numSamples; ++i)
+    for (size_t start = 0; start < numSamples; start += chunkSize)
     {
-        float x[] = { left[i], right[i] };
-        processLanes<2> (lanes, x, values);
-        left[i] = x[0];
-        right[i] = x[1];
+        float* const io[] = { left + start, right + start };
+        processChunk<2> (lanes, io, (int) juce::jmin<size_t> (chunkSize, numSamples - start), values);
     }
     paths[0] = leftPath;
     paths[1] = rightPath;
