@@ -1,6 +1,7 @@
 #include "dsp/distortion/TapeSaturation.h"
 
 #include "dsp/common/DesignUnits.h"
+#include "dsp/distortion/TapeLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,32 +23,6 @@ float rateScale (float sampleRate)
     return juce::jmax (0.5f, sampleRate * 2.2675737e-5f);
 }
 
-// Soft saturation that pre-emphasis and de-emphasis share, in two halves around the
-// library's log: the level of the emphasised highs, clamped to -1..1 ...
-float emphasisLevel (float x, float& lowPass, float& memory, float coefficient, float emphasis, float carry)
-{
-    lowPass = lowPass * (1.0f - coefficient) + x * coefficient;
-    const auto high = x - lowPass;
-    const auto y = emphasis * high + memory;
-    memory = carry * high;
-    return std::clamp (y, -1.0f, 1.0f);
-}
-
-// ... then, with g = ln (255 |s| + 1) * 0.415241, the envelope follows |s| / g and scales
-// how much of the level is added back.
-float addEnvelope (float x, float s, float g, float& envelope, float coefficient, float amount)
-{
-    if (std::abs (s) > 0.0f)
-    {
-        auto a = std::abs (s);
-        if (g > 0.0f)
-            a /= g;
-        envelope = envelope * (1.0f - coefficient) + a * coefficient;
-        x += envelope * s * amount;
-    }
-    return x;
-}
-
 // 2^(e + 62) for the exponent e that std::frexp gives x (x = m 2^e, 0.5 <= |m| < 1),
 // exactly as std::ldexp (1, e + 62), read from the bits; |x| <= 4.
 float ditherScale (float x) noexcept
@@ -67,13 +42,6 @@ float ditherScale (float x) noexcept
     return result;
 }
 
-float runBandPass (float in, float a0, float a1, float a2, float b1, float b2, std::array<float, 2>& state)
-{
-    const auto out = a0 * in + state[0];
-    state[0] = a1 * in - b1 * out + state[1];
-    state[1] = a2 * in - b2 * out;
-    return out;
-}
 } // namespace
 
 TapeSaturation::TapeSaturation()
@@ -166,24 +134,44 @@ void TapeSaturation::designHeadBump()
     designedSampleRate = sampleRate;
 }
 
-template <int numLanes>
+template <typename V>
 void TapeSaturation::processChunk (Path* const* lanes, float* const* io, int numSamples, const BlockValues& v) const
 {
     // The chunk runs in passes: recurrences in loops without calls, so the states stay in
     // registers, and the library's log, sin and cos in loops of their own. Every sample
-    // takes the same float steps in the same order as it would one at a time. The lanes go
-    // side by side so that their chains of dependent operations overlap.
-    float x[numLanes][chunkSize], s[numLanes][chunkSize], g[numLanes][chunkSize];
-    float mid[numLanes][chunkSize], highs[numLanes][chunkSize];
-    std::uint32_t noise[numLanes][chunkSize + 1];
+    // takes the same float steps in the same order as it would one at a time.
+    constexpr int numLanes = V::numLanes;
     const auto n = numSamples;
+    float x[chunkSize * numLanes], s[chunkSize * numLanes], g[chunkSize * numLanes];
+    float mid[chunkSize * numLanes], highs[chunkSize * numLanes];
+    std::uint32_t noise[numLanes][chunkSize + 1];
 
-    // The noise states before each sample (the denormal guard) and after it (the dither).
+    const auto gather = [lanes] (auto member) {
+        float values[2] = {};
+        for (int k = 0; k < numLanes; ++k)
+            values[k] = member (*lanes[k]);
+        return V::load (values);
+    };
+    const auto scatter = [lanes] (auto member, V value) {
+        float values[2];
+        value.store (values);
+        for (int k = 0; k < numLanes; ++k)
+            member (*lanes[k]) = values[k];
+    };
+    const auto one = V::broadcast (1.0f), zero = V::broadcast (0.0f);
+
+    // The noise states before each sample (the denormal guard) and after it (the dither),
+    // and the guarded input.
     for (int k = 0; k < numLanes; ++k)
     {
+        constexpr float denormalLimit = 1.18e-23f;
         auto state = lanes[k]->noise;
         for (int i = 0; i < n; ++i)
         {
+            auto in = io[k][i];
+            if (std::abs (in) < denormalLimit)
+                in = (float) state * 1.18e-17f;
+            x[i * numLanes + k] = in;
             noise[k][i] = state;
             state ^= state << 13;
             state ^= state >> 17;
@@ -193,149 +181,166 @@ void TapeSaturation::processChunk (Path* const* lanes, float* const* io, int num
         lanes[k]->noise = state;
     }
 
-    // Denormal guard and pre-emphasis up to the level the envelope follows.
+    // The emphasised highs clamped to -1..1, and the argument of the envelope's log.
+    const auto emphasisLevel = [&] (V in, V& lowPass, V& memory, float coefficient, float emphasis, float carry,
+                                    int i) {
+        lowPass = lowPass * V::broadcast (1.0f - coefficient) + in * V::broadcast (coefficient);
+        const auto high = in - lowPass;
+        const auto y = V::broadcast (emphasis) * high + memory;
+        memory = V::broadcast (carry) * high;
+        const auto level = TapeLanes::clamp (y, V::broadcast (-1.0f), one);
+        level.store (s + i * numLanes);
+        (V::broadcast (255.0f) * abs (level) + one).store (g + i * numLanes);
+    };
+    // With g = ln (255 |s| + 1) * 0.415241, the envelope follows |s| / g and scales how
+    // much of the level is added back (nothing changes where s is 0).
+    const auto addEnvelope = [&] (V in, V& envelope, float coefficient, float amount, int i) {
+        const auto level = V::load (s + i * numLanes);
+        const auto gi = V::load (g + i * numLanes);
+        auto a = abs (level);
+        const auto moves = a > zero;
+        a = select (gi > zero, a / gi, a);
+        const auto next = envelope * V::broadcast (1.0f - coefficient) + a * V::broadcast (coefficient);
+        envelope = select (moves, next, envelope);
+        return select (moves, in + next * level * V::broadcast (amount), in);
+    };
+    const auto logs = [&] {
+        for (int i = 0; i < n * numLanes; ++i)
+            g[i] = std::log (g[i]) * 0.415241f;
+    };
+
     {
-        constexpr float denormalLimit = 1.18e-23f;
-        float lp[numLanes], memory[numLanes];
-        for (int k = 0; k < numLanes; ++k)
-        {
-            lp[k] = lanes[k]->encodeLowPass;
-            memory[k] = lanes[k]->encodeMemory;
-        }
+        auto lp = gather ([] (Path& p) -> float& { return p.encodeLowPass; });
+        auto memory = gather ([] (Path& p) -> float& { return p.encodeMemory; });
         for (int i = 0; i < n; ++i)
-            for (int k = 0; k < numLanes; ++k)
-            {
-                auto in = io[k][i];
-                if (std::abs (in) < denormalLimit)
-                    in = (float) noise[k][i] * 1.18e-17f;
-                x[k][i] = in;
-                s[k][i] = emphasisLevel (in, lp[k], memory[k], v.encode, 2.848f, 1.152f);
-                g[k][i] = 255.0f * std::abs (s[k][i]) + 1.0f;
-            }
-        for (int k = 0; k < numLanes; ++k)
-        {
-            lanes[k]->encodeLowPass = lp[k];
-            lanes[k]->encodeMemory = memory[k];
-        }
+            emphasisLevel (V::load (x + i * numLanes), lp, memory, v.encode, 2.848f, 1.152f, i);
+        scatter ([] (Path& p) -> float& { return p.encodeLowPass; }, lp);
+        scatter ([] (Path& p) -> float& { return p.encodeMemory; }, memory);
     }
 
-    for (int k = 0; k < numLanes; ++k)
-        for (int i = 0; i < n; ++i)
-            g[k][i] = std::log (g[k][i]) * 0.415241f;
+    logs();
 
     // Envelope, slew limiting and the band split up to the shapers' arguments.
     {
-        float envelope[numLanes], midLp[numLanes], lowCutLp[numLanes];
-        for (int k = 0; k < numLanes; ++k)
+        auto envelope = gather ([] (Path& p) -> float& { return p.encodeEnvelope; });
+        auto midLp = gather ([] (Path& p) -> float& { return p.midLowPass; });
+        auto lowCutLp = gather ([] (Path& p) -> float& { return p.lowCutLowPass; });
+        V slew[numSlewStages], threshold[numSlewStages];
+        for (int stage = 0; stage < numSlewStages; ++stage)
         {
-            envelope[k] = lanes[k]->encodeEnvelope;
-            midLp[k] = lanes[k]->midLowPass;
-            lowCutLp[k] = lanes[k]->lowCutLowPass;
+            slew[stage] = gather ([stage] (Path& p) -> float& { return p.slew[(size_t) stage]; });
+            threshold[stage] = V::broadcast (v.slewThreshold[(size_t) stage]);
         }
+        const auto halfPiLanes = V::broadcast (halfPi), minusHalfPi = V::broadcast (-halfPi);
+        const auto midCoefficient = V::broadcast (v.mid), midKeep = V::broadcast (1.0f - v.mid);
+        const auto lowCut = V::broadcast (v.lowCut), lowCutKeep = V::broadcast (1.0f - v.lowCut);
+        const auto slewKeep = V::broadcast (0.975f);
         for (int i = 0; i < n; ++i)
-            for (int k = 0; k < numLanes; ++k)
-            {
-                auto xi = addEnvelope (x[k][i], s[k][i], g[k][i], envelope[k], v.encode, 2.0f * soften);
-                if (v.slewActive)
-                {
-                    auto& slew = lanes[k]->slew;
-                    for (int stage = 0; stage < numSlewStages; ++stage)
-                    {
-                        auto& previous = slew[(size_t) stage];
-                        const auto threshold = v.slewThreshold[(size_t) stage];
-                        if (xi - previous > threshold)
-                            xi = previous + threshold;
-                        if (previous - xi > threshold)
-                            xi = previous - threshold;
-                        previous = xi * 0.975f;
-                    }
-                }
-                auto m = midLp[k] * (1.0f - v.mid) + xi * v.mid;
-                midLp[k] = m;
-                const auto h = xi - m;
-                lowCutLp[k] = lowCutLp[k] * (1.0f - v.lowCut) + m * v.lowCut;
-                m -= lowCutLp[k];
-                mid[k][i] = std::clamp (m, -halfPi, halfPi);
-                highs[k][i] = h;
-                x[k][i] = std::min (halfPi, std::abs (h) * halfPi);
-            }
-        for (int k = 0; k < numLanes; ++k)
         {
-            lanes[k]->encodeEnvelope = envelope[k];
-            lanes[k]->midLowPass = midLp[k];
-            lanes[k]->lowCutLowPass = lowCutLp[k];
+            auto xi = addEnvelope (V::load (x + i * numLanes), envelope, v.encode, 2.0f * soften, i);
+            if (v.slewActive)
+            {
+                for (int stage = 0; stage < numSlewStages; ++stage)
+                {
+                    const auto previous = slew[stage];
+                    const auto t = threshold[stage];
+                    xi = select (xi - previous > t, previous + t, xi);
+                    xi = select (previous - xi > t, previous - t, xi);
+                    slew[stage] = xi * slewKeep;
+                }
+            }
+            auto m = midLp * midKeep + xi * midCoefficient;
+            midLp = m;
+            const auto h = xi - m;
+            lowCutLp = lowCutLp * lowCutKeep + m * lowCut;
+            m = m - lowCutLp;
+            TapeLanes::clamp (m, minusHalfPi, halfPiLanes).store (mid + i * numLanes);
+            h.store (highs + i * numLanes);
+            TapeLanes::minimum (halfPiLanes, abs (h) * halfPiLanes).store (x + i * numLanes);
         }
+        scatter ([] (Path& p) -> float& { return p.encodeEnvelope; }, envelope);
+        scatter ([] (Path& p) -> float& { return p.midLowPass; }, midLp);
+        scatter ([] (Path& p) -> float& { return p.lowCutLowPass; }, lowCutLp);
+        if (v.slewActive)
+            for (int stage = 0; stage < numSlewStages; ++stage)
+                scatter ([stage] (Path& p) -> float& { return p.slew[(size_t) stage]; }, slew[stage]);
     }
 
-    for (int k = 0; k < numLanes; ++k)
-        for (int i = 0; i < n; ++i)
-        {
-            mid[k][i] = std::sin (mid[k][i]);
-            x[k][i] = std::cos (x[k][i]);
-        }
+    for (int i = 0; i < n * numLanes; ++i)
+    {
+        mid[i] = std::sin (mid[i]);
+        x[i] = std::cos (x[i]);
+    }
 
     // High shaping, head bump and de-emphasis up to the level the envelope follows.
     {
         const auto& fa = bumpFilterA;
         const auto& fb = bumpFilterB;
-        float bumpState[numLanes], lp[numLanes], memory[numLanes];
-        std::array<float, 2> bumpA[numLanes], bumpB[numLanes];
-        for (int k = 0; k < numLanes; ++k)
-        {
-            bumpState[k] = lanes[k]->bumpState;
-            bumpA[k] = lanes[k]->bumpA;
-            bumpB[k] = lanes[k]->bumpB;
-            lp[k] = lanes[k]->decodeLowPass;
-            memory[k] = lanes[k]->decodeMemory;
-        }
+        auto bumpState = gather ([] (Path& p) -> float& { return p.bumpState; });
+        auto a1 = gather ([] (Path& p) -> float& { return p.bumpA[0]; });
+        auto a2 = gather ([] (Path& p) -> float& { return p.bumpA[1]; });
+        auto b1 = gather ([] (Path& p) -> float& { return p.bumpB[0]; });
+        auto b2 = gather ([] (Path& p) -> float& { return p.bumpB[1]; });
+        auto lp = gather ([] (Path& p) -> float& { return p.decodeLowPass; });
+        auto memory = gather ([] (Path& p) -> float& { return p.decodeMemory; });
+        const auto bumpDrive = V::broadcast (v.bumpDrive), cubic = V::broadcast (v.cubic);
+        const auto bumpMix = V::broadcast (v.bumpMix);
+        const auto fa0 = V::broadcast (fa.a0), fa1 = V::broadcast (fa.a1), fa2 = V::broadcast (fa.a2);
+        const auto fab1 = V::broadcast (fa.b1), fab2 = V::broadcast (fa.b2);
+        const auto fb0 = V::broadcast (fb.a0), fb1 = V::broadcast (fb.a1), fb2 = V::broadcast (fb.a2);
+        const auto fbb1 = V::broadcast (fb.b1), fbb2 = V::broadcast (fb.b2);
         for (int i = 0; i < n; ++i)
-            for (int k = 0; k < numLanes; ++k)
-            {
-                auto h = highs[k][i];
-                auto q = 1.0f - x[k][i];
-                if (h < 0.0f)
-                    q = -q;
-                h -= q;
-                const auto m = mid[k][i];
-                auto b = m * v.bumpDrive + bumpState[k];
-                b -= b * b * b * v.cubic;
-                bumpState[k] = b;
-                const auto outA = runBandPass (b, fa.a0, fa.a1, fa.a2, fa.b1, fa.b2, bumpA[k]);
-                const auto outB = runBandPass (outA, fb.a0, fb.a1, fb.a2, fb.b1, fb.b2, bumpB[k]);
-                const auto xi = m + h + outB * v.bumpMix;
-                x[k][i] = xi;
-                s[k][i] = emphasisLevel (xi, lp[k], memory[k], v.decode, 2.628f, 1.372f);
-                g[k][i] = 255.0f * std::abs (s[k][i]) + 1.0f;
-            }
-        for (int k = 0; k < numLanes; ++k)
         {
-            lanes[k]->bumpState = bumpState[k];
-            lanes[k]->bumpA = bumpA[k];
-            lanes[k]->bumpB = bumpB[k];
-            lanes[k]->decodeLowPass = lp[k];
-            lanes[k]->decodeMemory = memory[k];
+            auto h = V::load (highs + i * numLanes);
+            auto q = one - V::load (x + i * numLanes);
+            q = select (h < zero, negate (q), q);
+            h = h - q;
+            const auto m = V::load (mid + i * numLanes);
+            auto b = m * bumpDrive + bumpState;
+            b = b - b * b * b * cubic;
+            bumpState = b;
+            // Both band-passes in transposed direct form II.
+            const auto outA = fa0 * b + a1;
+            a1 = fa1 * b - fab1 * outA + a2;
+            a2 = fa2 * b - fab2 * outA;
+            const auto outB = fb0 * outA + b1;
+            b1 = fb1 * outA - fbb1 * outB + b2;
+            b2 = fb2 * outA - fbb2 * outB;
+            const auto xi = m + h + outB * bumpMix;
+            xi.store (x + i * numLanes);
+            emphasisLevel (xi, lp, memory, v.decode, 2.628f, 1.372f, i);
         }
+        scatter ([] (Path& p) -> float& { return p.bumpState; }, bumpState);
+        scatter ([] (Path& p) -> float& { return p.bumpA[0]; }, a1);
+        scatter ([] (Path& p) -> float& { return p.bumpA[1]; }, a2);
+        scatter ([] (Path& p) -> float& { return p.bumpB[0]; }, b1);
+        scatter ([] (Path& p) -> float& { return p.bumpB[1]; }, b2);
+        scatter ([] (Path& p) -> float& { return p.decodeLowPass; }, lp);
+        scatter ([] (Path& p) -> float& { return p.decodeMemory; }, memory);
+    }
+
+    logs();
+
+    // De-emphasis envelope, then per lane the soft clip, delay and dither.
+    {
+        auto envelope = gather ([] (Path& p) -> float& { return p.decodeEnvelope; });
+        const auto amount = juce::jmax (-1.0f, -2.0f * (1.0f - soften));
+        for (int i = 0; i < n; ++i)
+            addEnvelope (V::load (x + i * numLanes), envelope, v.decode, amount, i).store (x + i * numLanes);
+        scatter ([] (Path& p) -> float& { return p.decodeEnvelope; }, envelope);
     }
 
     for (int k = 0; k < numLanes; ++k)
-        for (int i = 0; i < n; ++i)
-            g[k][i] = std::log (g[k][i]) * 0.415241f;
-
-    // Envelope, soft clip, delay and dither.
-    for (int k = 0; k < numLanes; ++k)
     {
         auto& p = *lanes[k];
-        auto envelope = p.decodeEnvelope;
         auto last = p.last;
         auto wasPositive = p.wasPositive, wasNegative = p.wasNegative;
         auto ringIndex = p.ringIndex;
         for (int i = 0; i < n; ++i)
         {
-            const auto xi = addEnvelope (x[k][i], s[k][i], g[k][i], envelope, v.decode,
-                                         juce::jmax (-1.0f, -2.0f * (1.0f - soften)));
             // Soft clip: samples beyond the threshold are replaced by an interpolation from
             // the previous output.
-            auto y = std::clamp (xi, -4.0f, 4.0f);
+            auto y = std::clamp (x[i * numLanes + k], -4.0f, 4.0f);
             if (wasPositive)
                 last = last > y ? y * 0.2609148f + 0.7058208f : last * 0.7390851f + 0.2491717f;
             wasPositive = false;
@@ -360,7 +365,6 @@ void TapeSaturation::processChunk (Path* const* lanes, float* const* io, int num
 
             io[k][i] = out + ((float) noise[k][i + 1] - 2147483648.0f) * 5.5e-36f * ditherScale (out);
         }
-        p.decodeEnvelope = envelope;
         p.last = last;
         p.wasPositive = wasPositive;
         p.wasNegative = wasNegative;
@@ -385,6 +389,17 @@ void TapeSaturation::process (const juce::dsp::ProcessContextReplacing<float>& c
 
     // The paths run on local copies for the block, so that their states can stay in
     // registers from sample to sample instead of going through memory.
+    const auto run = [this, numSamples, &values] (auto lanesOfOne, Path* const* lanes, float* const* channels) {
+        using V = decltype (lanesOfOne);
+        for (size_t start = 0; start < numSamples; start += chunkSize)
+        {
+            float* io[2];
+            for (int k = 0; k < V::numLanes; ++k)
+                io[k] = channels[k] + start;
+            processChunk<V> (lanes, io, (int) juce::jmin<size_t> (chunkSize, numSamples - start), values);
+        }
+    };
+
     auto* left = block.getChannelPointer (0);
     if (numChannels == 1)
     {
@@ -392,11 +407,7 @@ void TapeSaturation::process (const juce::dsp::ProcessContextReplacing<float>& c
         // so only the right path runs.
         auto path = paths[1];
         Path* const lanes[] = { &path };
-        for (size_t start = 0; start < numSamples; start += chunkSize)
-        {
-            float* const io[] = { left + start };
-            processChunk<1> (lanes, io, (int) juce::jmin<size_t> (chunkSize, numSamples - start), values);
-        }
+        run (TapeLanes::One {}, lanes, &left);
         paths[1] = path;
         return;
     }
@@ -404,11 +415,13 @@ void TapeSaturation::process (const juce::dsp::ProcessContextReplacing<float>& c
     auto* right = block.getChannelPointer (1);
     auto leftPath = paths[0], rightPath = paths[1];
     Path* const lanes[] = { &leftPath, &rightPath };
-    for (size_t start = 0; start < numSamples; start += chunkSize)
-    {
-        float* const io[] = { left + start, right + start };
-        processChunk<2> (lanes, io, (int) juce::jmin<size_t> (chunkSize, numSamples - start), values);
-    }
+    float* const channels[] = { left, right };
+#if ZEL_TAPE_LANES_SSE
+    run (TapeLanes::Two {}, lanes, channels);
+#else
+    run (TapeLanes::One {}, lanes, channels);
+    run (TapeLanes::One {}, lanes + 1, channels + 1);
+#endif
     paths[0] = leftPath;
     paths[1] = rightPath;
 }

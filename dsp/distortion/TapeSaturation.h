@@ -66,8 +66,8 @@ private:
     BlockValues makeBlockValues (float biasSetting) const;
     const BlockValues& currentBlockValues();
     void designHeadBump();
-    // Up to chunkSize samples of numLanes paths, in place in io[lane] (audio thread).
-    template <int numLanes>
+    // Up to chunkSize samples of V's lanes of paths, in place in io[lane] (audio thread).
+    template <typename V>
     void processChunk (Path* const* lanes, float* const* io, int numSamples, const BlockValues& values) const;
 
     // Fixed settings of the stage.
