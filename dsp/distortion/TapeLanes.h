@@ -25,7 +25,6 @@ struct One
     static One load (const float* p) { return { *p }; }
     void store (float* p) const { *p = v; }
     static One broadcast (float x) { return { x }; }
-    float lane (int) const { return v; }
 
     friend One operator+ (One a, One b) { return { a.v + b.v }; }
     friend One operator- (One a, One b) { return { a.v - b.v }; }
@@ -51,12 +50,6 @@ struct Two
     static Two load (const float* p) { return { _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (p))) }; }
     void store (float* p) const { _mm_store_sd (reinterpret_cast<double*> (p), _mm_castps_pd (v)); }
     static Two broadcast (float x) { return { _mm_set1_ps (x) }; }
-    float lane (int k) const
-    {
-        alignas (16) float lanes[4];
-        _mm_store_ps (lanes, v);
-        return lanes[k];
-    }
 
     friend Two operator+ (Two a, Two b) { return { _mm_add_ps (a.v, b.v) }; }
     friend Two operator- (Two a, Two b) { return { _mm_sub_ps (a.v, b.v) }; }
