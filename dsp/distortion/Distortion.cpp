@@ -44,10 +44,7 @@ float outputSpan (int model)
 
 } // namespace
 
-Distortion::Distortion() : mixer (maximumWetLatencySamples)
-{
-    mixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
-}
+Distortion::Distortion() : mixer (maximumWetLatencySamples) {}
 
 Distortion::~Distortion() = default;
 

@@ -3,6 +3,7 @@
 #include "dsp/common/BypassCrossfade.h"
 #include "core/ids/DistortionIds.h"
 #include "dsp/common/AppliedSettings.h"
+#include "dsp/distortion/DistortionMixer.h"
 #include "dsp/distortion/TapeSaturation.h"
 #include "dsp/distortion/ToneControl.h"
 
@@ -80,7 +81,7 @@ private:
     TapeSaturation tape;
     juce::dsp::Gain<float> driveGain, outputGain;
     ToneControl tone;
-    juce::dsp::DryWetMixer<float> mixer;
+    DistortionMixer mixer;
 
     Ramp driveRamp, mixRamp, outputRamp, biasRamp;
     // A switch of the bypass fades over 20 ms.

@@ -1,6 +1,7 @@
 #include "dsp/distortion/TapeSaturation.h"
 
 #include "dsp/common/DesignUnits.h"
+#include "dsp/distortion/TapeLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,28 +23,6 @@ float rateScale (float sampleRate)
     return juce::jmax (0.5f, sampleRate * 2.2675737e-5f);
 }
 
-// Soft saturation that pre-emphasis and de-emphasis share: the envelope follows the
-// level of the emphasised highs and scales how much of them is added back.
-float emphasise (float x, float& lowPass, float& memory, float& envelope, float coefficient, float emphasis,
-                 float carry, float amount)
-{
-    lowPass = lowPass * (1.0f - coefficient) + x * coefficient;
-    const auto high = x - lowPass;
-    const auto y = emphasis * high + memory;
-    memory = carry * high;
-    const auto s = std::clamp (y, -1.0f, 1.0f);
-    if (std::abs (s) > 0.0f)
-    {
-        auto a = std::abs (s);
-        const auto g = std::log (255.0f * a + 1.0f) * 0.415241f;
-        if (g > 0.0f)
-            a /= g;
-        envelope = envelope * (1.0f - coefficient) + a * coefficient;
-        x += envelope * s * amount;
-    }
-    return x;
-}
-
 // 2^(e + 62) for the exponent e that std::frexp gives x (x = m 2^e, 0.5 <= |m| < 1),
 // exactly as std::ldexp (1, e + 62), read from the bits; |x| <= 4.
 float ditherScale (float x) noexcept
@@ -63,13 +42,6 @@ float ditherScale (float x) noexcept
     return result;
 }
 
-float runBandPass (float in, float a0, float a1, float a2, float b1, float b2, std::array<float, 2>& state)
-{
-    const auto out = a0 * in + state[0];
-    state[0] = a1 * in - b1 * out + state[1];
-    state[1] = a2 * in - b2 * out;
-    return out;
-}
 } // namespace
 
 TapeSaturation::TapeSaturation()
@@ -162,112 +134,241 @@ void TapeSaturation::designHeadBump()
     designedSampleRate = sampleRate;
 }
 
-template <int numLanes>
-forcedinline void TapeSaturation::processLanes (Path* const* lanes, float* x, const BlockValues& v) const
+template <typename V>
+void TapeSaturation::processChunk (Path* const* lanes, float* const* io, int numSamples, const BlockValues& v) const
 {
-    // Each lane runs the same steps as one path on its own; the lanes go step by step side
-    // by side so that their chains of dependent operations overlap.
-    constexpr float denormalLimit = 1.18e-23f;
-    for (int k = 0; k < numLanes; ++k)
-        if (std::abs (x[k]) < denormalLimit)
-            x[k] = (float) lanes[k]->noise * 1.18e-17f;
+    // The chunk runs in passes: recurrences in loops without calls, so the states stay in
+    // registers, and the library's log, sin and cos in loops of their own. Every sample
+    // takes the same float steps in the same order as it would one at a time.
+    constexpr int numLanes = V::numLanes;
+    const auto n = numSamples;
+    float x[chunkSize * numLanes], s[chunkSize * numLanes], g[chunkSize * numLanes];
+    float mid[chunkSize * numLanes], highs[chunkSize * numLanes];
+    std::uint32_t noise[numLanes][chunkSize + 1];
 
-    for (int k = 0; k < numLanes; ++k)
-    {
-        auto& p = *lanes[k];
-        x[k] = emphasise (x[k], p.encodeLowPass, p.encodeMemory, p.encodeEnvelope, v.encode, 2.848f, 1.152f,
-                          2.0f * soften);
-    }
-
-    if (v.slewActive)
-    {
+    const auto gather = [lanes] (auto member) {
+        float values[2] = {};
         for (int k = 0; k < numLanes; ++k)
+            values[k] = member (*lanes[k]);
+        return V::load (values);
+    };
+    const auto scatter = [lanes] (auto member, V value) {
+        float values[2];
+        value.store (values);
+        for (int k = 0; k < numLanes; ++k)
+            member (*lanes[k]) = values[k];
+    };
+    const auto one = V::broadcast (1.0f), zero = V::broadcast (0.0f);
+
+    // The noise states before each sample (the denormal guard) and after it (the dither),
+    // and the guarded input.
+    for (int k = 0; k < numLanes; ++k)
+    {
+        constexpr float denormalLimit = 1.18e-23f;
+        auto state = lanes[k]->noise;
+        for (int i = 0; i < n; ++i)
         {
-            auto& p = *lanes[k];
-            for (int stage = 0; stage < numSlewStages; ++stage)
+            auto in = io[k][i];
+            if (std::abs (in) < denormalLimit)
+                in = (float) state * 1.18e-17f;
+            x[i * numLanes + k] = in;
+            noise[k][i] = state;
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+        }
+        noise[k][n] = state;
+        lanes[k]->noise = state;
+    }
+
+    // The emphasised highs clamped to -1..1, and the argument of the envelope's log.
+    const auto emphasisLevel = [&] (V in, V& lowPass, V& memory, float coefficient, float emphasis, float carry,
+                                    int i) {
+        lowPass = lowPass * V::broadcast (1.0f - coefficient) + in * V::broadcast (coefficient);
+        const auto high = in - lowPass;
+        const auto y = V::broadcast (emphasis) * high + memory;
+        memory = V::broadcast (carry) * high;
+        const auto level = TapeLanes::clamp (y, V::broadcast (-1.0f), one);
+        level.store (s + i * numLanes);
+        (V::broadcast (255.0f) * abs (level) + one).store (g + i * numLanes);
+    };
+    // With g = ln (255 |s| + 1) * 0.415241, the envelope follows |s| / g and scales how
+    // much of the level is added back (nothing changes where s is 0).
+    const auto addEnvelope = [&] (V in, V& envelope, float coefficient, float amount, int i) {
+        const auto level = V::load (s + i * numLanes);
+        const auto gi = V::load (g + i * numLanes);
+        auto a = abs (level);
+        const auto moves = a > zero;
+        a = select (gi > zero, a / gi, a);
+        const auto next = envelope * V::broadcast (1.0f - coefficient) + a * V::broadcast (coefficient);
+        envelope = select (moves, next, envelope);
+        return select (moves, in + next * level * V::broadcast (amount), in);
+    };
+    const auto logs = [&] {
+        for (int i = 0; i < n * numLanes; ++i)
+            g[i] = std::log (g[i]) * 0.415241f;
+    };
+
+    {
+        auto lp = gather ([] (Path& p) -> float& { return p.encodeLowPass; });
+        auto memory = gather ([] (Path& p) -> float& { return p.encodeMemory; });
+        for (int i = 0; i < n; ++i)
+            emphasisLevel (V::load (x + i * numLanes), lp, memory, v.encode, 2.848f, 1.152f, i);
+        scatter ([] (Path& p) -> float& { return p.encodeLowPass; }, lp);
+        scatter ([] (Path& p) -> float& { return p.encodeMemory; }, memory);
+    }
+
+    logs();
+
+    // Envelope, slew limiting and the band split up to the shapers' arguments.
+    {
+        auto envelope = gather ([] (Path& p) -> float& { return p.encodeEnvelope; });
+        auto midLp = gather ([] (Path& p) -> float& { return p.midLowPass; });
+        auto lowCutLp = gather ([] (Path& p) -> float& { return p.lowCutLowPass; });
+        V slew[numSlewStages], threshold[numSlewStages];
+        for (int stage = 0; stage < numSlewStages; ++stage)
+        {
+            slew[stage] = gather ([stage] (Path& p) -> float& { return p.slew[(size_t) stage]; });
+            threshold[stage] = V::broadcast (v.slewThreshold[(size_t) stage]);
+        }
+        const auto halfPiLanes = V::broadcast (halfPi), minusHalfPi = V::broadcast (-halfPi);
+        const auto midCoefficient = V::broadcast (v.mid), midKeep = V::broadcast (1.0f - v.mid);
+        const auto lowCut = V::broadcast (v.lowCut), lowCutKeep = V::broadcast (1.0f - v.lowCut);
+        const auto slewKeep = V::broadcast (0.975f);
+        for (int i = 0; i < n; ++i)
+        {
+            auto xi = addEnvelope (V::load (x + i * numLanes), envelope, v.encode, 2.0f * soften, i);
+            if (v.slewActive)
             {
-                auto& previous = p.slew[(size_t) stage];
-                const auto threshold = v.slewThreshold[(size_t) stage];
-                if (x[k] - previous > threshold)
-                    x[k] = previous + threshold;
-                if (previous - x[k] > threshold)
-                    x[k] = previous - threshold;
-                previous = x[k] * 0.975f;
+                for (int stage = 0; stage < numSlewStages; ++stage)
+                {
+                    const auto previous = slew[stage];
+                    const auto t = threshold[stage];
+                    xi = select (xi - previous > t, previous + t, xi);
+                    xi = select (previous - xi > t, previous - t, xi);
+                    slew[stage] = xi * slewKeep;
+                }
             }
+            auto m = midLp * midKeep + xi * midCoefficient;
+            midLp = m;
+            const auto h = xi - m;
+            lowCutLp = lowCutLp * lowCutKeep + m * lowCut;
+            m = m - lowCutLp;
+            TapeLanes::clamp (m, minusHalfPi, halfPiLanes).store (mid + i * numLanes);
+            h.store (highs + i * numLanes);
+            TapeLanes::minimum (halfPiLanes, abs (h) * halfPiLanes).store (x + i * numLanes);
         }
+        scatter ([] (Path& p) -> float& { return p.encodeEnvelope; }, envelope);
+        scatter ([] (Path& p) -> float& { return p.midLowPass; }, midLp);
+        scatter ([] (Path& p) -> float& { return p.lowCutLowPass; }, lowCutLp);
+        if (v.slewActive)
+            for (int stage = 0; stage < numSlewStages; ++stage)
+                scatter ([stage] (Path& p) -> float& { return p.slew[(size_t) stage]; }, slew[stage]);
     }
 
-    float mid[numLanes], highs[numLanes];
-    for (int k = 0; k < numLanes; ++k)
+    for (int i = 0; i < n * numLanes; ++i)
     {
-        auto& p = *lanes[k];
-        mid[k] = p.midLowPass * (1.0f - v.mid) + x[k] * v.mid;
-        p.midLowPass = mid[k];
-        highs[k] = x[k] - mid[k];
-        p.lowCutLowPass = p.lowCutLowPass * (1.0f - v.lowCut) + mid[k] * v.lowCut;
-        mid[k] -= p.lowCutLowPass;
-    }
-    for (int k = 0; k < numLanes; ++k)
-    {
-        mid[k] = std::sin (std::clamp (mid[k], -halfPi, halfPi));
-        auto q = 1.0f - std::cos (std::min (halfPi, std::abs (highs[k]) * halfPi));
-        if (highs[k] < 0.0f)
-            q = -q;
-        highs[k] -= q;
+        mid[i] = std::sin (mid[i]);
+        x[i] = std::cos (x[i]);
     }
 
-    const auto& fa = bumpFilterA;
-    const auto& fb = bumpFilterB;
-    for (int k = 0; k < numLanes; ++k)
+    // High shaping, head bump and de-emphasis up to the level the envelope follows.
     {
-        auto& p = *lanes[k];
-        auto b = mid[k] * v.bumpDrive + p.bumpState;
-        b -= b * b * b * v.cubic;
-        p.bumpState = b;
-        const auto bumpA = runBandPass (b, fa.a0, fa.a1, fa.a2, fa.b1, fa.b2, p.bumpA);
-        const auto bumpB = runBandPass (bumpA, fb.a0, fb.a1, fb.a2, fb.b1, fb.b2, p.bumpB);
-        x[k] = mid[k] + highs[k] + bumpB * v.bumpMix;
-    }
-
-    for (int k = 0; k < numLanes; ++k)
-    {
-        auto& p = *lanes[k];
-        x[k] = emphasise (x[k], p.decodeLowPass, p.decodeMemory, p.decodeEnvelope, v.decode, 2.628f, 1.372f,
-                          juce::jmax (-1.0f, -2.0f * (1.0f - soften)));
-    }
-
-    for (int k = 0; k < numLanes; ++k)
-    {
-        auto& p = *lanes[k];
-        // Soft clip: samples beyond the threshold are replaced by an interpolation from the
-        // previous output.
-        auto y = std::clamp (x[k], -4.0f, 4.0f);
-        if (p.wasPositive)
-            p.last = p.last > y ? y * 0.2609148f + 0.7058208f : p.last * 0.7390851f + 0.2491717f;
-        p.wasPositive = false;
-        if (y > clipThreshold)
+        const auto& fa = bumpFilterA;
+        const auto& fb = bumpFilterB;
+        auto bumpState = gather ([] (Path& p) -> float& { return p.bumpState; });
+        auto a1 = gather ([] (Path& p) -> float& { return p.bumpA[0]; });
+        auto a2 = gather ([] (Path& p) -> float& { return p.bumpA[1]; });
+        auto b1 = gather ([] (Path& p) -> float& { return p.bumpB[0]; });
+        auto b2 = gather ([] (Path& p) -> float& { return p.bumpB[1]; });
+        auto lp = gather ([] (Path& p) -> float& { return p.decodeLowPass; });
+        auto memory = gather ([] (Path& p) -> float& { return p.decodeMemory; });
+        const auto bumpDrive = V::broadcast (v.bumpDrive), cubic = V::broadcast (v.cubic);
+        const auto bumpMix = V::broadcast (v.bumpMix);
+        const auto fa0 = V::broadcast (fa.a0), fa1 = V::broadcast (fa.a1), fa2 = V::broadcast (fa.a2);
+        const auto fab1 = V::broadcast (fa.b1), fab2 = V::broadcast (fa.b2);
+        const auto fb0 = V::broadcast (fb.a0), fb1 = V::broadcast (fb.a1), fb2 = V::broadcast (fb.a2);
+        const auto fbb1 = V::broadcast (fb.b1), fbb2 = V::broadcast (fb.b2);
+        for (int i = 0; i < n; ++i)
         {
-            p.wasPositive = true;
-            y = p.last * 0.2609148f + 0.7058208f;
+            auto h = V::load (highs + i * numLanes);
+            auto q = one - V::load (x + i * numLanes);
+            q = select (h < zero, negate (q), q);
+            h = h - q;
+            const auto m = V::load (mid + i * numLanes);
+            auto b = m * bumpDrive + bumpState;
+            b = b - b * b * b * cubic;
+            bumpState = b;
+            // Both band-passes in transposed direct form II.
+            const auto outA = fa0 * b + a1;
+            a1 = fa1 * b - fab1 * outA + a2;
+            a2 = fa2 * b - fab2 * outA;
+            const auto outB = fb0 * outA + b1;
+            b1 = fb1 * outA - fbb1 * outB + b2;
+            b2 = fb2 * outA - fbb2 * outB;
+            const auto xi = m + h + outB * bumpMix;
+            xi.store (x + i * numLanes);
+            emphasisLevel (xi, lp, memory, v.decode, 2.628f, 1.372f, i);
         }
-        if (p.wasNegative)
-            p.last = y > p.last ? y * 0.2609148f - 0.7058208f : p.last * 0.7390851f - 0.2491717f;
-        p.wasNegative = false;
-        if (y < -clipThreshold)
+        scatter ([] (Path& p) -> float& { return p.bumpState; }, bumpState);
+        scatter ([] (Path& p) -> float& { return p.bumpA[0]; }, a1);
+        scatter ([] (Path& p) -> float& { return p.bumpA[1]; }, a2);
+        scatter ([] (Path& p) -> float& { return p.bumpB[0]; }, b1);
+        scatter ([] (Path& p) -> float& { return p.bumpB[1]; }, b2);
+        scatter ([] (Path& p) -> float& { return p.decodeLowPass; }, lp);
+        scatter ([] (Path& p) -> float& { return p.decodeMemory; }, memory);
+    }
+
+    logs();
+
+    // De-emphasis envelope, then per lane the soft clip, delay and dither.
+    {
+        auto envelope = gather ([] (Path& p) -> float& { return p.decodeEnvelope; });
+        const auto amount = juce::jmax (-1.0f, -2.0f * (1.0f - soften));
+        for (int i = 0; i < n; ++i)
+            addEnvelope (V::load (x + i * numLanes), envelope, v.decode, amount, i).store (x + i * numLanes);
+        scatter ([] (Path& p) -> float& { return p.decodeEnvelope; }, envelope);
+    }
+
+    for (int k = 0; k < numLanes; ++k)
+    {
+        auto& p = *lanes[k];
+        auto last = p.last;
+        auto wasPositive = p.wasPositive, wasNegative = p.wasNegative;
+        auto ringIndex = p.ringIndex;
+        for (int i = 0; i < n; ++i)
         {
-            p.wasNegative = true;
-            y = p.last * 0.2609148f - 0.7058208f;
+            // Soft clip: samples beyond the threshold are replaced by an interpolation from
+            // the previous output.
+            auto y = std::clamp (x[i * numLanes + k], -4.0f, 4.0f);
+            if (wasPositive)
+                last = last > y ? y * 0.2609148f + 0.7058208f : last * 0.7390851f + 0.2491717f;
+            wasPositive = false;
+            if (y > clipThreshold)
+            {
+                wasPositive = true;
+                y = last * 0.2609148f + 0.7058208f;
+            }
+            if (wasNegative)
+                last = y > last ? y * 0.2609148f - 0.7058208f : last * 0.7390851f - 0.2491717f;
+            wasNegative = false;
+            if (y < -clipThreshold)
+            {
+                wasNegative = true;
+                y = last * 0.2609148f - 0.7058208f;
+            }
+
+            p.ring[(size_t) ringIndex] = y;
+            const auto out = last;
+            ringIndex = (ringIndex + 1) & (ringSize - 1);
+            last = p.ring[(size_t) ((ringIndex - v.spacing) & (ringSize - 1))];
+
+            io[k][i] = out + ((float) noise[k][i + 1] - 2147483648.0f) * 5.5e-36f * ditherScale (out);
         }
-
-        p.ring[(size_t) p.ringIndex] = y;
-        auto out = p.last;
-        p.ringIndex = (p.ringIndex + 1) & (ringSize - 1);
-        p.last = p.ring[(size_t) ((p.ringIndex - v.spacing) & (ringSize - 1))];
-
-        p.noise ^= p.noise << 13;
-        p.noise ^= p.noise >> 17;
-        p.noise ^= p.noise << 5;
-        x[k] = out + ((float) p.noise - 2147483648.0f) * 5.5e-36f * ditherScale (out);
+        p.last = last;
+        p.wasPositive = wasPositive;
+        p.wasNegative = wasNegative;
+        p.ringIndex = ringIndex;
     }
 }
 
@@ -288,6 +389,17 @@ void TapeSaturation::process (const juce::dsp::ProcessContextReplacing<float>& c
 
     // The paths run on local copies for the block, so that their states can stay in
     // registers from sample to sample instead of going through memory.
+    const auto run = [this, numSamples, &values] (auto lanesOfOne, Path* const* lanes, float* const* channels) {
+        using V = decltype (lanesOfOne);
+        for (size_t start = 0; start < numSamples; start += chunkSize)
+        {
+            float* io[2];
+            for (int k = 0; k < V::numLanes; ++k)
+                io[k] = channels[k] + start;
+            processChunk<V> (lanes, io, (int) juce::jmin<size_t> (chunkSize, numSamples - start), values);
+        }
+    };
+
     auto* left = block.getChannelPointer (0);
     if (numChannels == 1)
     {
@@ -295,12 +407,7 @@ void TapeSaturation::process (const juce::dsp::ProcessContextReplacing<float>& c
         // so only the right path runs.
         auto path = paths[1];
         Path* const lanes[] = { &path };
-        for (size_t i = 0; i < numSamples; ++i)
-        {
-            float x[] = { left[i] };
-            processLanes<1> (lanes, x, values);
-            left[i] = x[0];
-        }
+        run (TapeLanes::One {}, lanes, &left);
         paths[1] = path;
         return;
     }
@@ -308,13 +415,13 @@ void TapeSaturation::process (const juce::dsp::ProcessContextReplacing<float>& c
     auto* right = block.getChannelPointer (1);
     auto leftPath = paths[0], rightPath = paths[1];
     Path* const lanes[] = { &leftPath, &rightPath };
-    for (size_t i = 0; i < numSamples; ++i)
-    {
-        float x[] = { left[i], right[i] };
-        processLanes<2> (lanes, x, values);
-        left[i] = x[0];
-        right[i] = x[1];
-    }
+    float* const channels[] = { left, right };
+#if ZEL_TAPE_LANES_SSE
+    run (TapeLanes::Two {}, lanes, channels);
+#else
+    run (TapeLanes::One {}, lanes, channels);
+    run (TapeLanes::One {}, lanes + 1, channels + 1);
+#endif
     paths[0] = leftPath;
     paths[1] = rightPath;
 }

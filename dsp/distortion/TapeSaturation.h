@@ -32,6 +32,7 @@ public:
 private:
     static constexpr int numSlewStages = 9;
     static constexpr int ringSize = 16;
+    static constexpr int chunkSize = 128;
 
     struct BandPass
     {
@@ -65,9 +66,9 @@ private:
     BlockValues makeBlockValues (float biasSetting) const;
     const BlockValues& currentBlockValues();
     void designHeadBump();
-    // One sample of numLanes paths, in place in x (audio thread).
-    template <int numLanes>
-    void processLanes (Path* const* lanes, float* x, const BlockValues& values) const;
+    // Up to chunkSize samples of V's lanes of paths, in place in io[lane] (audio thread).
+    template <typename V>
+    void processChunk (Path* const* lanes, float* const* io, int numSamples, const BlockValues& values) const;
 
     // Fixed settings of the stage.
     static constexpr float soften = 0.4f;

@@ -261,3 +261,44 @@ TEST (TapeSaturation, OutputKeepsItsRecordedBits)
         EXPECT_EQ (fingerprint (output), c.expected);
     }
 }
+
+// The same fingerprints over a glide of a voice-like tone with a breath of noise on top,
+// at other rates and in block sizes that do not divide the signal, with silence inside.
+TEST (TapeSaturation, VoiceKeepsItsRecordedBitsAcrossRatesAndBlocks)
+{
+    struct Case
+    {
+        int channels;
+        double sampleRate;
+        int blockSize;
+        float bias, peak;
+        std::uint64_t expected;
+    };
+    const Case cases[] = {
+        { 2, 48000.0, 512, 0.5f, 0.4f, 12313196944773809755ull },
+        { 1, 48000.0, 17, 0.5f, 0.4f, 3945070161418156967ull },
+        { 2, 96000.0, 1000, 0.65f, 0.8f, 13402449773173200461ull },
+        { 2, 44100.0, 300, 0.8f, 1.6f, 10694842636512904025ull },
+        { 1, 192000.0, 4096, 0.5f, 0.2f, 4111600936957465669ull },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.channels << " channels, " << c.sampleRate << " Hz, blocks of "
+                                         << c.blockSize << ", bias " << c.bias << ", peak " << c.peak);
+        const auto length = (int) (c.sampleRate * 0.5);
+        auto input = TestSignals::voiceLike (TestSignals::glideCurve (110.0, 440.0, length), c.sampleRate, c.peak,
+                                             c.channels);
+        const auto breath = TestSignals::whiteNoise (length, 0.02f * c.peak, c.channels, 33);
+        for (int channel = 0; channel < c.channels; ++channel)
+        {
+            input.addFrom (channel, 0, breath, channel, 0, length);
+            input.applyGain (channel, length / 3, length / 10, 0.0f);
+        }
+        TapeSaturation tape;
+        prepareTape (tape, c.sampleRate, c.blockSize, c.channels);
+        tape.setBias (c.bias);
+        tape.hostPlaying = true;
+        const auto output = SectionHarness::processInBlocks (tape, input, c.blockSize);
+        EXPECT_EQ (fingerprint (output), c.expected);
+    }
+}
