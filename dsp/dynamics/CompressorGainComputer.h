@@ -49,7 +49,8 @@ public:
 
 private:
     float kneeScale() const noexcept;
-    void applyStaticCurve (float* levels, int numSamples) const noexcept;
+    template <bool toLinear>
+    void computeGain (const float* input, float* output, int numSamples) noexcept;
     static float coefficientFor (double sampleRate, float seconds) noexcept;
 
     double sampleRate = 0.0;
