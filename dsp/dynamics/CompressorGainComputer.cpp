@@ -61,8 +61,9 @@ float CompressorGainComputer::staticReduction (float levelDb) const noexcept
     return std::max (range, reduction);
 }
 
-template <bool toLinear>
-void CompressorGainComputer::computeGain (const float* input, float* output, int numSamples) noexcept
+template <bool toLinear, bool withCrest>
+void CompressorGainComputer::computeGain (const float* input, float* output, int numSamples,
+                                          CrestFactorAnalyzer* crest) noexcept
 {
     // Levels and the static curve run four lanes at a time, the ballistics sample by sample
     // (each depends on the one before), the gains four lanes at a time again. The three are
@@ -83,6 +84,12 @@ void CompressorGainComputer::computeGain (const float* input, float* output, int
         deepest = smoothed < deepest ? smoothed : deepest;
         return smoothed;
     };
+
+    // The crest analysis is a chain of its own, so it runs beside the ballistics.
+    CrestFactorAnalyzer::Pass crestPass {};
+    if constexpr (withCrest)
+        if (numSamples > 0)
+            crestPass = crest->begin (input[0]);
 
     int done = 0;
 
@@ -131,6 +138,9 @@ void CompressorGainComputer::computeGain (const float* input, float* output, int
         if (g > 0)
             _mm_storeu_ps (output + 4 * (g - 1), gains (previous));
         const auto* values = output + 4 * g;
+        if constexpr (withCrest)
+            for (int k = 0; k < 4; ++k)
+                crestPass.follow (input[4 * g + k]);
         const auto s0 = follow (values[0]);
         const auto s1 = follow (values[1]);
         const auto s2 = follow (values[2]);
@@ -146,6 +156,8 @@ void CompressorGainComputer::computeGain (const float* input, float* output, int
 
     for (int i = done; i < numSamples; ++i)
     {
+        if constexpr (withCrest)
+            crestPass.follow (input[i]);
         const auto level = DecibelMath::gainToDecibels (input[i]);
         highest = level > highest ? level : highest;
         const auto value = follow (staticReduction (level));
@@ -156,6 +168,9 @@ void CompressorGainComputer::computeGain (const float* input, float* output, int
             output[i] = value;
     }
     state = smoothed;
+    if constexpr (withCrest)
+        if (numSamples > 0)
+            crest->end (crestPass, numSamples);
 
     maxInputLevel.store (highest, std::memory_order_relaxed);
     maxGainReduction.store (deepest, std::memory_order_relaxed);
@@ -163,10 +178,36 @@ void CompressorGainComputer::computeGain (const float* input, float* output, int
 
 void CompressorGainComputer::computeGainInDecibels (const float* input, float* output, int numSamples) noexcept
 {
-    computeGain<false> (input, output, numSamples);
+    computeGain<false, false> (input, output, numSamples, nullptr);
 }
 
 void CompressorGainComputer::computeLinearGain (const float* input, float* output, int numSamples) noexcept
 {
-    computeGain<true> (input, output, numSamples);
+    computeGain<true, false> (input, output, numSamples, nullptr);
+}
+
+void CompressorGainComputer::computeGainInDecibels (const float* input, float* output, int numSamples,
+                                                    CrestFactorAnalyzer& crest) noexcept
+{
+    // In place, the input is gone before the ballistics reach it.
+    if (input == output)
+    {
+        crest.analyze (input, numSamples);
+        computeGain<false, false> (input, output, numSamples, nullptr);
+        return;
+    }
+    computeGain<false, true> (input, output, numSamples, &crest);
+}
+
+void CompressorGainComputer::computeLinearGain (const float* input, float* output, int numSamples,
+                                                CrestFactorAnalyzer& crest) noexcept
+{
+    // In place, the input is gone before the ballistics reach it.
+    if (input == output)
+    {
+        crest.analyze (input, numSamples);
+        computeGain<true, false> (input, output, numSamples, nullptr);
+        return;
+    }
+    computeGain<true, true> (input, output, numSamples, &crest);
 }

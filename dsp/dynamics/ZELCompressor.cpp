@@ -341,14 +341,18 @@ void ZELCompressor::processChunk (juce::dsp::AudioBlock<float> block, int sideCh
     }
 
     buildDetectorSignal (block, n, sideChainOffset);
-    crestFactor.analyze (detectorBuffer.getReadPointer (0), n);
 
-    // The automatic mode follows the crest analysis block by block; the fixed modes set
-    // unchanged times, which costs nothing.
-    if (timeConstantParameter != nullptr)
-        applyTimeConstantMode (timeConstantParameter->getIndex());
+    // The automatic mode follows the crest analysis block by block, so the analysis comes
+    // first; the fixed modes set unchanged times, which costs nothing, and the analysis
+    // runs beside the gain computer.
+    const auto timeMode = timeConstantParameter != nullptr ? timeConstantParameter->getIndex() : -1;
+    const bool crestFirst = timeMode == automaticTimeConstants;
+    if (crestFirst)
+        crestFactor.analyze (detectorBuffer.getReadPointer (0), n);
+    if (timeMode >= 0)
+        applyTimeConstantMode (timeMode);
 
-    computeGainCurve (block, n);
+    computeGainCurve (block, n, ! crestFirst);
     const auto* curve = detectorBuffer.getReadPointer (1);
     for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
         juce::FloatVectorOperations::multiply (block.getChannelPointer (channel), curve, n);
@@ -394,18 +398,24 @@ void ZELCompressor::buildDetectorSignal (const juce::dsp::AudioBlock<float>& blo
     }
 }
 
-void ZELCompressor::computeGainCurve (juce::dsp::AudioBlock<float>& block, int n)
+void ZELCompressor::computeGainCurve (juce::dsp::AudioBlock<float>& block, int n, bool withCrest)
 {
     const auto* detector = detectorBuffer.getReadPointer (0);
     auto* curve = detectorBuffer.getWritePointer (1);
 
     if (! lookAheadEnabled)
     {
-        gainComputer.computeLinearGain (detector, curve, n);
+        if (withCrest)
+            gainComputer.computeLinearGain (detector, curve, n, crestFactor);
+        else
+            gainComputer.computeLinearGain (detector, curve, n);
         return;
     }
 
-    gainComputer.computeGainInDecibels (detector, curve, n);
+    if (withCrest)
+        gainComputer.computeGainInDecibels (detector, curve, n, crestFactor);
+    else
+        gainComputer.computeGainInDecibels (detector, curve, n);
     delay.process (juce::dsp::ProcessContextReplacing<float> (block));
     smoother.pushSamples (curve, n);
     smoother.process();

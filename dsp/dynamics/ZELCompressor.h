@@ -103,7 +103,8 @@ private:
     void setTimeConstants (float attackSeconds, float releaseSeconds);
     void processChunk (juce::dsp::AudioBlock<float> block, int sideChainOffset);
     void buildDetectorSignal (const juce::dsp::AudioBlock<float>& block, int numSamples, int sideChainOffset);
-    void computeGainCurve (juce::dsp::AudioBlock<float>& block, int numSamples);
+    // withCrest: the crest analysis of the block runs beside the gain computer.
+    void computeGainCurve (juce::dsp::AudioBlock<float>& block, int numSamples, bool withCrest);
     void updateTone();
     void designTone();
     bool toneFiltersRun() const noexcept;
