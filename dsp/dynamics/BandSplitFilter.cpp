@@ -148,6 +148,81 @@ void BandSplitFilter::highPassLanes (int first, float* const* samples, int numSa
     snapStates (first, numLanes);
 }
 
+template <int numChannels>
+void BandSplitFilter::splitWithKeyLanes (BandSplitFilter& keyFilter, float* const* key, const float* const* in,
+                                         float* const* low, float* const* high, int numSamples) noexcept
+{
+    // Lanes 0 .. numChannels - 1 are the audio, the next numChannels lanes the key. Every
+    // lane runs the first stage and both second stages; the key's low-pass lanes are
+    // thrown away.
+    static_assert (2 * numChannels <= maxLanes);
+    const auto gg = broadcast (g), hh = broadcast (h), damping = broadcast (R2 + g);
+    Lanes s1 {}, s2 {}, lowS3 {}, lowS4 {}, highS3 {}, highS4 {};
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const auto& st = states[(size_t) c];
+        const auto& kt = keyFilter.states[(size_t) c];
+        s1[c] = st.s1;
+        s2[c] = st.s2;
+        lowS3[c] = st.s3[0];
+        lowS4[c] = st.s4[0];
+        highS3[c] = st.s3[1];
+        highS4[c] = st.s4[1];
+        s1[numChannels + c] = kt.s1;
+        s2[numChannels + c] = kt.s2;
+        highS3[numChannels + c] = kt.s3[1];
+        highS4[numChannels + c] = kt.s4[1];
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        Lanes x {};
+        for (int c = 0; c < numChannels; ++c)
+        {
+            x[c] = in[c][i];
+            x[numChannels + c] = key[c][i];
+        }
+        const auto stage1 = LinkwitzRileyStage::run (x, gg, damping, hh, s1, s2);
+        const auto yL = LinkwitzRileyStage::run (stage1.low, gg, damping, hh, lowS3, lowS4).low;
+        const auto yH = LinkwitzRileyStage::run (stage1.high, gg, damping, hh, highS3, highS4).high;
+        for (int c = 0; c < numChannels; ++c)
+        {
+            low[c][i] = yL[c];
+            high[c][i] = yH[c];
+            key[c][i] = yH[numChannels + c];
+        }
+    }
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto& st = states[(size_t) c];
+        auto& kt = keyFilter.states[(size_t) c];
+        st.s1 = s1[c];
+        st.s2 = s2[c];
+        st.s3 = { lowS3[c], highS3[c] };
+        st.s4 = { lowS4[c], highS4[c] };
+        kt.s1 = s1[numChannels + c];
+        kt.s2 = s2[numChannels + c];
+        kt.s3[1] = highS3[numChannels + c];
+        kt.s4[1] = highS4[numChannels + c];
+    }
+    snapStates (0, numChannels);
+    keyFilter.snapStates (0, numChannels);
+}
+
+void BandSplitFilter::splitWithKey (BandSplitFilter& keyFilter, float* const* key, const float* const* in,
+                                    float* const* low, float* const* high, int numChannels, int numSamples) noexcept
+{
+    const bool sameDesign = keyFilter.g == g && keyFilter.h == h && keyFilter.R2 == R2;
+    const bool fits = numChannels <= (int) states.size() && numChannels <= (int) keyFilter.states.size();
+    if (sameDesign && fits && numChannels == 1)
+        return splitWithKeyLanes<1> (keyFilter, key, in, low, high, numSamples);
+    if (sameDesign && fits && numChannels == 2)
+        return splitWithKeyLanes<2> (keyFilter, key, in, low, high, numSamples);
+    keyFilter.highPass (key, numChannels, numSamples);
+    split (in, low, high, numChannels, numSamples);
+}
+
 void BandSplitFilter::snapStates (int first, int numChannels) noexcept
 {
     // JUCE's filter snaps every state at the end of a block; unused paths stay as they are
