@@ -65,6 +65,15 @@ template <bool toLinear, bool withCrest>
 void CompressorGainComputer::computeGain (const float* input, float* output, int numSamples,
                                           CrestFactorAnalyzer* crest) noexcept
 {
+    // In place, the input is gone before the ballistics reach it.
+    if constexpr (withCrest)
+        if (input == output)
+        {
+            crest->analyze (input, numSamples);
+            computeGain<toLinear, false> (input, output, numSamples, nullptr);
+            return;
+        }
+
     // Levels and the static curve run four lanes at a time, the ballistics sample by sample
     // (each depends on the one before), the gains four lanes at a time again. The three are
     // staggered over groups of four samples, each group in place in output: while the
@@ -189,25 +198,11 @@ void CompressorGainComputer::computeLinearGain (const float* input, float* outpu
 void CompressorGainComputer::computeGainInDecibels (const float* input, float* output, int numSamples,
                                                     CrestFactorAnalyzer& crest) noexcept
 {
-    // In place, the input is gone before the ballistics reach it.
-    if (input == output)
-    {
-        crest.analyze (input, numSamples);
-        computeGain<false, false> (input, output, numSamples, nullptr);
-        return;
-    }
     computeGain<false, true> (input, output, numSamples, &crest);
 }
 
 void CompressorGainComputer::computeLinearGain (const float* input, float* output, int numSamples,
                                                 CrestFactorAnalyzer& crest) noexcept
 {
-    // In place, the input is gone before the ballistics reach it.
-    if (input == output)
-    {
-        crest.analyze (input, numSamples);
-        computeGain<true, false> (input, output, numSamples, nullptr);
-        return;
-    }
     computeGain<true, true> (input, output, numSamples, &crest);
 }
