@@ -50,31 +50,41 @@ struct TakePlayer
 };
 
 const char* const styleNames[] = { "Clean", "Analogue", "Tube", "Dynamic" };
+
+void timeCompressorStyle (const juce::String& label, int style, int channels)
+{
+    ZELCompressor compressor;
+    compressor.setStyle (style);
+    compressor.setThreshold (-24.0f);
+    compressor.setRange (-20.0f);
+    compressor.setTimeConstantMode (ZELCompressor::slowTimeConstants);
+    compressor.autoMakeup = true;
+    compressor.prepare ({ benchRate, (juce::uint32) benchBlock, (juce::uint32) channels });
+
+    TakePlayer player (channels);
+    BenchRegistry::timeCase (label, benchRate, benchBlock, benchSeconds, [&] {
+        juce::dsp::AudioBlock<float> block (player.next());
+        compressor.process (juce::dsp::ProcessContextReplacing<float> (block));
+    });
+}
+
+// Each style is an entry of its own, so a filter can pick one (for a profile, say).
+const struct CompressorStyleRegistrations
+{
+    CompressorStyleRegistrations()
+    {
+        for (const auto channels : { 1, 2 })
+            for (int style = 0; style < 4; ++style)
+            {
+                const auto label = juce::String ("compressor ") + styleNames[style] + (channels == 1 ? ", mono" : ", stereo");
+                BenchRegistry::Registration ("dynamics " + label, [=] { timeCompressorStyle (label, style, channels); });
+            }
+    }
+} compressorStyleRegistrations;
 } // namespace
 
-ZEL_BENCH ("dynamics compressor")
+ZEL_BENCH ("dynamics compressor, tone, mix, auto times")
 {
-    for (const auto channels : { 1, 2 })
-    {
-        for (int style = 0; style < 4; ++style)
-        {
-            ZELCompressor compressor;
-            compressor.setStyle (style);
-            compressor.setThreshold (-24.0f);
-            compressor.setRange (-20.0f);
-            compressor.setTimeConstantMode (ZELCompressor::slowTimeConstants);
-            compressor.autoMakeup = true;
-            compressor.prepare ({ benchRate, (juce::uint32) benchBlock, (juce::uint32) channels });
-
-            TakePlayer player (channels);
-            const auto label = juce::String ("compressor ") + styleNames[style] + (channels == 1 ? ", mono" : ", stereo");
-            BenchRegistry::timeCase (label, benchRate, benchBlock, benchSeconds, [&] {
-                juce::dsp::AudioBlock<float> block (player.next());
-                compressor.process (juce::dsp::ProcessContextReplacing<float> (block));
-            });
-        }
-    }
-
     for (const auto channels : { 1, 2 })
     {
         ZELCompressor compressor;

@@ -21,6 +21,51 @@ Lanes broadcast (float value) noexcept
     return Lanes {} + value;
 }
 
+// The states of up to four channels' crossovers, one channel a lane.
+struct SplitLanes
+{
+    Lanes s1 {}, s2 {}, lowS3 {}, lowS4 {}, highS3 {}, highS4 {};
+
+    // withLow: the low-pass path's second stage too.
+    template <typename State>
+    void load (int lane, const State& st, bool withLow) noexcept
+    {
+        s1[lane] = st.s1;
+        s2[lane] = st.s2;
+        highS3[lane] = st.s3[1];
+        highS4[lane] = st.s4[1];
+        if (withLow)
+        {
+            lowS3[lane] = st.s3[0];
+            lowS4[lane] = st.s4[0];
+        }
+    }
+
+    template <typename State>
+    void store (int lane, State& st, bool withLow) const noexcept
+    {
+        st.s1 = s1[lane];
+        st.s2 = s2[lane];
+        st.s3[1] = highS3[lane];
+        st.s4[1] = highS4[lane];
+        if (withLow)
+        {
+            st.s3[0] = lowS3[lane];
+            st.s4[0] = lowS4[lane];
+        }
+    }
+
+    // One sample of every lane: the first stage, which is the same in the low-pass and
+    // the high-pass, then both second stages.
+    LinkwitzRileyStage::Output<Lanes> step (Lanes x, Lanes g, Lanes damping, Lanes h) noexcept
+    {
+        const auto stage1 = LinkwitzRileyStage::run (x, g, damping, h, s1, s2);
+        const auto yL = LinkwitzRileyStage::run (stage1.low, g, damping, h, lowS3, lowS4).low;
+        const auto yH = LinkwitzRileyStage::run (stage1.high, g, damping, h, highS3, highS4).high;
+        return { yH, yL };
+    }
+};
+
 // Calls body.template operator()<n> for the lane counts of groups of channels.
 template <int maxLanes, typename Body>
 void forEachGroup (int numChannels, Body&& body) noexcept
@@ -72,42 +117,25 @@ void BandSplitFilter::splitLanes (int first, const float* const* in, float* cons
 {
     static_assert (numLanes <= maxLanes);
     const auto gg = broadcast (g), hh = broadcast (h), damping = broadcast (R2 + g);
-    Lanes s1 {}, s2 {}, lowS3 {}, lowS4 {}, highS3 {}, highS4 {};
+    SplitLanes lanes;
     for (int c = 0; c < numLanes; ++c)
-    {
-        const auto& st = states[(size_t) (first + c)];
-        s1[c] = st.s1;
-        s2[c] = st.s2;
-        lowS3[c] = st.s3[0];
-        lowS4[c] = st.s4[0];
-        highS3[c] = st.s3[1];
-        highS4[c] = st.s4[1];
-    }
+        lanes.load (c, states[(size_t) (first + c)], true);
 
     for (int i = 0; i < numSamples; ++i)
     {
         Lanes x {};
         for (int c = 0; c < numLanes; ++c)
             x[c] = in[c][i];
-        // The first stage is the same in the low-pass and the high-pass.
-        const auto stage1 = LinkwitzRileyStage::run (x, gg, damping, hh, s1, s2);
-        const auto yL = LinkwitzRileyStage::run (stage1.low, gg, damping, hh, lowS3, lowS4).low;
-        const auto yH = LinkwitzRileyStage::run (stage1.high, gg, damping, hh, highS3, highS4).high;
+        const auto y = lanes.step (x, gg, damping, hh);
         for (int c = 0; c < numLanes; ++c)
         {
-            low[c][i] = yL[c];
-            high[c][i] = yH[c];
+            low[c][i] = y.low[c];
+            high[c][i] = y.high[c];
         }
     }
 
     for (int c = 0; c < numLanes; ++c)
-    {
-        auto& st = states[(size_t) (first + c)];
-        st.s1 = s1[c];
-        st.s2 = s2[c];
-        st.s3 = { lowS3[c], highS3[c] };
-        st.s4 = { lowS4[c], highS4[c] };
-    }
+        lanes.store (c, states[(size_t) (first + c)], true);
     snapStates (first, numLanes);
 }
 
@@ -146,6 +174,60 @@ void BandSplitFilter::highPassLanes (int first, float* const* samples, int numSa
         st.s4[1] = s4[c];
     }
     snapStates (first, numLanes);
+}
+
+template <int numChannels>
+void BandSplitFilter::splitWithKeyLanes (BandSplitFilter& keyFilter, float* const* key, const float* const* in,
+                                         float* const* low, float* const* high, int numSamples) noexcept
+{
+    // Lanes 0 .. numChannels - 1 are the audio, the next numChannels lanes the key, whose
+    // low-pass lanes are thrown away.
+    static_assert (2 * numChannels <= maxLanes);
+    const auto gg = broadcast (g), hh = broadcast (h), damping = broadcast (R2 + g);
+    SplitLanes lanes;
+    for (int c = 0; c < numChannels; ++c)
+    {
+        lanes.load (c, states[(size_t) c], true);
+        lanes.load (numChannels + c, keyFilter.states[(size_t) c], false);
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        Lanes x {};
+        for (int c = 0; c < numChannels; ++c)
+        {
+            x[c] = in[c][i];
+            x[numChannels + c] = key[c][i];
+        }
+        const auto y = lanes.step (x, gg, damping, hh);
+        for (int c = 0; c < numChannels; ++c)
+        {
+            low[c][i] = y.low[c];
+            high[c][i] = y.high[c];
+            key[c][i] = y.high[numChannels + c];
+        }
+    }
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        lanes.store (c, states[(size_t) c], true);
+        lanes.store (numChannels + c, keyFilter.states[(size_t) c], false);
+    }
+    snapStates (0, numChannels);
+    keyFilter.snapStates (0, numChannels);
+}
+
+void BandSplitFilter::splitWithKey (BandSplitFilter& keyFilter, float* const* key, const float* const* in,
+                                    float* const* low, float* const* high, int numChannels, int numSamples) noexcept
+{
+    const bool sameDesign = keyFilter.g == g && keyFilter.h == h && keyFilter.R2 == R2;
+    const bool fits = numChannels <= (int) states.size() && numChannels <= (int) keyFilter.states.size();
+    if (sameDesign && fits && numChannels == 1)
+        return splitWithKeyLanes<1> (keyFilter, key, in, low, high, numSamples);
+    if (sameDesign && fits && numChannels == 2)
+        return splitWithKeyLanes<2> (keyFilter, key, in, low, high, numSamples);
+    keyFilter.highPass (key, numChannels, numSamples);
+    split (in, low, high, numChannels, numSamples);
 }
 
 void BandSplitFilter::snapStates (int first, int numChannels) noexcept

@@ -29,6 +29,12 @@ public:
     // The first numChannels channels' high bands at once, in place.
     void highPass (float* const* samples, int numChannels, int numSamples) noexcept;
 
+    // keyFilter's high-pass of the key channels in place, and this crossover's split of
+    // the same number of channels, in one pass when both have the same cut-off (the
+    // results are those of keyFilter.highPass and split).
+    void splitWithKey (BandSplitFilter& keyFilter, float* const* key, const float* const* in, float* const* low,
+                       float* const* high, int numChannels, int numSamples) noexcept;
+
     // Takes over the high-pass path's state of another crossover with the same channels.
     void copyHighPassStateFrom (const BandSplitFilter& other) noexcept;
 
@@ -45,6 +51,9 @@ private:
     void splitLanes (int first, const float* const* in, float* const* low, float* const* high, int numSamples) noexcept;
     template <int numLanes>
     void highPassLanes (int first, float* const* samples, int numSamples) noexcept;
+    template <int numChannels>
+    void splitWithKeyLanes (BandSplitFilter& keyFilter, float* const* key, const float* const* in, float* const* low,
+                            float* const* high, int numSamples) noexcept;
     void snapStates (int first, int numChannels) noexcept;
 
     float g = 0.0f, R2 = 0.0f, h = 0.0f;

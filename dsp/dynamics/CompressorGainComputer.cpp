@@ -1,14 +1,9 @@
 #include "dsp/dynamics/CompressorGainComputer.h"
 
-#include "dsp/dynamics/DecibelMath.h"
+#include "dsp/dynamics/DecibelLanes.h"
 
 #include <algorithm>
 #include <cmath>
-
-#if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
- #define ZEL_GAIN_COMPUTER_SSE2 1
-#endif
 
 void CompressorGainComputer::prepare (double newSampleRate)
 {
@@ -66,60 +61,148 @@ float CompressorGainComputer::staticReduction (float levelDb) const noexcept
     return std::max (range, reduction);
 }
 
-void CompressorGainComputer::applyStaticCurve (float* levels, int numSamples) const noexcept
+template <bool toLinear, bool withCrest>
+void CompressorGainComputer::computeGain (const float* input, float* output, int numSamples,
+                                          CrestFactorAnalyzer* crest) noexcept
 {
-    int i = 0;
+    // In place, the input is gone before the ballistics reach it.
+    if constexpr (withCrest)
+        if (input == output)
+        {
+            crest->analyze (input, numSamples);
+            computeGain<toLinear, false> (input, output, numSamples, nullptr);
+            return;
+        }
 
-#if ZEL_GAIN_COMPUTER_SSE2
+    // Levels and the static curve run four lanes at a time, the ballistics sample by sample
+    // (each depends on the one before), the gains four lanes at a time again. The three are
+    // staggered over groups of four samples, each group in place in output: while the
+    // ballistics of one group wait on the previous sample, the curve of a group two ahead
+    // and the gains of the group before are worked out.
+    const auto attack = attackCoefficient;
+    const auto release = releaseCoefficient;
+    auto smoothed = state;
+    auto deepest = 0.0f;
+    auto highest = -std::numeric_limits<float>::infinity();
+
+    // reduction < smoothed is the sign test of reduction - smoothed without waiting for it.
+    const auto follow = [&] (float reduction) noexcept
+    {
+        const auto difference = reduction - smoothed;
+        smoothed += difference * (reduction < smoothed ? attack : release);
+        deepest = smoothed < deepest ? smoothed : deepest;
+        return smoothed;
+    };
+
+    // The crest analysis is a chain of its own, so it runs beside the ballistics.
+    CrestFactorAnalyzer::Pass crestPass {};
+    if constexpr (withCrest)
+        if (numSamples > 0)
+            crestPass = crest->begin (input[0]);
+
+    int done = 0;
+
+#if ZEL_DECIBEL_LANES
     const auto thresholdLanes = _mm_set1_ps (threshold);
     const auto halfKneeLanes = _mm_set1_ps (halfKnee);
     const auto minusHalfKnee = _mm_set1_ps (-halfKnee);
     const auto slopeLanes = _mm_set1_ps (slope);
     const auto kneeScaleLanes = _mm_set1_ps (kneeScale());
     const auto floorLanes = _mm_set1_ps (range);
-    for (; i + 4 <= numSamples; i += 4)
+    const auto makeupLanes = _mm_set1_ps (makeup);
+    const auto silence = _mm_set1_ps (-std::numeric_limits<float>::infinity());
+    auto highestLanes = _mm_set1_ps (-std::numeric_limits<float>::infinity());
+
+    // The operations of staticReduction on the levels of group g.
+    const auto curve = [&] (int g) noexcept
     {
-        const auto overshoot = _mm_sub_ps (_mm_loadu_ps (levels + i), thresholdLanes);
+        const auto levels = DecibelLanes::gainToDecibels (_mm_loadu_ps (input + 4 * g));
+        highestLanes = _mm_max_ps (highestLanes, levels);
+        const auto overshoot = _mm_sub_ps (levels, thresholdLanes);
         const auto intoKnee = _mm_add_ps (overshoot, halfKneeLanes);
         const auto inKnee = _mm_mul_ps (_mm_mul_ps (kneeScaleLanes, intoKnee), intoKnee);
         const auto above = _mm_mul_ps (slopeLanes, overshoot);
-        const auto kneeMask = _mm_cmple_ps (overshoot, halfKneeLanes);
-        auto reduction = _mm_or_ps (_mm_and_ps (kneeMask, inKnee), _mm_andnot_ps (kneeMask, above));
+        auto reduction = DecibelLanes::select (_mm_cmple_ps (overshoot, halfKneeLanes), inKnee, above);
         reduction = _mm_andnot_ps (_mm_cmple_ps (overshoot, minusHalfKnee), reduction);
-        _mm_storeu_ps (levels + i, _mm_max_ps (reduction, floorLanes));
+        _mm_storeu_ps (output + 4 * g, _mm_max_ps (reduction, floorLanes));
+    };
+    const auto gains = [&] (__m128 smoothedLanes) noexcept
+    {
+        if constexpr (toLinear)
+            return DecibelLanes::decibelsToGain (smoothedLanes, makeupLanes, silence);
+        else
+            return smoothedLanes;
+    };
+
+    constexpr int curveLead = 2;
+    const auto groups = numSamples / 4;
+    for (int g = 0; g < std::min (curveLead, groups); ++g)
+        curve (g);
+    // The ballistics of the group before, kept in lanes until its gains are worked out.
+    auto previous = _mm_setzero_ps();
+    for (int g = 0; g < groups; ++g)
+    {
+        if (g + curveLead < groups)
+            curve (g + curveLead);
+        if (g > 0)
+            _mm_storeu_ps (output + 4 * (g - 1), gains (previous));
+        const auto* values = output + 4 * g;
+        if constexpr (withCrest)
+            for (int k = 0; k < 4; ++k)
+                crestPass.follow (input[4 * g + k]);
+        const auto s0 = follow (values[0]);
+        const auto s1 = follow (values[1]);
+        const auto s2 = follow (values[2]);
+        const auto s3 = follow (values[3]);
+        previous = _mm_movelh_ps (_mm_unpacklo_ps (_mm_set_ss (s0), _mm_set_ss (s1)),
+                                  _mm_unpacklo_ps (_mm_set_ss (s2), _mm_set_ss (s3)));
     }
+    if (groups > 0)
+        _mm_storeu_ps (output + 4 * (groups - 1), gains (previous));
+    highest = DecibelLanes::highestLane (highestLanes, highest);
+    done = 4 * groups;
 #endif
 
-    for (; i < numSamples; ++i)
-        levels[i] = staticReduction (levels[i]);
+    for (int i = done; i < numSamples; ++i)
+    {
+        if constexpr (withCrest)
+            crestPass.follow (input[i]);
+        const auto level = DecibelMath::gainToDecibels (input[i]);
+        highest = level > highest ? level : highest;
+        const auto value = follow (staticReduction (level));
+        if constexpr (toLinear)
+            output[i] = value > -std::numeric_limits<float>::infinity() ? DecibelMath::decibelsToGain (value + makeup)
+                                                                        : 0.0f;
+        else
+            output[i] = value;
+    }
+    state = smoothed;
+    if constexpr (withCrest)
+        if (numSamples > 0)
+            crest->end (crestPass, numSamples);
+
+    maxInputLevel.store (highest, std::memory_order_relaxed);
+    maxGainReduction.store (deepest, std::memory_order_relaxed);
 }
 
 void CompressorGainComputer::computeGainInDecibels (const float* input, float* output, int numSamples) noexcept
 {
-    // Levels and the static curve for the whole block first (four lanes at a time), then
-    // the ballistics, which depend on the previous sample.
-    const auto highestLevel = DecibelMath::gainToDecibels (input, output, numSamples);
-    applyStaticCurve (output, numSamples);
-
-    const auto attack = attackCoefficient;
-    const auto release = releaseCoefficient;
-    auto smoothed = state;
-    auto deepest = 0.0f;
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto difference = output[i] - smoothed;
-        smoothed += difference * (difference < 0.0f ? attack : release);
-        output[i] = smoothed;
-        deepest = smoothed < deepest ? smoothed : deepest;
-    }
-    state = smoothed;
-
-    maxInputLevel.store (highestLevel, std::memory_order_relaxed);
-    maxGainReduction.store (deepest, std::memory_order_relaxed);
+    computeGain<false, false> (input, output, numSamples, nullptr);
 }
 
 void CompressorGainComputer::computeLinearGain (const float* input, float* output, int numSamples) noexcept
 {
-    computeGainInDecibels (input, output, numSamples);
-    DecibelMath::decibelsToGain (output, output, numSamples, makeup);
+    computeGain<true, false> (input, output, numSamples, nullptr);
+}
+
+void CompressorGainComputer::computeGainInDecibels (const float* input, float* output, int numSamples,
+                                                    CrestFactorAnalyzer& crest) noexcept
+{
+    computeGain<false, true> (input, output, numSamples, &crest);
+}
+
+void CompressorGainComputer::computeLinearGain (const float* input, float* output, int numSamples,
+                                                CrestFactorAnalyzer& crest) noexcept
+{
+    computeGain<true, true> (input, output, numSamples, &crest);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/dynamics/CrestFactorAnalyzer.h"
+
 #include <atomic>
 #include <limits>
 
@@ -40,6 +42,10 @@ public:
     void computeGainInDecibels (const float* input, float* output, int numSamples) noexcept;
     // The same, then each value v becomes 10^((v + make-up) / 20).
     void computeLinearGain (const float* input, float* output, int numSamples) noexcept;
+    // Either form with a crest analysis of the input run beside it, as
+    // crest.analyze (input, numSamples) would run it (input and output distinct).
+    void computeGainInDecibels (const float* input, float* output, int numSamples, CrestFactorAnalyzer& crest) noexcept;
+    void computeLinearGain (const float* input, float* output, int numSamples, CrestFactorAnalyzer& crest) noexcept;
 
     // Clears the smoothed reduction (audio thread, or while stopped).
     void resetState() noexcept { state = 0.0f; }
@@ -49,7 +55,8 @@ public:
 
 private:
     float kneeScale() const noexcept;
-    void applyStaticCurve (float* levels, int numSamples) const noexcept;
+    template <bool toLinear, bool withCrest>
+    void computeGain (const float* input, float* output, int numSamples, CrestFactorAnalyzer* crest) noexcept;
     static float coefficientFor (double sampleRate, float seconds) noexcept;
 
     double sampleRate = 0.0;

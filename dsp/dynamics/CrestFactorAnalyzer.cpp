@@ -13,34 +13,32 @@ void CrestFactorAnalyzer::analyze (const float* detector, int numSamples) noexce
 {
     if (numSamples <= 0)
         return;
+    auto pass = begin (detector[0]);
+    for (int i = 0; i < numSamples; ++i)
+        pass.follow (detector[i]);
+    end (pass, numSamples);
+}
 
+CrestFactorAnalyzer::Pass CrestFactorAnalyzer::begin (float firstSample) noexcept
+{
     if (peakSquare == 0.0)
-        peakSquare = detector[0];
+        peakSquare = firstSample;
     if (meanSquare == 0.0)
-        meanSquare = detector[0];
+        meanSquare = firstSample;
+    return { meanSquare, peakSquare, 0.0, averaging, oneMinusAveraging };
+}
+
+void CrestFactorAnalyzer::end (const Pass& pass, int numSamples) noexcept
+{
+    peakSquare = pass.peak;
+    meanSquare = pass.mean;
 
     // attack = 2 x 0.05 / c and release = 2 x 1.0 / c - attack with c = peak / mean, so
     // both are multiples of mean / peak: one division per sample instead of two.
-    double inverseCrestSum = 0.0;
-    auto peak = peakSquare;
-    auto mean = meanSquare;
-    const auto a = averaging;
-    const auto b = oneMinusAveraging;
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto square = (double) detector[i] * (double) detector[i];
-        mean = a * mean + b * square;
-        peak = std::max (a * peak + b * square, square);
-        if (peak > 0.0 && mean > 0.0)
-            inverseCrestSum += mean / peak;
-    }
-    peakSquare = peak;
-    meanSquare = mean;
-
     const auto attackFactor = 2.0 * maximumAttackSeconds;
     const auto releaseFactor = 2.0 * maximumReleaseSeconds - attackFactor;
-    attackSum = attackFactor * inverseCrestSum;
-    releaseSum = releaseFactor * inverseCrestSum;
+    attackSum = attackFactor * pass.inverseCrestSum;
+    releaseSum = releaseFactor * pass.inverseCrestSum;
 
     const auto averageAttack = attackSum / numSamples;
     const auto averageRelease = releaseSum / numSamples;

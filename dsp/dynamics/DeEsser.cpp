@@ -144,22 +144,31 @@ void DeEsser::splitBands (const juce::AudioBuffer<float>& buffer, const juce::Au
         }
         // A key that cannot cover the block gives way to the block itself.
         const bool keyUsable = key.getNumChannels() >= 1 && key.getNumSamples() >= start + n;
-        filterKeyBand (keyUsable ? key : buffer, start, n);
+        copyKeyBand (keyUsable ? key : buffer, start, n);
         detectorBand = &keyBand;
+
+        // A key of the block's channels is filtered in the same pass as the audio.
+        if (keyChannels == channels)
+        {
+            audioSplit.splitWithKey (keyFilter, keyBand.getArrayOfWritePointers(), highBand.getArrayOfReadPointers(),
+                                     lowBand.getArrayOfWritePointers(), highBand.getArrayOfWritePointers(), channels,
+                                     n);
+            return;
+        }
+        keyFilter.highPass (keyBand.getArrayOfWritePointers(), keyChannels, n);
     }
 
     audioSplit.split (highBand.getArrayOfReadPointers(), lowBand.getArrayOfWritePointers(),
                       highBand.getArrayOfWritePointers(), channels, n);
 }
 
-void DeEsser::filterKeyBand (const juce::AudioBuffer<float>& source, int start, int n)
+void DeEsser::copyKeyBand (const juce::AudioBuffer<float>& source, int start, int n)
 {
     keyChannels = juce::jmin (source.getNumChannels(), bandChannels);
     for (int channel = 0; channel < keyChannels; ++channel)
         keyBand.copyFrom (channel, 0, source, channel, start, n);
     auto keyBlock = bandBlock (keyBand, keyChannels, n);
     NonFiniteGuard::zeroNonFinite (keyBlock);
-    keyFilter.highPass (keyBand.getArrayOfWritePointers(), keyChannels, n);
 }
 
 void DeEsser::applyGainReduction (int n)

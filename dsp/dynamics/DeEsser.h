@@ -54,7 +54,7 @@ private:
     void updateCrossover();
     void splitBands (const juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& key, int start, int n);
     void applyGainReduction (int n);
-    void filterKeyBand (const juce::AudioBuffer<float>& source, int start, int n);
+    void copyKeyBand (const juce::AudioBuffer<float>& source, int start, int n);
 
     std::atomic<bool> bypass { false };
     std::atomic<float> threshold { -12.0f };

@@ -21,11 +21,4 @@ void foldPeak (float* detector, const float* samples, int numSamples, bool first
     for (int i = 0; i < numSamples; ++i)
         detector[i] = juce::jmax (detector[i], std::abs (samples[i]));
 }
-
-void filterInPlace (juce::dsp::IIR::Filter<float>& filter, float* samples, int numSamples) noexcept
-{
-    float* channels[] = { samples };
-    juce::dsp::AudioBlock<float> block (channels, 1, (size_t) numSamples);
-    filter.process (juce::dsp::ProcessContextReplacing<float> (block));
-}
 } // namespace DynamicsBlock

@@ -12,7 +12,4 @@ float peakLevelDb (const juce::dsp::AudioBlock<float>& block) noexcept;
 // Detector signal of several channels: the magnitudes of the first, then for each further
 // channel the larger of the detector and its magnitude, sample by sample.
 void foldPeak (float* detector, const float* samples, int numSamples, bool first) noexcept;
-
-// Runs a mono IIR filter in place over numSamples samples.
-void filterInPlace (juce::dsp::IIR::Filter<float>& filter, float* samples, int numSamples) noexcept;
 } // namespace DynamicsBlock

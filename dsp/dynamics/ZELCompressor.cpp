@@ -45,6 +45,34 @@ float shelfFactor (float gainDb)
     return gainDb <= -100.0f ? 0.0f : std::pow (10.0f, gainDb / 20.0f);
 }
 
+// The style shelf's chunk (see applyStyleShelfAndSaturation).
+constexpr int shelfChunk = 8;
+
+// Two channels side by side.
+typedef float ShelfLanes __attribute__ ((vector_size (16)));
+
+ShelfLanes broadcast (float value) noexcept
+{
+    return ShelfLanes {} + value;
+}
+
+// One step of juce::dsp::IIR::Filter's second-order loop, its operations in their order.
+template <typename T>
+inline T shelfStep (T x, T b0, T b1, T b2, T a1, T a2, T& lv1, T& lv2) noexcept
+{
+    const T y = x * b0 + lv1;
+    lv1 = (x * b1) - (y * a1) + lv2;
+    lv2 = (x * b2) - (y * a2);
+    return y;
+}
+
+// As juce::dsp::util::snapToZero, which the framework's filter applies to its states after
+// each block.
+float snappedToZero (float value) noexcept
+{
+    return (value < -1.0e-8f || value > 1.0e-8f) ? value : 0.0f;
+}
+
 juce::dsp::IIR::Coefficients<float>::Ptr makeShelfCoefficients()
 {
     return new juce::dsp::IIR::Coefficients<float> (ArrayCoefficients::makeHighShelf (48000.0, 2000.0f, shelfQ, 1.0f));
@@ -61,8 +89,6 @@ ZELCompressor::ZELCompressor()
     delay.setDelayTime (LookAheadTime::seconds);
     makeupGain.setRampDurationSeconds (makeupRampSeconds);
 
-    for (auto& filter : styleShelf)
-        filter.coefficients = styleShelfCoefficients;
 }
 
 ZELCompressor::~ZELCompressor() = default;
@@ -106,8 +132,7 @@ void ZELCompressor::prepare (const juce::dsp::ProcessSpec& spec)
         designRate, DesignUnits::clampDesignFrequency (shelf.shelfHz, designRate, 0.0f), shelfQ,
         shelfFactor (CompressorStyle::hasShelf (style) ? shelf.shelfGainDb : 0.0f));
 
-    for (auto& filter : styleShelf)
-        filter.reset();
+    styleShelfState = {};
     toneGlideSamples = juce::jmax (1, juce::roundToInt (toneGlideSeconds * rate));
     for (auto* pair : { &detectorLowShelf, &outputLowShelf })
         for (auto& filter : *pair)
@@ -316,21 +341,24 @@ void ZELCompressor::processChunk (juce::dsp::AudioBlock<float> block, int sideCh
     }
 
     buildDetectorSignal (block, n, sideChainOffset);
-    crestFactor.analyze (detectorBuffer.getReadPointer (0), n);
 
-    // The automatic mode follows the crest analysis block by block; the fixed modes set
-    // unchanged times, which costs nothing.
-    if (timeConstantParameter != nullptr)
-        applyTimeConstantMode (timeConstantParameter->getIndex());
+    // The automatic mode follows the crest analysis block by block, so the analysis comes
+    // first; the fixed modes set unchanged times, which costs nothing, and the analysis
+    // runs beside the gain computer.
+    const auto timeMode = timeConstantParameter != nullptr ? timeConstantParameter->getIndex() : -1;
+    const bool crestFirst = timeMode == automaticTimeConstants;
+    if (crestFirst)
+        crestFactor.analyze (detectorBuffer.getReadPointer (0), n);
+    if (timeMode >= 0)
+        applyTimeConstantMode (timeMode);
 
-    computeGainCurve (block, n);
+    computeGainCurve (block, n, ! crestFirst);
     const auto* curve = detectorBuffer.getReadPointer (1);
     for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
         juce::FloatVectorOperations::multiply (block.getChannelPointer (channel), curve, n);
 
     applyOutputTone (block, n);
-    applyStyleShelf (block, n);
-    applySaturation (block, n);
+    applyStyleShelfAndSaturation (block, n);
 
     outputLevelDb.store (DynamicsBlock::peakLevelDb (block));
 
@@ -370,18 +398,24 @@ void ZELCompressor::buildDetectorSignal (const juce::dsp::AudioBlock<float>& blo
     }
 }
 
-void ZELCompressor::computeGainCurve (juce::dsp::AudioBlock<float>& block, int n)
+void ZELCompressor::computeGainCurve (juce::dsp::AudioBlock<float>& block, int n, bool withCrest)
 {
     const auto* detector = detectorBuffer.getReadPointer (0);
     auto* curve = detectorBuffer.getWritePointer (1);
 
     if (! lookAheadEnabled)
     {
-        gainComputer.computeLinearGain (detector, curve, n);
+        if (withCrest)
+            gainComputer.computeLinearGain (detector, curve, n, crestFactor);
+        else
+            gainComputer.computeLinearGain (detector, curve, n);
         return;
     }
 
-    gainComputer.computeGainInDecibels (detector, curve, n);
+    if (withCrest)
+        gainComputer.computeGainInDecibels (detector, curve, n, crestFactor);
+    else
+        gainComputer.computeGainInDecibels (detector, curve, n);
     delay.process (juce::dsp::ProcessContextReplacing<float> (block));
     smoother.pushSamples (curve, n);
     smoother.process();
@@ -439,42 +473,91 @@ void ZELCompressor::applyOutputTone (juce::dsp::AudioBlock<float>& block, int n)
     }
 }
 
-void ZELCompressor::applyStyleShelf (juce::dsp::AudioBlock<float>& block, int n)
+void ZELCompressor::updateStyleShelf()
 {
-    if (style != appliedShelfStyle)
-    {
-        const auto previous = appliedShelfStyle;
-        appliedShelfStyle = style;
-        if (CompressorStyle::hasShelf (style))
-        {
-            const auto& shelf = CompressorStyle::table[style];
-            *styleShelfCoefficients = ArrayCoefficients::makeHighShelf (
-                designRate, DesignUnits::clampDesignFrequency (shelf.shelfHz, designRate, 0.0f), shelfQ,
-                shelfFactor (shelf.shelfGainDb));
-            if (! CompressorStyle::hasShelf (previous))
-                for (auto& filter : styleShelf)
-                    filter.reset();
-        }
-    }
-
-    if (! CompressorStyle::hasShelf (style))
+    if (style == appliedShelfStyle)
         return;
-    const auto channels = juce::jmin ((size_t) 2, block.getNumChannels());
-    for (size_t channel = 0; channel < channels; ++channel)
-        DynamicsBlock::filterInPlace (styleShelf[channel], block.getChannelPointer (channel), n);
+    const auto previous = appliedShelfStyle;
+    appliedShelfStyle = style;
+    if (CompressorStyle::hasShelf (style))
+    {
+        const auto& shelf = CompressorStyle::table[style];
+        *styleShelfCoefficients = ArrayCoefficients::makeHighShelf (
+            designRate, DesignUnits::clampDesignFrequency (shelf.shelfHz, designRate, 0.0f), shelfQ,
+            shelfFactor (shelf.shelfGainDb));
+        if (! CompressorStyle::hasShelf (previous))
+            styleShelfState = {};
+    }
 }
 
-void ZELCompressor::applySaturation (juce::dsp::AudioBlock<float>& block, int n)
+void ZELCompressor::applyStyleShelfAndSaturation (juce::dsp::AudioBlock<float>& block, int n)
+{
+    updateStyleShelf();
+
+    const auto channels = (int) block.getNumChannels();
+    const auto shelved = CompressorStyle::hasShelf (style) ? juce::jmin (2, channels) : 0;
+    const auto* c = styleShelfCoefficients->getRawCoefficients();
+    float* left = block.getChannelPointer (0);
+    float* right = shelved > 1 ? block.getChannelPointer (1) : nullptr;
+
+    // The shelf runs a chunk at a time, and the saturation of the chunk before runs while
+    // it waits on its previous sample.
+    const auto saturateFrom = [&] (int start, int count)
+    {
+        applySaturation (left + start, count);
+        if (right != nullptr)
+            applySaturation (right + start, count);
+    };
+
+    if (shelved == 1)
+    {
+        auto lv1 = styleShelfState[0][0], lv2 = styleShelfState[0][1];
+        for (int start = 0; start < n; start += shelfChunk)
+        {
+            for (int i = start; i < juce::jmin (n, start + shelfChunk); ++i)
+                left[i] = shelfStep (left[i], c[0], c[1], c[2], c[3], c[4], lv1, lv2);
+            if (start > 0)
+                saturateFrom (start - shelfChunk, shelfChunk);
+        }
+        styleShelfState[0] = { snappedToZero (lv1), snappedToZero (lv2) };
+    }
+    else if (shelved == 2)
+    {
+        const auto b0 = broadcast (c[0]), b1 = broadcast (c[1]), b2 = broadcast (c[2]);
+        const auto a1 = broadcast (c[3]), a2 = broadcast (c[4]);
+        ShelfLanes lv1 { styleShelfState[0][0], styleShelfState[1][0], 0.0f, 0.0f };
+        ShelfLanes lv2 { styleShelfState[0][1], styleShelfState[1][1], 0.0f, 0.0f };
+        for (int start = 0; start < n; start += shelfChunk)
+        {
+            for (int i = start; i < juce::jmin (n, start + shelfChunk); ++i)
+            {
+                const auto y = shelfStep (ShelfLanes { left[i], right[i], 0.0f, 0.0f }, b0, b1, b2, a1, a2, lv1, lv2);
+                left[i] = y[0];
+                right[i] = y[1];
+            }
+            if (start > 0)
+                saturateFrom (start - shelfChunk, shelfChunk);
+        }
+        styleShelfState[0] = { snappedToZero (lv1[0]), snappedToZero (lv2[0]) };
+        styleShelfState[1] = { snappedToZero (lv1[1]), snappedToZero (lv2[1]) };
+    }
+
+    if (shelved > 0)
+    {
+        const auto last = ((n - 1) / shelfChunk) * shelfChunk;
+        saturateFrom (last, n - last);
+    }
+    for (int channel = shelved; channel < channels; ++channel)
+        applySaturation (block.getChannelPointer ((size_t) channel), n);
+}
+
+void ZELCompressor::applySaturation (float* samples, int n)
 {
     const auto thresholdDb = gainComputer.getThreshold();
-    for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
-    {
-        auto* samples = block.getChannelPointer (channel);
-        if (style == CompressorStyle::analogue)
-            CompressorSaturation::applyAnalogue (samples, n, thresholdDb);
-        else if (style == CompressorStyle::tube)
-            CompressorSaturation::applyTube (samples, n, thresholdDb);
-    }
+    if (style == CompressorStyle::analogue)
+        CompressorSaturation::applyAnalogue (samples, n, thresholdDb);
+    else if (style == CompressorStyle::tube)
+        CompressorSaturation::applyTube (samples, n, thresholdDb);
 }
 
 float ZELCompressor::computeMakeupDb() const

@@ -86,9 +86,6 @@ public:
     AppliedSettings<CompressorParameter, numCompressorParameters> appliedSettings;
 
 private:
-    using Filter = juce::dsp::IIR::Filter<float>;
-    using FilterPair = std::array<Filter, 2>;
-
     enum PendingRequest : unsigned
     {
         pendingThreshold = 1u << 0,
@@ -106,13 +103,15 @@ private:
     void setTimeConstants (float attackSeconds, float releaseSeconds);
     void processChunk (juce::dsp::AudioBlock<float> block, int sideChainOffset);
     void buildDetectorSignal (const juce::dsp::AudioBlock<float>& block, int numSamples, int sideChainOffset);
-    void computeGainCurve (juce::dsp::AudioBlock<float>& block, int numSamples);
+    // withCrest: the crest analysis of the block runs beside the gain computer.
+    void computeGainCurve (juce::dsp::AudioBlock<float>& block, int numSamples, bool withCrest);
     void updateTone();
     void designTone();
     bool toneFiltersRun() const noexcept;
     void applyOutputTone (juce::dsp::AudioBlock<float>& block, int numSamples);
-    void applyStyleShelf (juce::dsp::AudioBlock<float>& block, int numSamples);
-    void applySaturation (juce::dsp::AudioBlock<float>& block, int numSamples);
+    void updateStyleShelf();
+    void applyStyleShelfAndSaturation (juce::dsp::AudioBlock<float>& block, int numSamples);
+    void applySaturation (float* samples, int numSamples);
     float computeMakeupDb() const;
 
     LookAheadSmoother smoother;
@@ -126,7 +125,8 @@ private:
     juce::dsp::Gain<float> makeupGain;
 
     juce::dsp::IIR::Coefficients<float>::Ptr lowShelfCoefficients, highShelfCoefficients, styleShelfCoefficients;
-    FilterPair styleShelf;
+    // The style shelf's two states per channel, as juce::dsp::IIR::Filter keeps them.
+    std::array<std::array<float, 2>, 2> styleShelfState {};
     // The tone shelves, one per channel; they glide to a new tone (see updateTone).
     using SmoothedPair = std::array<SmoothedBiquad, 2>;
     SmoothedPair detectorLowShelf, detectorHighShelf, outputLowShelf, outputHighShelf;
