@@ -13,22 +13,6 @@
 // every output sample's bits, so any change of the sound shows as a different value.
 namespace
 {
-void addToHash (std::uint64_t& hash, const juce::AudioBuffer<float>& buffer)
-{
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-        {
-            const auto x = buffer.getSample (channel, i);
-            std::uint32_t bits;
-            std::memcpy (&bits, &x, sizeof (bits));
-            for (int b = 0; b < 4; ++b)
-            {
-                hash ^= (bits >> (8 * b)) & 0xffu;
-                hash *= 1099511628211ull;
-            }
-        }
-}
-
 // Runs the buffer through in blocks whose sizes cycle through the list; between blocks
 // the callback may change settings (its argument: the block index).
 template <typename Processor, typename Change>
@@ -51,7 +35,7 @@ void render (Processor& processor, juce::AudioBuffer<float>& buffer, std::initia
 std::uint64_t hybridReverbHash (int type)
 {
     constexpr double rate = 48000.0;
-    std::uint64_t hash = 1469598103934665603ull;
+    std::uint64_t hash = 0;
     {
         ZELaudio::HybridReverb reverb;
         reverb.requestReverbType (type);
@@ -59,7 +43,7 @@ std::uint64_t hybridReverbHash (int type)
         reverb.prepare (SectionHarness::spec (rate, 512, 2));
         auto buffer = TestSignals::whiteNoise ((int) rate, 0.3f, 2, 11 + type);
         render (reverb, buffer, { 512 }, [] (int) {});
-        addToHash (hash, buffer);
+        hash = TestSignals::bitHash (buffer);
     }
     {
         ZELaudio::HybridReverb reverb;
@@ -77,7 +61,7 @@ std::uint64_t hybridReverbHash (int type)
                     if (index == 60)
                         reverb.tail.setRoomSize (140.0f);
                 });
-        addToHash (hash, buffer);
+        hash = TestSignals::bitHash (buffer, hash);
     }
     return hash;
 }
@@ -114,9 +98,7 @@ std::uint64_t algorithmicReverbHash (bool modulated, int numChannels, double rat
                 if (index == 110)
                     reverb.setHighCutOff (true);
             });
-    std::uint64_t hash = 1469598103934665603ull;
-    addToHash (hash, buffer);
-    return hash;
+    return TestSignals::bitHash (buffer);
 }
 } // namespace
 

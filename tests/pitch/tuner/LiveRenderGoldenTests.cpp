@@ -8,30 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 
 // Live renders pinned to the bits they had before the live path was made faster: a hash
 // of every output sample's bits, so any change of the sound shows as a different value.
 namespace
 {
-std::uint64_t hashOf (const juce::AudioBuffer<float>& buffer)
-{
-    std::uint64_t hash = 1469598103934665603ull;
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-        {
-            const auto x = buffer.getSample (channel, i);
-            std::uint32_t bits;
-            std::memcpy (&bits, &x, sizeof (bits));
-            for (int b = 0; b < 4; ++b)
-            {
-                hash ^= (bits >> (8 * b)) & 0xffu;
-                hash *= 1099511628211ull;
-            }
-        }
-    return hash;
-}
-
 // A glide with a pause and a new note, so onsets, returns and note changes are in it.
 juce::AudioBuffer<float> phrase (double rate, double seconds)
 {
@@ -89,7 +70,7 @@ std::uint64_t renderLiveTuner (double rate, float formantShift)
         const auto x = input.getSample (0, i);
         output.setSample (0, i, tuner.processSample (x, detector->processSample (x)));
     }
-    return hashOf (output);
+    return TestSignals::bitHash (output);
 }
 
 // The tuner stage in the live quality: stereo with two different channels, stereo with
@@ -109,7 +90,7 @@ std::uint64_t renderStage (double rate, float formantShift, int numChannels, boo
     ProcessorHarness h;
     h.setParameter (ParameterIds::tunerFormantShift, formantShift);
     setUp (h, Quality::live, rate, 512, numChannels, numChannels);
-    return hashOf (h.process (input));
+    return TestSignals::bitHash (h.process (input));
 }
 
 // The formant path's bits hang on how the compiler builds its library maths: the hashes are
