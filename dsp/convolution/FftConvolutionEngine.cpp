@@ -9,6 +9,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace
 {
 constexpr float tinyImpulseValue = 0x1.0p-54f;  // impulse values below this become 0
@@ -22,6 +26,43 @@ inline float flushed (float value) noexcept
 {
     const auto magnitude = std::abs (value);
     return magnitude >= tinyImpulseValue && magnitude <= 3.4028235e38f ? value : 0.0f;
+}
+
+// slot[2 j] = flushed (real[j]), slot[2 j + 1] = flushed (imaginary[j]) or 0 without an
+// imaginary input, for j < n; returns the largest magnitude written.
+float fillFrame (float* slot, const float* real, const float* imaginary, int n) noexcept
+{
+    auto loudest = 0.0f;
+    int j = 0;
+#if defined(__SSE2__)
+    const auto signBits = _mm_set1_ps (-0.0f);
+    const auto tiny = _mm_set1_ps (tinyImpulseValue);
+    const auto largest = _mm_set1_ps (3.4028235e38f);
+    const auto flush = [&] (__m128 value)
+    {
+        const auto magnitude = _mm_andnot_ps (signBits, value);
+        return _mm_and_ps (_mm_and_ps (_mm_cmpge_ps (magnitude, tiny), _mm_cmple_ps (magnitude, largest)), value);
+    };
+    auto loudestLanes = _mm_setzero_ps();
+    for (; j + 4 <= n; j += 4)
+    {
+        const auto re = flush (_mm_loadu_ps (real + j));
+        const auto im = imaginary != nullptr ? flush (_mm_loadu_ps (imaginary + j)) : _mm_setzero_ps();
+        loudestLanes = _mm_max_ps (loudestLanes, _mm_max_ps (_mm_andnot_ps (signBits, re), _mm_andnot_ps (signBits, im)));
+        _mm_storeu_ps (slot + 2 * j, _mm_unpacklo_ps (re, im));
+        _mm_storeu_ps (slot + 2 * j + 4, _mm_unpackhi_ps (re, im));
+    }
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, loudestLanes);
+    loudest = std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
+#endif
+    for (; j < n; ++j)
+    {
+        slot[2 * j] = flushed (real[j]);
+        slot[2 * j + 1] = imaginary != nullptr ? flushed (imaginary[j]) : 0.0f;
+        loudest = std::max (loudest, std::max (std::abs (slot[2 * j]), std::abs (slot[2 * j + 1])));
+    }
+    return loudest;
 }
 
 float* appendFloats (ByteQueue& queue, int numSamples) noexcept
@@ -317,7 +358,7 @@ int FftConvolutionEngine::avail (int wanted) noexcept
                 // (a stereo impulse on a stereo block) through the spectra's symmetry.
                 const auto sharable = impulseChannels.size() == 1
                                       || (impulseChannels.size() == 2 && channels.size() == 2 && c == 0
-                                          && mirrors.getSize() == fftSize * (int) sizeof (int));
+                                          && numMirrorPairs > 0);
                 const auto paired = sharable && c + 1 < channels.size() && sameState (channel, *channels[c + 1]);
                 processPartition (c, paired);
             }
@@ -354,30 +395,16 @@ void FftConvolutionEngine::processPartition (int c, bool paired) noexcept
 
     // The new block: this channel in the real part, the partner (if any) in the imaginary.
     auto* slot = channel.ring.as<float>() + channel.ringPosition * frameFloats;
-    auto loudest = 0.0f;
     channel.input.peek (scratch, p * floatBytes);
     channel.input.consume (p * floatBytes);
-    for (int j = 0; j < p; ++j)
-    {
-        slot[2 * j] = flushed (scratch[j]);
-        loudest = std::max (loudest, std::abs (slot[2 * j]));
-    }
-
+    const float* imaginary = nullptr;
     if (partner != nullptr)
     {
-        partner->input.peek (scratch, p * floatBytes);
+        partner->input.peek (scratch + p, p * floatBytes);
         partner->input.consume (p * floatBytes);
-        for (int j = 0; j < p; ++j)
-        {
-            slot[2 * j + 1] = flushed (scratch[j]);
-            loudest = std::max (loudest, std::abs (slot[2 * j + 1]));
-        }
+        imaginary = scratch + p;
     }
-    else
-    {
-        for (int j = 0; j < p; ++j)
-            slot[2 * j + 1] = 0.0f;
-    }
+    const auto loudest = fillFrame (slot, scratch, imaginary, p);
     std::fill (slot + 2 * p, slot + frameFloats, 0.0f);
 
     auto* ringFlags = channel.ringFlags.as<unsigned char>();
@@ -464,11 +491,14 @@ void FftConvolutionEngine::processPartition (int c, bool paired) noexcept
 void FftConvolutionEngine::buildMirrors() noexcept
 {
     // Position of frequency -f for the frequency f at each position, in the forward
-    // transform's order.
-    GrowableBuffer positions;
-    mirrors.resize (fftSize * (int) sizeof (int));
+    // transform's order; kept as the pairs (p, q) with q >= p, in the order of p.
+    numMirrorPairs = 0;
+    GrowableBuffer positions, mirrorOf;
     positions.resize (fftSize * (int) sizeof (int));
-    if (mirrors.getSize() != fftSize * (int) sizeof (int) || positions.getSize() != fftSize * (int) sizeof (int))
+    mirrorOf.resize (fftSize * (int) sizeof (int));
+    mirrors.resize ((fftSize + 2) * (int) sizeof (int));
+    if (positions.getSize() != fftSize * (int) sizeof (int) || mirrorOf.getSize() != fftSize * (int) sizeof (int)
+        || mirrors.getSize() != (fftSize + 2) * (int) sizeof (int))
     {
         mirrors.resize (0);
         return;
@@ -476,9 +506,18 @@ void FftConvolutionEngine::buildMirrors() noexcept
     auto* positionOf = positions.as<int>();
     for (int position = 0; position < fftSize; ++position)
         positionOf[SplitRadixFft::order (position, fftSize)] = position;
-    auto* mirror = mirrors.as<int>();
+    auto* mirror = mirrorOf.as<int>();
     for (int position = 0; position < fftSize; ++position)
         mirror[position] = positionOf[(fftSize - SplitRadixFft::order (position, fftSize)) % fftSize];
+
+    auto* pairs = mirrors.as<int>();
+    for (int position = 0; position < fftSize && 2 * numMirrorPairs + 1 < fftSize + 2; ++position)
+        if (mirror[position] >= position)
+        {
+            pairs[2 * numMirrorPairs] = position;
+            pairs[2 * numMirrorPairs + 1] = mirror[position];
+            ++numMirrorPairs;
+        }
 }
 
 void FftConvolutionEngine::splitSharedSums (float* leftSum, const float* rightSum) const noexcept
@@ -489,12 +528,10 @@ void FftConvolutionEngine::splitSharedSums (float* leftSum, const float* rightSu
     // output (real part) and B = rightSum that of the right output (imaginary part); the
     // real part of a signal has the spectrum (X (f) + conj X (-f)) / 2, i times its
     // imaginary part (X (f) - conj X (-f)) / 2.
-    const auto* mirror = mirrors.as<const int>();
-    for (int p = 0; p < fftSize; ++p)
+    const auto* pairs = mirrors.as<const int>();
+    for (int pair = 0; pair < numMirrorPairs; ++pair)
     {
-        const auto q = mirror[p];
-        if (q < p)
-            continue;
+        const auto p = pairs[2 * pair], q = pairs[2 * pair + 1];
         const auto bpr = rightSum[2 * p], bpi = rightSum[2 * p + 1];
         const auto bqr = rightSum[2 * q], bqi = rightSum[2 * q + 1];
         const auto apr = leftSum[2 * p] + bpi, api = leftSum[2 * p + 1] - bpr;

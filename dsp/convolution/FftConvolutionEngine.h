@@ -73,8 +73,8 @@ private:
     bool sameState (const StageChannel& a, const StageChannel& b) const noexcept;
     void addDirect (StageChannel& channel, const ImpulseChannel& taps, const float* input, int numSamples) noexcept;
     void processPartition (int channel, bool paired) noexcept;
-    // The mirror table: for each position of the forward order, the position of the
-    // negated frequency (message thread).
+    // The mirror pairs: positions p and q of the forward order whose frequencies are
+    // negatives of each other, q >= p (message thread).
     void buildMirrors() noexcept;
     // Turns the two sums of a stereo pair into the spectrum whose inverse carries the left
     // output in its real and the right output in its imaginary part.
@@ -87,7 +87,8 @@ private:
     int processedChannels = -1;
     PointerList<StageChannel> channels;
     GrowableBuffer work;           // accumulator and a scratch frame, N complex each
-    GrowableBuffer mirrors;        // N ints, see buildMirrors
+    GrowableBuffer mirrors;        // pairs of ints, see buildMirrors
+    int numMirrorPairs = 0;
     GrowableBuffer outputPointers; // one per channel, filled by get
     int numPartitions = 0;
 };

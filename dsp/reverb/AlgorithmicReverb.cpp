@@ -261,8 +261,10 @@ void AlgorithmicReverb::processChunk (float* left, float* right, bool stereo, in
         w[0][j] = l;
         w[1][j] = r;
     }
-    for (int c = 2; c < DiffuserStage::numChannels; ++c)
-        std::copy (w[c % 2], w[c % 2] + numSamples, w[c]);
+    // The first stage reads both sides for all eight channels.
+    const float* spread[DiffuserStage::numChannels];
+    for (int c = 0; c < DiffuserStage::numChannels; ++c)
+        spread[c] = w[c % 2];
 
     diffusionSmoother.setTargetValue (diffusion.load());
     const auto blendDiffusion = diffusionSmoother.isSmoothing() || diffusionSmoother.getTargetValue() < 1.0f;
@@ -278,8 +280,13 @@ void AlgorithmicReverb::processChunk (float* left, float* right, bool stereo, in
         weights = fadeWeights.get();
     }
 
-    for (auto& stage : stages)
-        stage.process (w, numSamples, weights);
+    for (int k = 0; k < numStages; ++k)
+    {
+        const float* const* inputs = w;
+        if (k == 0)
+            inputs = spread;
+        stages[(size_t)k].process (inputs, w, numSamples, weights);
+    }
 
     if (blendDiffusion)
     {

@@ -46,17 +46,20 @@ namespace
 {
 // The Hadamard matrix in natural order, out_r = sum over c of (-1)^popcount(r & c) in_c,
 // then output r times sign r; the channels are distinct, so the loop runs across samples.
-void mixHadamard (float* __restrict w0, float* __restrict w1, float* __restrict w2, float* __restrict w3,
-                  float* __restrict w4, float* __restrict w5, float* __restrict w6, float* __restrict w7,
-                  const std::array<float, DiffuserStage::numChannels>& s, int numSamples) noexcept
+void mixHadamard (const float* __restrict i0, const float* __restrict i1, const float* __restrict i2,
+                  const float* __restrict i3, const float* __restrict i4, const float* __restrict i5,
+                  const float* __restrict i6, const float* __restrict i7, float* __restrict w0, float* __restrict w1,
+                  float* __restrict w2, float* __restrict w3, float* __restrict w4, float* __restrict w5,
+                  float* __restrict w6, float* __restrict w7, const std::array<float, DiffuserStage::numChannels>& s,
+                  int numSamples) noexcept
 {
     const auto s0 = s[0], s1 = s[1], s2 = s[2], s3 = s[3], s4 = s[4], s5 = s[5], s6 = s[6], s7 = s[7];
     for (int j = 0; j < numSamples; ++j)
     {
-        const auto a0 = w0[j] + w1[j], a1 = w0[j] - w1[j];
-        const auto a2 = w2[j] + w3[j], a3 = w2[j] - w3[j];
-        const auto a4 = w4[j] + w5[j], a5 = w4[j] - w5[j];
-        const auto a6 = w6[j] + w7[j], a7 = w6[j] - w7[j];
+        const auto a0 = i0[j] + i1[j], a1 = i0[j] - i1[j];
+        const auto a2 = i2[j] + i3[j], a3 = i2[j] - i3[j];
+        const auto a4 = i4[j] + i5[j], a5 = i4[j] - i5[j];
+        const auto a6 = i6[j] + i7[j], a7 = i6[j] - i7[j];
 
         const auto b0 = a0 + a2, b1 = a1 + a3, b2 = a0 - a2, b3 = a1 - a3;
         const auto b4 = a4 + a6, b5 = a5 + a7, b6 = a4 - a6, b7 = a5 - a7;
@@ -71,10 +74,47 @@ void mixHadamard (float* __restrict w0, float* __restrict w1, float* __restrict 
         w7[j] = (b3 - b7) * s7;
     }
 }
+
+void mixHadamard (const float* const* in, float* const* out, const std::array<float, DiffuserStage::numChannels>& s,
+                  int numSamples) noexcept
+{
+    mixHadamard (in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7], out[0], out[1], out[2], out[3], out[4], out[5],
+                 out[6], out[7], s, numSamples);
+}
+
+// In place: the inputs go through a copy, since the mix reads every channel for each output.
+void mixHadamardInPlace (float* const* work, const std::array<float, DiffuserStage::numChannels>& s,
+                         int numSamples) noexcept
+{
+    constexpr int step = 128;
+    std::array<std::array<float, step>, DiffuserStage::numChannels> copies;
+    const float* in[DiffuserStage::numChannels];
+    float* out[DiffuserStage::numChannels];
+    for (int start = 0; start < numSamples; start += step)
+    {
+        const auto n = std::min (step, numSamples - start);
+        for (int c = 0; c < DiffuserStage::numChannels; ++c)
+        {
+            std::copy (work[c] + start, work[c] + start + n, copies[(size_t) c].data());
+            in[c] = copies[(size_t) c].data();
+            out[c] = work[c] + start;
+        }
+        mixHadamard (in, out, s, n);
+    }
+}
 } // namespace
 
-void DiffuserStage::process (float* const* work, int numSamples, const float* fadeWeights) noexcept
+void DiffuserStage::process (const float* const* inputs, float* const* work, int numSamples,
+                             const float* fadeWeights) noexcept
 {
+    if (fadeWeights == nullptr && processFused (inputs, work, numSamples))
+        return;
+
+    // Last channel first, so that an input that is an earlier channel of work is still whole.
+    for (int c = numChannels; --c >= 0;)
+        if (inputs[c] != work[c])
+            std::copy (inputs[c], inputs[c] + numSamples, work[c]);
+
     for (int c = 0; c < numChannels; ++c)
     {
         auto& line = lines[(size_t)c];
@@ -124,6 +164,49 @@ void DiffuserStage::process (float* const* work, int numSamples, const float* fa
         }
     }
 
-    mixHadamard (work[0], work[1], work[2], work[3], work[4], work[5], work[6], work[7], signs, numSamples);
+    mixHadamardInPlace (work, signs, numSamples);
+}
+
+bool DiffuserStage::processFused (const float* const* inputs, float* const* work, int numSamples) noexcept
+{
+    // Runs short enough that no line's writes overwrite what its reads still need; the
+    // mix then reads the delayed samples straight from the lines.
+    auto runLimit = numSamples;
+    for (int c = 0; c < numChannels; ++c)
+        runLimit = std::min (runLimit, lines[(size_t) c].mask + 1 - currentDelays[(size_t) c]);
+    if (runLimit < 1)
+        return false;
+
+    std::array<int, numChannels> readIndices;
+    const float* in[numChannels];
+    float* out[numChannels];
+    for (int start = 0; start < numSamples;)
+    {
+        const auto run = std::min (runLimit, numSamples - start);
+        for (int c = 0; c < numChannels; ++c)
+        {
+            auto& line = lines[(size_t) c];
+            readIndices[(size_t) c] = line.writeIndex + 1 - currentDelays[(size_t) c];
+            line.write (inputs[c] + start, run);
+        }
+
+        // In pieces within which no line's read wraps.
+        for (int done = 0; done < run;)
+        {
+            auto piece = run - done;
+            for (int c = 0; c < numChannels; ++c)
+            {
+                const auto& line = lines[(size_t) c];
+                const auto index = (readIndices[(size_t) c] + done) & line.mask;
+                piece = std::min (piece, line.mask + 1 - index);
+                in[c] = line.samples.data() + index;
+                out[c] = work[c] + start + done;
+            }
+            mixHadamard (in, out, signs, piece);
+            done += piece;
+        }
+        start += run;
+    }
+    return true;
 }
 } // namespace ZELaudio

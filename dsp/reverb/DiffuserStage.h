@@ -29,9 +29,15 @@ struct DiffuserStage
     void setTargetDelays (double stageMs, double sampleRate) noexcept;
     void clear() noexcept;
 
-    // Delays the eight channels of work in place, each line reading currentDelays behind
+    // Delays the eight channels of inputs into work, each line reading currentDelays behind
     // (and, with fadeWeights, also targetDelays behind, blended by the weight), then mixes
-    // them through the signed Hadamard matrix.
-    void process (float* const* work, int numSamples, const float* fadeWeights) noexcept;
+    // them through the signed Hadamard matrix. inputs may be work itself; an input channel
+    // may also be an earlier channel of work.
+    void process (const float* const* inputs, float* const* work, int numSamples, const float* fadeWeights) noexcept;
+
+private:
+    // Without a fade: each run written to all lines, then mixed from them straight into
+    // work. False (nothing done) where a line is too short for a run of one.
+    bool processFused (const float* const* inputs, float* const* work, int numSamples) noexcept;
 };
 } // namespace ZELaudio

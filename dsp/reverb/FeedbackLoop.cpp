@@ -5,6 +5,7 @@
 
 #if defined(__SSE2__)
  #include <emmintrin.h>
+ #include <xmmintrin.h>
 #endif
 
 namespace ZELaudio
@@ -124,21 +125,43 @@ void FeedbackLoop::readLines (int numSamples, const float* fadeWeights) noexcept
     const auto depths = _mm_set1_ps (depth);
     const auto oneAndHalf = _mm_set1_ps (1.5f);
     const auto oneHalf = _mm_set1_ps (0.5f);
+    const auto rotate = [&] (int h)
+    {
+        const auto s = _mm_add_ps (_mm_mul_ps (cosine[h], sineStep[h]), _mm_mul_ps (cosineStep[h], sine[h]));
+        const auto c = _mm_sub_ps (_mm_mul_ps (cosineStep[h], cosine[h]), _mm_mul_ps (sineStep[h], sine[h]));
+        const auto correction =
+            _mm_sub_ps (oneAndHalf, _mm_mul_ps (oneHalf, _mm_add_ps (_mm_mul_ps (s, s), _mm_mul_ps (c, c))));
+        sine[h] = _mm_mul_ps (s, correction);
+        cosine[h] = _mm_mul_ps (c, correction);
+    };
+    // Four samples a step: the four lines of a register, transposed, are four samples of
+    // each line's offsets.
+    int sample = 0;
+    for (; sample + 4 <= numSamples; sample += 4)
+    {
+        for (int h = 0; h < 2; ++h)
+        {
+            __m128 rows[4];
+            for (int t = 0; t < 4; ++t)
+            {
+                rows[t] = _mm_mul_ps (sine[h], depths);
+                rotate (h);
+            }
+            _MM_TRANSPOSE4_PS (rows[0], rows[1], rows[2], rows[3]);
+            for (int i = 0; i < 4; ++i)
+                _mm_storeu_ps (offsets[(size_t) (4 * h + i)].data() + sample, rows[i]);
+        }
+    }
     alignas (16) float lanes[numLines];
-    for (int j = 0; j < numSamples; ++j)
+    for (; sample < numSamples; ++sample)
     {
         for (int h = 0; h < 2; ++h)
         {
             _mm_store_ps (lanes + 4 * h, _mm_mul_ps (sine[h], depths));
-            const auto s = _mm_add_ps (_mm_mul_ps (cosine[h], sineStep[h]), _mm_mul_ps (cosineStep[h], sine[h]));
-            const auto c = _mm_sub_ps (_mm_mul_ps (cosineStep[h], cosine[h]), _mm_mul_ps (sineStep[h], sine[h]));
-            const auto correction =
-                _mm_sub_ps (oneAndHalf, _mm_mul_ps (oneHalf, _mm_add_ps (_mm_mul_ps (s, s), _mm_mul_ps (c, c))));
-            sine[h] = _mm_mul_ps (s, correction);
-            cosine[h] = _mm_mul_ps (c, correction);
+            rotate (h);
         }
         for (int i = 0; i < numLines; ++i)
-            offsets[(size_t)i][(size_t)j] = lanes[i];
+            offsets[(size_t)i][(size_t)sample] = lanes[i];
     }
     for (int h = 0; h < 2; ++h)
     {
@@ -189,6 +212,14 @@ void FeedbackLoop::readFractional (int lineIndex, int length, int numSamples, fl
     {
         const auto whole = wholes[(size_t)j];
         auto end = j + 1;
+#if defined(__SSE2__)
+        const auto wholeLanes = _mm_set1_epi32 (whole);
+        while (end + 4 <= numSamples
+               && _mm_movemask_epi8 (_mm_cmpeq_epi32 (
+                      _mm_loadu_si128 (reinterpret_cast<const __m128i*> (wholes.data() + end)), wholeLanes))
+                      == 0xffff)
+            end += 4;
+#endif
         while (end < numSamples && wholes[(size_t)end] == whole)
             ++end;
 
@@ -234,13 +265,16 @@ void FeedbackLoop::process (float* const* work, int numSamples, const float* fad
 
         readLines (n, weights);
 
-        for (int j = 0; j < n; ++j)
+        // Householder reflection: x - (2 / 8) sum x; each sum from 0 in line order.
+        std::fill (means.begin(), means.begin() + n, 0.0f);
+        for (int i = 0; i < numLines; ++i)
         {
-            auto sum = 0.0f;
-            for (int i = 0; i < numLines; ++i)
-                sum += reads[(size_t)i][(size_t)j];
-            means[(size_t)j] = 0.25f * sum; // Householder reflection: x - (2 / 8) sum x
+            const auto* x = reads[(size_t)i].data();
+            for (int j = 0; j < n; ++j)
+                means[(size_t)j] += x[j];
         }
+        for (int j = 0; j < n; ++j)
+            means[(size_t)j] *= 0.25f;
 
         for (int i = 0; i < numLines; ++i)
         {
@@ -255,14 +289,19 @@ void FeedbackLoop::process (float* const* work, int numSamples, const float* fad
 
             if (! highCutOn && ! lowCutOn)
             {
-                // Without the filters each pass runs across the sub-block.
-                auto* written = scratch.data();
+                // Without the filters each pass runs across the sub-block, straight into the
+                // line where it does not wrap.
+                const auto direct = start + n <= mask + 1;
+                auto* written = direct ? data + start : scratch.data();
                 for (int j = 0; j < n; ++j)
                 {
                     written[j] = (x[j] - means[(size_t)j]) * gains[(size_t)j] + io[j];
                     io[j] = x[j];
                 }
-                line.write (written, n);
+                if (direct)
+                    line.writeIndex = (start + n) & mask;
+                else
+                    line.write (written, n);
                 continue;
             }
 

@@ -125,6 +125,23 @@ float peakDb (const juce::AudioBuffer<float>& buffer, int channel, int start, in
     return toDb (buffer.getMagnitude (channel, start, length));
 }
 
+std::uint64_t bitHash (const juce::AudioBuffer<float>& buffer, std::uint64_t hash)
+{
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            const auto x = buffer.getSample (channel, i);
+            std::uint32_t bits;
+            std::memcpy (&bits, &x, sizeof (bits));
+            for (int b = 0; b < 4; ++b)
+            {
+                hash ^= (bits >> (8 * b)) & 0xffu;
+                hash *= 1099511628211ull;
+            }
+        }
+    return hash;
+}
+
 bool bitIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
 {
     if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())

@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -29,6 +30,8 @@ float rmsDb (const juce::AudioBuffer<float>& buffer, int channel, int start = 0,
 float peakDb (const juce::AudioBuffer<float>& buffer, int channel, int start = 0, int numSamples = -1);
 // Same channel count, length and bits in every sample.
 bool bitIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
+// FNV-1a over the bytes of every sample's bits, channel after channel; chains from hash.
+std::uint64_t bitHash (const juce::AudioBuffer<float>& buffer, std::uint64_t hash = 1469598103934665603ull);
 float maxAbsDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int channel,
                         int offsetInB = 0);
 

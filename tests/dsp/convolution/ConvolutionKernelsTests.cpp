@@ -75,3 +75,36 @@ TEST (ConvolutionKernels, MultiplyAccumulateAddsComplexProducts)
         }
     }
 }
+
+// The AVX2 set sums each output over the taps in order, one fused multiply-add per tap,
+// at every length where its vector loops hand over to one another.
+TEST (ConvolutionKernels, Avx2DirectConvolutionIsTheFusedSumInTapOrder)
+{
+    const auto* kernels = ConvolutionKernels::avx2();
+    if (kernels == nullptr)
+        GTEST_SKIP() << "no AVX2";
+
+    struct Case { int numTaps, numOutputs; };
+    const Case cases[] = { { 1, 1 }, { 3, 4 }, { 64, 39 }, { 256, 512 }, { 256, 441 }, { 300, 1030 }, { 64, 4096 },
+                           { 2048, 200 }, { 17, 131 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.numTaps) + " taps, " + std::to_string (c.numOutputs) + " outputs");
+        auto history = randomValues (c.numTaps - 1 + c.numOutputs, 7u + (unsigned) c.numTaps);
+        const auto taps = randomValues (c.numTaps, 8u + (unsigned) c.numOutputs);
+        // Values of the size of an input block times a tap, so that the sums round.
+        for (size_t i = 0; i < history.size(); ++i)
+            history[i] *= 1.0 + 1.0e-3 * (double) (i % 7);
+        std::vector<float> out ((size_t) c.numOutputs + 1, 123.0f);
+        kernels->directConvolve (out.data(), history.data(), taps.data(), c.numTaps, c.numOutputs);
+
+        for (int i = 0; i < c.numOutputs; ++i)
+        {
+            double sum = 0.0;
+            for (int k = 0; k < c.numTaps; ++k)
+                sum = std::fma (taps[(size_t) k], history[(size_t) (i + k)], sum);
+            ASSERT_EQ (out[(size_t) i], (float) sum) << "output " << i;
+        }
+        EXPECT_EQ (out[(size_t) c.numOutputs], 123.0f);
+    }
+}

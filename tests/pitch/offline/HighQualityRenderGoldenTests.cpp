@@ -1,6 +1,6 @@
 #include "tests/dsp/fx/harmony/HarmonizerRig.h"
 #include "tests/pitch/tuner/TunerStageRig.h"
-#include "tests/support/RenderHash.h"
+#include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +77,7 @@ TEST (HighQualityRenderGolden, TunerStageKeepsItsBits)
         // A pinned render must carry the voice, not silence.
         EXPECT_GT (output.getRMSLevel (0, 0, output.getNumSamples()), 0.05f);
         EXPECT_GT (output.getRMSLevel (0, 0, output.getNumSamples()), 0.05f);
-        const auto hash = RenderHash::of (output);
+        const auto hash = TestSignals::bitHash (output);
         EXPECT_EQ (hash, c.hash) << std::hex << hash;
     }
 }
@@ -142,7 +142,7 @@ TEST (HighQualityRenderGolden, HarmonizerKeepsItsBits)
             harmonizer->process (juce::dsp::ProcessContextReplacing<float> (block));
         }
         EXPECT_GT (output.getRMSLevel (0, 0, output.getNumSamples()), 0.05f);
-        const auto hash = RenderHash::of (output);
+        const auto hash = TestSignals::bitHash (output);
         EXPECT_EQ (hash, c.hash) << std::hex << hash;
     }
 }

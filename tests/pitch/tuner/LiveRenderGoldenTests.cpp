@@ -4,7 +4,7 @@
 #include "tests/pitch/PitchTestSettings.h"
 #include "tests/pitch/TunerTestSettings.h"
 #include "tests/pitch/tuner/TunerStageRig.h"
-#include "tests/support/RenderHash.h"
+#include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +71,7 @@ std::uint64_t renderLiveTuner (double rate, float formantShift)
         const auto x = input.getSample (0, i);
         output.setSample (0, i, tuner.processSample (x, detector->processSample (x)));
     }
-    return RenderHash::of (output);
+    return TestSignals::bitHash (output);
 }
 
 // The tuner stage in the live quality: stereo with two different channels, stereo with
@@ -91,7 +91,7 @@ std::uint64_t renderStage (double rate, float formantShift, int numChannels, boo
     ProcessorHarness h;
     h.setParameter (ParameterIds::tunerFormantShift, formantShift);
     setUp (h, Quality::live, rate, 512, numChannels, numChannels);
-    return RenderHash::of (h.process (input));
+    return TestSignals::bitHash (h.process (input));
 }
 
 // The formant path's bits hang on how the compiler builds its library maths: the hashes are
