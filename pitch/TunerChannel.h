@@ -17,10 +17,13 @@ struct TunerChannel
     bool offline = false;
 
     // Audio thread: one sample of this channel; mono is the detector's input, period its
-    // answer for it. Throws what the tuner throws.
-    float processSample (float sample, float mono, std::optional<int> period)
+    // answer for it; offlineSettings the block's settings of an offline tuner (read by
+    // its readBlockSettings). Throws what the tuner throws.
+    float processSample (float sample, float mono, std::optional<int> period,
+                         const ZELaudio::OfflineTuner::BlockSettings& offlineSettings)
     {
-        return offline ? offlineTuner->processSample (sample, mono, period) : liveTuner->processSample (sample, period);
+        return offline ? offlineTuner->processSample (sample, mono, period, offlineSettings)
+                       : liveTuner->processSample (sample, period);
     }
 
     std::optional<float> getLastAnalysedPitch() const
