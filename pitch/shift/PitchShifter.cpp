@@ -198,7 +198,7 @@ void PitchShifter::reset()
     s.analysedPending = false;
 }
 
-std::optional<float> PitchShifter::analyzeSample (float sample, std::optional<int> detectorPeriod, float formantShift)
+bool PitchShifter::analyzeSample (float sample, std::optional<int> detectorPeriod, float formantShift, float& pitch)
 {
     auto& s = *state;
     if (s.analysedPending)
@@ -232,7 +232,7 @@ std::optional<float> PitchShifter::analyzeSample (float sample, std::optional<in
         s.numSegments = 0;
         s.nextPeriod.reset();
         s.pairActive = false;
-        return std::nullopt;
+        return false;
     }
 
     // A voice that starts while the plain path plays is tiled from the present: the
@@ -289,7 +289,7 @@ std::optional<float> PitchShifter::analyzeSample (float sample, std::optional<in
         s.pairActive = false;
 
     if (! s.pairActive)
-        return std::nullopt;
+        return false;
     if (s.pairOlder.voiced && s.pairNewer.voiced)
     {
         if (s.pairOlder.length != s.lengthOfPitch)
@@ -297,14 +297,16 @@ std::optional<float> PitchShifter::analyzeSample (float sample, std::optional<in
             s.lengthOfPitch = s.pairOlder.length;
             s.pitchOfLength = (float) periodToPitch (s.sampleRate, s.lengthOfPitch, s.reference);
         }
-        return s.pitchOfLength;
+        pitch = s.pitchOfLength;
+        return true;
     }
     if (s.pairOlder.voiced != s.pairNewer.voiced)
         s.pairActive = false;
-    return std::nullopt;
+    return false;
 }
 
-float PitchShifter::synthesizeSample (std::optional<float> outputPitch, float formantShift, float formantPreservation)
+float PitchShifter::synthesizeSample (const std::optional<float>& outputPitch, float formantShift,
+                                      float formantPreservation)
 {
     auto& s = *state;
     if (! s.analysedPending)

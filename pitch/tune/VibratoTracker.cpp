@@ -75,13 +75,13 @@ void VibratoTracker::clearOscillation()
     gate = 0.0f;
 }
 
-std::optional<VibratoTracker::Split> VibratoTracker::process (const std::optional<float>& pitch)
+bool VibratoTracker::process (const std::optional<float>& pitch, Split& split)
 {
     if (! pitch)
     {
         if (++unvoicedCount > gapLimit)
             restart();
-        return std::nullopt;
+        return false;
     }
 
     const auto x = *pitch;
@@ -119,7 +119,8 @@ std::optional<VibratoTracker::Split> VibratoTracker::process (const std::optiona
         if (++jumpCount > jumpLimit)
         {
             primed = false;
-            return Split { x, 0.0f };
+            split = { x, 0.0f };
+            return true;
         }
     }
     else
@@ -142,7 +143,8 @@ std::optional<VibratoTracker::Split> VibratoTracker::process (const std::optiona
 
     const auto limit = depth * 1.5f;
     const auto vibrato = std::clamp (gate * deviation, -limit, limit);
-    return Split { x - vibrato, vibrato };
+    split = { x - vibrato, vibrato };
+    return true;
 }
 
 void VibratoTracker::countOscillation (float deviation)

@@ -22,8 +22,9 @@ public:
 
     explicit VibratoTracker (float sampleRate);
 
-    // One sample of pitch, or nothing while unvoiced.
-    std::optional<Split> process (const std::optional<float>& pitch);
+    // One sample of pitch, or nothing while unvoiced. True with split written while a
+    // split is made (voiced samples); split is left alone otherwise.
+    bool process (const std::optional<float>& pitch, Split& split);
 
     // Starts the analysis again with the next voiced sample.
     void restart();
