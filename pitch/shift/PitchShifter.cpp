@@ -12,6 +12,13 @@
 #include <stdexcept>
 #include <vector>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define ZEL_PITCH_SHIFTER_SSE2 1
+#else
+#define ZEL_PITCH_SHIFTER_SSE2 0
+#endif
+
 namespace ZELaudio
 {
 namespace
@@ -96,15 +103,30 @@ struct PitchShifter::State
     // The input at a fractional age, interpolated; never reads newer than the newest sample.
     float historyAtFraction (double age) const
     {
+        Taps taps;
+        tapsAt (age, taps, 0);
+        if (taps.t[0] == 0.0f)
+            return taps.b[0];
+        return cubic (taps.a[0], taps.b[0], taps.c[0], taps.d[0], taps.t[0]);
+    }
+
+    // The four samples around a fractional age and the position between the middle two,
+    // into lane of taps (a is b where it would be newer than the newest sample).
+    struct Taps
+    {
+        float a[4], b[4], c[4], d[4], t[4];
+    };
+    void tapsAt (double age, Taps& taps, int lane) const
+    {
         const auto whole = (int) std::floor (age);
-        const auto t = (float) (age - (double) whole);
+        taps.t[lane] = (float) (age - (double) whole);
         const auto mask = history.size() - 1;
         const auto position = (std::uint64_t) (writeCount - 1 - lookAhead - whole);
         const auto b = history[position & mask];
-        if (t == 0.0f)
-            return b;
-        const auto a = whole - 1 >= -lookAhead ? history[(position + 1) & mask] : b;
-        return cubic (a, b, history[(position - 1) & mask], history[(position - 2) & mask], t);
+        taps.b[lane] = b;
+        taps.a[lane] = whole - 1 >= -lookAhead ? history[(position + 1) & mask] : b;
+        taps.c[lane] = history[(position - 1) & mask];
+        taps.d[lane] = history[(position - 2) & mask];
     }
 
     float& outputAt (int offset) { return output[(std::uint64_t) (readCount + offset) & (output.size() - 1)]; }
@@ -421,7 +443,31 @@ void PitchShifter::buildGrain (double centre, float ratio)
     const auto count = std::min ((int) std::ceil (centre + right) - first, s.grainCapacity);
     const auto markAge = s.pairNewer.olderAge;
     auto* input = s.grainInput.data();
-    for (int i = 0; i < count; ++i)
+    int i = 0;
+#if ZEL_PITCH_SHIFTER_SSE2
+    // Four reads at a time, each lane the same float operations as cubic.
+    for (; i + 4 <= count; i += 4)
+    {
+        State::Taps taps;
+        for (int lane = 0; lane < 4; ++lane)
+            s.tapsAt (markAge - ((double) (first + i + lane) - centre), taps, lane);
+        const auto a = _mm_loadu_ps (taps.a), b = _mm_loadu_ps (taps.b);
+        const auto c = _mm_loadu_ps (taps.c), d = _mm_loadu_ps (taps.d), t = _mm_loadu_ps (taps.t);
+        const auto half = _mm_set1_ps (0.5f);
+        const auto c1 = _mm_mul_ps (half, _mm_sub_ps (c, a));
+        const auto c2 = _mm_sub_ps (_mm_add_ps (_mm_sub_ps (a, _mm_mul_ps (_mm_set1_ps (2.5f), b)),
+                                                _mm_mul_ps (_mm_set1_ps (2.0f), c)),
+                                    _mm_mul_ps (half, d));
+        const auto c3 = _mm_add_ps (_mm_mul_ps (half, _mm_sub_ps (d, a)),
+                                    _mm_mul_ps (_mm_set1_ps (1.5f), _mm_sub_ps (b, c)));
+        const auto value =
+            _mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (c3, t), c2), t), c1), t), b);
+        // A read on a whole sample is that sample.
+        const auto onSample = _mm_cmpeq_ps (t, _mm_setzero_ps());
+        _mm_storeu_ps (input + i, _mm_or_ps (_mm_and_ps (onSample, b), _mm_andnot_ps (onSample, value)));
+    }
+#endif
+    for (; i < count; ++i)
         input[i] = s.historyAtFraction (markAge - ((double) (first + i) - centre));
     s.shaper.shapeAround (input, count, centre - (double) first, left, right, ratio, (float) left,
                           s.grainOutput.data());
@@ -436,12 +482,15 @@ void PitchShifter::addGrainToOutput (double grainCentre, bool withLeftHalf)
     auto& s = *state;
     const auto ringSize = (int) s.output.size();
     const auto firstRight = (int) std::ceil (grainCentre) - s.grainFirst;
-    for (int i = withLeftHalf ? 0 : firstRight; i < s.grainCount; ++i)
-    {
-        const auto offset = s.grainFirst + i;
-        if (offset >= 0 && offset < ringSize)
-            s.outputAt (offset) += s.grainOutput[(size_t) i];
-    }
+    // The samples whose offsets lie inside the ring.
+    const auto from = std::max (withLeftHalf ? 0 : firstRight, -s.grainFirst);
+    const auto to = std::min (s.grainCount, ringSize - s.grainFirst);
+    const auto* grain = s.grainOutput.data();
+    auto* ring = s.output.data();
+    const auto mask = (std::uint64_t) ringSize - 1;
+    const auto start = (std::uint64_t) (s.readCount + s.grainFirst);
+    for (int i = from; i < to; ++i)
+        ring[(start + (std::uint64_t) i) & mask] += grain[i];
 }
 
 // A voice that starts during the return takes the nearer of the two delays.
