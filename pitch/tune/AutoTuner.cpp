@@ -156,7 +156,9 @@ bool AutoTuner::findAllowedNoteCached (float pitch, int& note)
         return false;
     // Between two whole notes the choice depends on the pitch only through which of the
     // two nearest candidates is nearer, so the table search runs once per note pair.
-    const auto floorNote = (int) std::floor (pitch);
+    const auto inDecidedPair =
+        decisionValid && pitch >= (float) decisionFloor && pitch < (float) decisionFloor + 1.0f;
+    const auto floorNote = inDecidedPair ? decisionFloor : (int) std::floor (pitch);
     if (! decisionValid || floorNote != decisionFloor)
     {
         decisionFloor = floorNote;

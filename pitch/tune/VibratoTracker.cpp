@@ -23,19 +23,22 @@ constexpr int largestCount = 6;
 float VibratoTracker::Ring::push (float value)
 {
     // Until the ring is full the slots hold what clear left there (0), unread.
-    const auto leaving = fill < (int) values.size() ? 0.0f : values[(size_t) index];
-    values[(size_t) index] = value;
-    index = index + 1 == (int) values.size() ? 0 : index + 1;
+    auto* slot = values.data() + index;
+    const auto filling = fill < length;
+    const auto leaving = filling ? 0.0f : *slot;
+    *slot = value;
+    index = index + 1 == length ? 0 : index + 1;
     sum += (double) value - leaving;
-    if (fill < (int) values.size())
+    if (filling)
         return (float) (sum / ++fill);
     return (float) (sum * inverseSize);
 }
 
-void VibratoTracker::Ring::resize (int length)
+void VibratoTracker::Ring::resize (int size)
 {
-    values.assign ((size_t) length, 0.0f);
-    inverseSize = 1.0 / length;
+    values.assign ((size_t) size, 0.0f);
+    length = size;
+    inverseSize = 1.0 / size;
 }
 
 void VibratoTracker::Ring::clear()

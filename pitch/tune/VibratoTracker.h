@@ -33,12 +33,13 @@ private:
     struct Ring
     {
         std::vector<float> values;
+        int length = 1; // values.size()
         int index = 0;
         int fill = 0;
         double sum = 0.0;
         double inverseSize = 1.0;
 
-        void resize (int length);
+        void resize (int size);
         // Moving average of the values pushed so far, over at most the ring's length.
         float push (float value);
         // Empties the ring (it reads as zeros until refilled).
