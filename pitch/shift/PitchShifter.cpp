@@ -87,6 +87,7 @@ struct PitchShifter::State
         output.assign (
             (size_t) powerOfTwoAtLeast (std::max<std::int64_t> (2 * (std::int64_t) longestResynthesis, grainCapacity)),
             0.0f);
+        longestPlacedPeriod = (double) output.size() / 2.0 - 2.0;
         grainInput.assign ((size_t) grainCapacity, 0.0f);
         restLength = (int) std::min<std::size_t> (history.size() + output.size() + (size_t) latency,
                                                    (size_t) std::numeric_limits<int>::max() - 1);
@@ -140,6 +141,7 @@ struct PitchShifter::State
     std::int64_t writeCount = 0;
     std::vector<float> output;
     std::int64_t readCount = 0;
+    double longestPlacedPeriod = 2.0; // what the output ring holds for a two-period grain
 
     std::array<Segment, 2> segments;
     int numSegments = 0;
@@ -398,7 +400,7 @@ float PitchShifter::synthesizeSample (const std::optional<float>& outputPitch, f
 // output ring holds for a two-period grain.
 double PitchShifter::clampedPeriod (double period) const
 {
-    const auto longest = (double) state->output.size() / 2.0 - 2.0;
+    const auto longest = state->longestPlacedPeriod;
     if (! std::isfinite (period))
         return longest;
     return std::clamp (period, 2.0, longest);

@@ -57,7 +57,8 @@ VibratoTracker::VibratoTracker (float sampleRate)
 {
     windowA.resize (samplesFor (sampleRate, 0.16f));
     windowB.resize (samplesFor (sampleRate, 0.22f));
-    delayC.assign ((size_t) std::max (1, ((int) windowA.values.size() + (int) windowB.values.size()) / 2), 0.0f);
+    delayLength = std::max (1, ((int) windowA.values.size() + (int) windowB.values.size()) / 2);
+    delayC.assign ((size_t) delayLength, 0.0f);
 }
 
 void VibratoTracker::restart()
@@ -106,11 +107,13 @@ bool VibratoTracker::process (const std::optional<float>& pitch, Split& split)
 
     const auto centre = windowB.push (windowA.push (x));
 
-    const auto delayed = delayFill < (int) delayC.size() ? primedPitch : delayC[(size_t) delayIndex];
-    if (delayFill < (int) delayC.size())
+    auto& delaySlot = delayC[(size_t) delayIndex];
+    const auto delayFilling = delayFill < delayLength;
+    const auto delayed = delayFilling ? primedPitch : delaySlot;
+    if (delayFilling)
         ++delayFill;
-    delayC[(size_t) delayIndex] = x;
-    delayIndex = delayIndex + 1 == (int) delayC.size() ? 0 : delayIndex + 1;
+    delaySlot = x;
+    delayIndex = delayIndex + 1 == delayLength ? 0 : delayIndex + 1;
 
     countOscillation (delayed - centre);
 

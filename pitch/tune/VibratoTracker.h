@@ -51,6 +51,7 @@ private:
 
     Ring windowA, windowB;
     std::vector<float> delayC;
+    int delayLength = 1; // delayC.size()
     int delayIndex = 0;
     int delayFill = 0;       // slots written since priming
     float primedPitch = 0.0f;
