@@ -80,8 +80,7 @@ void PSOLA_Tuner::process (const juce::dsp::ProcessContextReplacing<float>& cont
     const auto scale = 1.0f / (float) n;
     try
     {
-        for (int channel = 0; channel < n; ++channel)
-            engine->channels[(size_t) channel].beginBlock();
+        engine->beginBlock();
         for (int i = 0; i < numSamples; ++i)
         {
             auto sum = 0.0f;
@@ -92,7 +91,7 @@ void PSOLA_Tuner::process (const juce::dsp::ProcessContextReplacing<float>& cont
             for (int channel = 0; channel < n; ++channel)
             {
                 auto& x = channelData[channel][i];
-                x = engine->channels[(size_t) channel].processSample (x, mono, period);
+                x = engine->processSample ((size_t) channel, x, mono, period);
             }
         }
     }

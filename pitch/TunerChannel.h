@@ -15,18 +15,12 @@ struct TunerChannel
     std::unique_ptr<ZELaudio::LiveTuner> liveTuner;
     std::unique_ptr<ZELaudio::OfflineTuner> offlineTuner;
     bool offline = false;
-    ZELaudio::OfflineTuner::BlockSettings offlineSettings; // read by beginBlock
-
-    // Audio thread, before a block's samples: the offline tuner's settings for the block.
-    void beginBlock()
-    {
-        if (offline)
-            offlineSettings = offlineTuner->readBlockSettings();
-    }
 
     // Audio thread: one sample of this channel; mono is the detector's input, period its
-    // answer for it. Throws what the tuner throws.
-    float processSample (float sample, float mono, std::optional<int> period)
+    // answer for it; offlineSettings the block's settings of an offline tuner (read by
+    // its readBlockSettings). Throws what the tuner throws.
+    float processSample (float sample, float mono, std::optional<int> period,
+                         const ZELaudio::OfflineTuner::BlockSettings& offlineSettings)
     {
         return offline ? offlineTuner->processSample (sample, mono, period, offlineSettings)
                        : liveTuner->processSample (sample, period);

@@ -18,8 +18,15 @@ std::unique_ptr<TunerEngine> TunerEngine::build (const std::shared_ptr<TunerPara
     else
         engine->detector = std::make_shared<ZELaudio::LivePitchDetector> (detectorSettings, rate);
 
-    const auto correctorSettings = TunerParamsAdapter::correctorSettings (params);
-    const auto tunerSettings = TunerParamsAdapter::tunerSettings (params);
+    std::shared_ptr<ZELaudio::BasicPitchCurveCorrector::Settings> correctorSettings =
+        TunerParamsAdapter::correctorSettings (params);
+    std::shared_ptr<ZELaudio::AutoTuner::Settings> tunerSettings = TunerParamsAdapter::tunerSettings (params);
+    if (tunerSettings != nullptr && correctorSettings != nullptr)
+    {
+        engine->blockSettings = std::make_shared<TunerBlockSettings> (tunerSettings, correctorSettings);
+        tunerSettings = engine->blockSettings;
+        correctorSettings = engine->blockSettings;
+    }
     engine->channels.resize ((size_t) std::max (1, numChannels));
     for (auto& channel : engine->channels)
     {
@@ -38,7 +45,17 @@ std::unique_ptr<TunerEngine> TunerEngine::build (const std::shared_ptr<TunerPara
     if (offline)
         for (size_t i = 1; i < engine->channels.size(); ++i)
             engine->channels[i].offlineTuner->followAnalysisOf (engine->channels.front().offlineTuner.get());
+    engine->beginBlock();
     return engine;
+}
+
+void TunerEngine::beginBlock()
+{
+    if (blockSettings != nullptr)
+        blockSettings->refresh();
+    // Every channel's tuner reads the same settings.
+    if (! channels.empty() && channels.front().offline)
+        offlineSettings = channels.front().offlineTuner->readBlockSettings();
 }
 
 int TunerEngine::getLatencySamples() const

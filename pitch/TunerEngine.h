@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pitch/TunerBlockSettings.h"
 #include "pitch/TunerChannel.h"
 #include "pitch/TunerParamsAdapter.h"
 #include "pitch/detect/PitchDetector.h"
@@ -9,9 +10,10 @@
 
 // The heavy part of the tuner stage: one pitch detector shared by every channel and one
 // corrector and tuner per channel, all reading their settings through the adapter. In the
-// high quality the first channel's tuner makes the marks and note decisions for all.
-// Threading: built and destroyed on the message thread; processSample and the queries on
-// the audio thread by one owner at a time. Nothing is allocated after build.
+// high quality the first channel's tuner makes the marks and note decisions for all. The
+// tuner and corrector settings are read once per block (beginBlock) for every channel.
+// Threading: built and destroyed on the message thread; beginBlock, processSample and the
+// queries on the audio thread by one owner at a time. Nothing is allocated after build.
 class TunerEngine
 {
 public:
@@ -26,6 +28,19 @@ public:
     // detector's latency for a high-quality one; 0 without a channel.
     int getLatencySamples() const;
 
+    // Audio thread, before each block's samples: the settings the block runs with.
+    void beginBlock();
+
+    // Audio thread: one sample of a channel (see TunerChannel::processSample).
+    float processSample (size_t channel, float sample, float mono, std::optional<int> period)
+    {
+        return channels[channel].processSample (sample, mono, period, offlineSettings);
+    }
+
     std::vector<TunerChannel> channels;
     std::shared_ptr<ZELaudio::PitchDetector> detector;
+
+private:
+    std::shared_ptr<TunerBlockSettings> blockSettings; // null when the adapter gave no settings
+    ZELaudio::OfflineTuner::BlockSettings offlineSettings;
 };

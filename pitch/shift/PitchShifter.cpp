@@ -12,6 +12,13 @@
 #include <stdexcept>
 #include <vector>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define ZEL_PITCH_SHIFTER_SSE2 1
+#else
+#define ZEL_PITCH_SHIFTER_SSE2 0
+#endif
+
 namespace ZELaudio
 {
 namespace
@@ -80,6 +87,7 @@ struct PitchShifter::State
         output.assign (
             (size_t) powerOfTwoAtLeast (std::max<std::int64_t> (2 * (std::int64_t) longestResynthesis, grainCapacity)),
             0.0f);
+        longestPlacedPeriod = (double) output.size() / 2.0 - 2.0;
         grainInput.assign ((size_t) grainCapacity, 0.0f);
         restLength = (int) std::min<std::size_t> (history.size() + output.size() + (size_t) latency,
                                                    (size_t) std::numeric_limits<int>::max() - 1);
@@ -96,15 +104,30 @@ struct PitchShifter::State
     // The input at a fractional age, interpolated; never reads newer than the newest sample.
     float historyAtFraction (double age) const
     {
+        Taps taps;
+        tapsAt (age, taps, 0);
+        if (taps.t[0] == 0.0f)
+            return taps.b[0];
+        return cubic (taps.a[0], taps.b[0], taps.c[0], taps.d[0], taps.t[0]);
+    }
+
+    // The four samples around a fractional age and the position between the middle two,
+    // into lane of taps (a is b where it would be newer than the newest sample).
+    struct Taps
+    {
+        float a[4], b[4], c[4], d[4], t[4];
+    };
+    void tapsAt (double age, Taps& taps, int lane) const
+    {
         const auto whole = (int) std::floor (age);
-        const auto t = (float) (age - (double) whole);
+        taps.t[lane] = (float) (age - (double) whole);
         const auto mask = history.size() - 1;
         const auto position = (std::uint64_t) (writeCount - 1 - lookAhead - whole);
         const auto b = history[position & mask];
-        if (t == 0.0f)
-            return b;
-        const auto a = whole - 1 >= -lookAhead ? history[(position + 1) & mask] : b;
-        return cubic (a, b, history[(position - 1) & mask], history[(position - 2) & mask], t);
+        taps.b[lane] = b;
+        taps.a[lane] = whole - 1 >= -lookAhead ? history[(position + 1) & mask] : b;
+        taps.c[lane] = history[(position - 1) & mask];
+        taps.d[lane] = history[(position - 2) & mask];
     }
 
     float& outputAt (int offset) { return output[(std::uint64_t) (readCount + offset) & (output.size() - 1)]; }
@@ -118,6 +141,7 @@ struct PitchShifter::State
     std::int64_t writeCount = 0;
     std::vector<float> output;
     std::int64_t readCount = 0;
+    double longestPlacedPeriod = 2.0; // what the output ring holds for a two-period grain
 
     std::array<Segment, 2> segments;
     int numSegments = 0;
@@ -198,7 +222,7 @@ void PitchShifter::reset()
     s.analysedPending = false;
 }
 
-std::optional<float> PitchShifter::analyzeSample (float sample, std::optional<int> detectorPeriod, float formantShift)
+bool PitchShifter::analyzeSample (float sample, std::optional<int> detectorPeriod, float formantShift, float& pitch)
 {
     auto& s = *state;
     if (s.analysedPending)
@@ -232,7 +256,7 @@ std::optional<float> PitchShifter::analyzeSample (float sample, std::optional<in
         s.numSegments = 0;
         s.nextPeriod.reset();
         s.pairActive = false;
-        return std::nullopt;
+        return false;
     }
 
     // A voice that starts while the plain path plays is tiled from the present: the
@@ -289,7 +313,7 @@ std::optional<float> PitchShifter::analyzeSample (float sample, std::optional<in
         s.pairActive = false;
 
     if (! s.pairActive)
-        return std::nullopt;
+        return false;
     if (s.pairOlder.voiced && s.pairNewer.voiced)
     {
         if (s.pairOlder.length != s.lengthOfPitch)
@@ -297,14 +321,16 @@ std::optional<float> PitchShifter::analyzeSample (float sample, std::optional<in
             s.lengthOfPitch = s.pairOlder.length;
             s.pitchOfLength = (float) periodToPitch (s.sampleRate, s.lengthOfPitch, s.reference);
         }
-        return s.pitchOfLength;
+        pitch = s.pitchOfLength;
+        return true;
     }
     if (s.pairOlder.voiced != s.pairNewer.voiced)
         s.pairActive = false;
-    return std::nullopt;
+    return false;
 }
 
-float PitchShifter::synthesizeSample (std::optional<float> outputPitch, float formantShift, float formantPreservation)
+float PitchShifter::synthesizeSample (const std::optional<float>& outputPitch, float formantShift,
+                                      float formantPreservation)
 {
     auto& s = *state;
     if (! s.analysedPending)
@@ -374,7 +400,7 @@ float PitchShifter::synthesizeSample (std::optional<float> outputPitch, float fo
 // output ring holds for a two-period grain.
 double PitchShifter::clampedPeriod (double period) const
 {
-    const auto longest = (double) state->output.size() / 2.0 - 2.0;
+    const auto longest = state->longestPlacedPeriod;
     if (! std::isfinite (period))
         return longest;
     return std::clamp (period, 2.0, longest);
@@ -419,7 +445,31 @@ void PitchShifter::buildGrain (double centre, float ratio)
     const auto count = std::min ((int) std::ceil (centre + right) - first, s.grainCapacity);
     const auto markAge = s.pairNewer.olderAge;
     auto* input = s.grainInput.data();
-    for (int i = 0; i < count; ++i)
+    int i = 0;
+#if ZEL_PITCH_SHIFTER_SSE2
+    // Four reads at a time, each lane the same float operations as cubic.
+    for (; i + 4 <= count; i += 4)
+    {
+        State::Taps taps;
+        for (int lane = 0; lane < 4; ++lane)
+            s.tapsAt (markAge - ((double) (first + i + lane) - centre), taps, lane);
+        const auto a = _mm_loadu_ps (taps.a), b = _mm_loadu_ps (taps.b);
+        const auto c = _mm_loadu_ps (taps.c), d = _mm_loadu_ps (taps.d), t = _mm_loadu_ps (taps.t);
+        const auto half = _mm_set1_ps (0.5f);
+        const auto c1 = _mm_mul_ps (half, _mm_sub_ps (c, a));
+        const auto c2 = _mm_sub_ps (_mm_add_ps (_mm_sub_ps (a, _mm_mul_ps (_mm_set1_ps (2.5f), b)),
+                                                _mm_mul_ps (_mm_set1_ps (2.0f), c)),
+                                    _mm_mul_ps (half, d));
+        const auto c3 = _mm_add_ps (_mm_mul_ps (half, _mm_sub_ps (d, a)),
+                                    _mm_mul_ps (_mm_set1_ps (1.5f), _mm_sub_ps (b, c)));
+        const auto value =
+            _mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (c3, t), c2), t), c1), t), b);
+        // A read on a whole sample is that sample.
+        const auto onSample = _mm_cmpeq_ps (t, _mm_setzero_ps());
+        _mm_storeu_ps (input + i, _mm_or_ps (_mm_and_ps (onSample, b), _mm_andnot_ps (onSample, value)));
+    }
+#endif
+    for (; i < count; ++i)
         input[i] = s.historyAtFraction (markAge - ((double) (first + i) - centre));
     s.shaper.shapeAround (input, count, centre - (double) first, left, right, ratio, (float) left,
                           s.grainOutput.data());
@@ -434,12 +484,15 @@ void PitchShifter::addGrainToOutput (double grainCentre, bool withLeftHalf)
     auto& s = *state;
     const auto ringSize = (int) s.output.size();
     const auto firstRight = (int) std::ceil (grainCentre) - s.grainFirst;
-    for (int i = withLeftHalf ? 0 : firstRight; i < s.grainCount; ++i)
-    {
-        const auto offset = s.grainFirst + i;
-        if (offset >= 0 && offset < ringSize)
-            s.outputAt (offset) += s.grainOutput[(size_t) i];
-    }
+    // The samples whose offsets lie inside the ring.
+    const auto from = std::max (withLeftHalf ? 0 : firstRight, -s.grainFirst);
+    const auto to = std::min (s.grainCount, ringSize - s.grainFirst);
+    const auto* grain = s.grainOutput.data();
+    auto* ring = s.output.data();
+    const auto mask = (std::uint64_t) ringSize - 1;
+    const auto start = (std::uint64_t) (s.readCount + s.grainFirst);
+    for (int i = from; i < to; ++i)
+        ring[(start + (std::uint64_t) i) & mask] += grain[i];
 }
 
 // A voice that starts during the return takes the nearer of the two delays.

@@ -32,13 +32,21 @@ public:
     static int roundResynthesisPeriod (float x);
 
     // Must alternate with synthesizeSample (std::logic_error otherwise). A period outside
-    // 2 to the maximum period throws std::invalid_argument. Returns the pitch of the
-    // current segment pair while it is voiced.
-    std::optional<float> analyzeSample (float sample, std::optional<int> detectorPeriod, float formantShift);
+    // 2 to the maximum period throws std::invalid_argument. True with pitch written (the
+    // pitch of the current segment pair) while it is voiced; pitch is left alone otherwise.
+    bool analyzeSample (float sample, std::optional<int> detectorPeriod, float formantShift, float& pitch);
+    // The same with the pitch returned.
+    std::optional<float> analyzeSample (float sample, std::optional<int> detectorPeriod, float formantShift)
+    {
+        float pitch = 0.0f;
+        if (analyzeSample (sample, detectorPeriod, formantShift, pitch))
+            return pitch;
+        return std::nullopt;
+    }
 
     // outputPitch: the pitch to resynthesise at, or nothing to keep the input's.
     // formantShift in semitones, formantPreservation 0 to 1.
-    float synthesizeSample (std::optional<float> outputPitch, float formantShift, float formantPreservation);
+    float synthesizeSample (const std::optional<float>& outputPitch, float formantShift, float formantPreservation);
 
     // Clears the audio and the segmentation; the sample counts keep running.
     void reset();

@@ -119,22 +119,28 @@ std::optional<int> AutoTuner::findAllowedNote (float pitch) const
 // The per-sample form: the note switches are read into a table when the range changes
 // and every stateRefreshInterval samples, and the decision is kept while the pitch stays
 // between the same two whole notes and nothing was read anew.
-std::optional<int> AutoTuner::findAllowedNoteCached (float pitch)
+bool AutoTuner::findAllowedNoteCached (float pitch, int& note)
 {
+    const auto give = [&note] (const std::optional<int>& found)
+    {
+        if (found)
+            note = *found;
+        return found.has_value();
+    };
     const auto lowest = settings->getLowestNote();
     const auto highest = settings->getHighestNote();
     tableInUse = lowest >= 0 && highest < (int) noteStates.size() && lowest <= highest;
     if (! tableInUse)
-        return findAllowedNote (pitch);
+        return give (findAllowedNote (pitch));
 
     if (lowest != statesLowest || highest != statesHighest || ++statesAge >= stateRefreshInterval)
     {
         auto changed = lowest != statesLowest || highest != statesHighest;
-        for (auto note = lowest; note <= highest; ++note)
+        for (auto n = lowest; n <= highest; ++n)
         {
-            const auto state = settings->getNoteState (note);
-            changed = changed || state != noteStates[(size_t) note];
-            noteStates[(size_t) note] = state;
+            const auto state = settings->getNoteState (n);
+            changed = changed || state != noteStates[(size_t) n];
+            noteStates[(size_t) n] = state;
         }
         statesLowest = lowest;
         statesHighest = highest;
@@ -147,10 +153,12 @@ std::optional<int> AutoTuner::findAllowedNoteCached (float pitch)
     }
 
     if (! std::isfinite (pitch) || pitch < (float) lowest || pitch > (float) highest)
-        return std::nullopt;
+        return false;
     // Between two whole notes the choice depends on the pitch only through which of the
     // two nearest candidates is nearer, so the table search runs once per note pair.
-    const auto floorNote = (int) std::floor (pitch);
+    const auto inDecidedPair =
+        decisionValid && pitch >= (float) decisionFloor && pitch < (float) decisionFloor + 1.0f;
+    const auto floorNote = inDecidedPair ? decisionFloor : (int) std::floor (pitch);
     if (! decisionValid || floorNote != decisionFloor)
     {
         decisionFloor = floorNote;
@@ -192,13 +200,13 @@ std::optional<int> AutoTuner::findAllowedNoteCached (float pitch)
         resolvedBelow = resolve (noteBelow);
     }
     if (pitch == (float) floorNote)
-        return decisionLow;
+        return give (decisionLow);
     if (decisionInside == decisionHigh)
-        return decisionInside;
+        return give (decisionInside);
     // The choice nearestAllowedNote makes between the two candidates.
     if (noteAbove && noteBelow)
-        return (float) *noteAbove - pitch < pitch - (float) *noteBelow ? resolvedAbove : resolvedBelow;
-    return noteAbove ? resolvedAbove : resolvedBelow;
+        return give ((float) *noteAbove - pitch < pitch - (float) *noteBelow ? resolvedAbove : resolvedBelow);
+    return give (noteAbove ? resolvedAbove : resolvedBelow);
 }
 
 std::optional<int> AutoTuner::findAllowedNoteFromTable (float pitch)
@@ -239,8 +247,8 @@ void AutoTuner::selectTargetNote (const std::optional<float>& pitch, std::option
         minimumTimeReached = lastsMinimumTime (*currentNoteAge);
     }
 
-    const auto allowed = pitch ? findAllowedNoteCached (*pitch) : std::nullopt;
-    if (! allowed)
+    int allowed = 0;
+    if (! pitch || ! findAllowedNoteCached (*pitch, allowed))
     {
         candidateNote.reset();
         candidateAge.reset();
@@ -251,7 +259,7 @@ void AutoTuner::selectTargetNote (const std::optional<float>& pitch, std::option
         return;
     }
 
-    if (candidateNote != allowed)
+    if (! candidateNote || *candidateNote != allowed)
     {
         candidateNote = allowed;
         candidateAge = 0;
@@ -297,9 +305,14 @@ void AutoTuner::computeCorrection (const std::optional<float>& pitch, const std:
         vibratoTracker.restart();
 
     vibratoAmount += (settings->getVibratoAmount() - vibratoAmount) * vibratoSmoothing;
-    lastTarget = target;
+    // Field by field (a whole copy right after the target's narrow stores stalls).
+    if (target)
+        lastTarget = *target;
+    else
+        lastTarget.reset();
 
-    const auto split = vibratoTracker.process (pitch);
+    VibratoTracker::Split split {};
+    const auto hasSplit = vibratoTracker.process (pitch, split);
 
     if (pitch && target)
     {
@@ -308,11 +321,11 @@ void AutoTuner::computeCorrection (const std::optional<float>& pitch, const std:
             corrector->reset();
             correctorNeedsReset = false;
         }
-        corrector->setInputPitch (split ? split->centre : *pitch);
+        corrector->setInputPitch (hasSplit ? split.centre : *pitch);
         corrector->setTargetPitch (*target);
         auto corrected = corrector->advance (1);
-        if (split)
-            corrected += split->vibrato * vibratoAmount;
+        if (hasSplit)
+            corrected += split.vibrato * vibratoAmount;
         frame.outputPitch = corrected;
     }
     else

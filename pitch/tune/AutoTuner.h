@@ -102,7 +102,8 @@ protected:
     float buildReference = 440.0f;
 
 private:
-    std::optional<int> findAllowedNoteCached (float pitch);
+    // True with note written when an allowed note is found.
+    bool findAllowedNoteCached (float pitch, int& note);
 
     static constexpr int stateRefreshInterval = 64;
     std::array<NoteState, 128> noteStates {};

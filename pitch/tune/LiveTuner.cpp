@@ -24,9 +24,13 @@ float LiveTuner::processSample (float sample, std::optional<int> detectorPeriod)
 {
     const auto offset = getReferenceOffset();
 
-    lastAnalysedPitch = shifter->analyzeSample (sample, detectorPeriod, settings->getFormantShift());
-    if (lastAnalysedPitch)
-        *lastAnalysedPitch += offset;
+    // Written field by field, never through a returned optional: the copy's wide load right
+    // after narrow stores stalls.
+    float analysed = 0.0f;
+    if (shifter->analyzeSample (sample, detectorPeriod, settings->getFormantShift(), analysed))
+        lastAnalysedPitch = analysed + offset;
+    else
+        lastAnalysedPitch.reset();
 
     selectTargetNote (lastAnalysedPitch, lastTargetNote);
 

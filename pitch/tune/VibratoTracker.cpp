@@ -23,19 +23,22 @@ constexpr int largestCount = 6;
 float VibratoTracker::Ring::push (float value)
 {
     // Until the ring is full the slots hold what clear left there (0), unread.
-    const auto leaving = fill < (int) values.size() ? 0.0f : values[(size_t) index];
-    values[(size_t) index] = value;
-    index = index + 1 == (int) values.size() ? 0 : index + 1;
+    auto* slot = values.data() + index;
+    const auto filling = fill < length;
+    const auto leaving = filling ? 0.0f : *slot;
+    *slot = value;
+    index = index + 1 == length ? 0 : index + 1;
     sum += (double) value - leaving;
-    if (fill < (int) values.size())
+    if (filling)
         return (float) (sum / ++fill);
     return (float) (sum * inverseSize);
 }
 
-void VibratoTracker::Ring::resize (int length)
+void VibratoTracker::Ring::resize (int size)
 {
-    values.assign ((size_t) length, 0.0f);
-    inverseSize = 1.0 / length;
+    values.assign ((size_t) size, 0.0f);
+    length = size;
+    inverseSize = 1.0 / size;
 }
 
 void VibratoTracker::Ring::clear()
@@ -54,7 +57,8 @@ VibratoTracker::VibratoTracker (float sampleRate)
 {
     windowA.resize (samplesFor (sampleRate, 0.16f));
     windowB.resize (samplesFor (sampleRate, 0.22f));
-    delayC.assign ((size_t) std::max (1, ((int) windowA.values.size() + (int) windowB.values.size()) / 2), 0.0f);
+    delayLength = std::max (1, ((int) windowA.values.size() + (int) windowB.values.size()) / 2);
+    delayC.assign ((size_t) delayLength, 0.0f);
 }
 
 void VibratoTracker::restart()
@@ -75,13 +79,13 @@ void VibratoTracker::clearOscillation()
     gate = 0.0f;
 }
 
-std::optional<VibratoTracker::Split> VibratoTracker::process (const std::optional<float>& pitch)
+bool VibratoTracker::process (const std::optional<float>& pitch, Split& split)
 {
     if (! pitch)
     {
         if (++unvoicedCount > gapLimit)
             restart();
-        return std::nullopt;
+        return false;
     }
 
     const auto x = *pitch;
@@ -103,11 +107,13 @@ std::optional<VibratoTracker::Split> VibratoTracker::process (const std::optiona
 
     const auto centre = windowB.push (windowA.push (x));
 
-    const auto delayed = delayFill < (int) delayC.size() ? primedPitch : delayC[(size_t) delayIndex];
-    if (delayFill < (int) delayC.size())
+    auto& delaySlot = delayC[(size_t) delayIndex];
+    const auto delayFilling = delayFill < delayLength;
+    const auto delayed = delayFilling ? primedPitch : delaySlot;
+    if (delayFilling)
         ++delayFill;
-    delayC[(size_t) delayIndex] = x;
-    delayIndex = delayIndex + 1 == (int) delayC.size() ? 0 : delayIndex + 1;
+    delaySlot = x;
+    delayIndex = delayIndex + 1 == delayLength ? 0 : delayIndex + 1;
 
     countOscillation (delayed - centre);
 
@@ -119,7 +125,8 @@ std::optional<VibratoTracker::Split> VibratoTracker::process (const std::optiona
         if (++jumpCount > jumpLimit)
         {
             primed = false;
-            return Split { x, 0.0f };
+            split = { x, 0.0f };
+            return true;
         }
     }
     else
@@ -142,7 +149,8 @@ std::optional<VibratoTracker::Split> VibratoTracker::process (const std::optiona
 
     const auto limit = depth * 1.5f;
     const auto vibrato = std::clamp (gate * deviation, -limit, limit);
-    return Split { x - vibrato, vibrato };
+    split = { x - vibrato, vibrato };
+    return true;
 }
 
 void VibratoTracker::countOscillation (float deviation)

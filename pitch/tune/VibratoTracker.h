@@ -22,8 +22,9 @@ public:
 
     explicit VibratoTracker (float sampleRate);
 
-    // One sample of pitch, or nothing while unvoiced.
-    std::optional<Split> process (const std::optional<float>& pitch);
+    // One sample of pitch, or nothing while unvoiced. True with split written while a
+    // split is made (voiced samples); split is left alone otherwise.
+    bool process (const std::optional<float>& pitch, Split& split);
 
     // Starts the analysis again with the next voiced sample.
     void restart();
@@ -32,12 +33,13 @@ private:
     struct Ring
     {
         std::vector<float> values;
+        int length = 1; // values.size()
         int index = 0;
         int fill = 0;
         double sum = 0.0;
         double inverseSize = 1.0;
 
-        void resize (int length);
+        void resize (int size);
         // Moving average of the values pushed so far, over at most the ring's length.
         float push (float value);
         // Empties the ring (it reads as zeros until refilled).
@@ -49,6 +51,7 @@ private:
 
     Ring windowA, windowB;
     std::vector<float> delayC;
+    int delayLength = 1; // delayC.size()
     int delayIndex = 0;
     int delayFill = 0;       // slots written since priming
     float primedPitch = 0.0f;

@@ -85,3 +85,71 @@ TEST (TunerStage, EqualStereoChannelsMatchTheMonoRender)
             }
         }
 }
+
+// Settings moved between blocks reach every channel of the engine as they would if they
+// were read on every sample: a render in blocks of 512 with the settings moved between
+// stretches equals the render in blocks of one sample (each sample then starts a block),
+// in both qualities, for two unequal channels.
+TEST (TunerStage, SettingsMovedBetweenBlocksActAsReadEverySample)
+{
+    using namespace ParameterIds;
+    constexpr double rate = 48000.0;
+    constexpr int stretch = 512 * 12;
+    auto curve = TestSignals::glideCurve (150.0, 330.0, 8 * stretch);
+    auto phrase = TestSignals::voiceLike (curve, rate, 0.5f);
+    phrase.clear (0, 4 * stretch, (int) (0.1 * rate));
+    auto input = stereoWithTail (phrase, 0);
+    input.applyGain (1, 0, input.getNumSamples(), 0.7f);
+
+    // Before stretch k: the parameter moves of that stretch.
+    const auto moveSettings = [] (ProcessorHarness& h, int k)
+    {
+        switch (k)
+        {
+            case 1: h.setParameter (tunerTranspose, 2.0f); h.setParameter (tunerCents, 30.0f); break;
+            case 2: h.setParameter (tunerFormantShift, 2.0f); h.setParameter (tunerTolerance, 0.1f); break;
+            case 3: h.setParameter (getTunerNoteID (4), 0.0f); h.setParameter (tunerRetuneSpeed, 40.0f); break;
+            case 5: h.setParameter (tunerCorrectionAmount, 60.0f); h.setParameter (tunerTransitionTime, 5.0f); break;
+            case 6: h.setParameter (tunerReferenceHz, 432.0f); h.setParameter (tunerVoiceRange, 2.0f); break;
+            case 7: h.setParameter (tunerTranspose, -3.0f); h.setParameter (tunerFormantShift, -1.0f); break;
+            default: break;
+        }
+    };
+    const auto render = [&] (Quality quality, int blockSize, bool moving)
+    {
+        ProcessorHarness h;
+        setUp (h, quality, rate, blockSize);
+        juce::AudioBuffer<float> output (2, input.getNumSamples());
+        for (int k = 0; k * stretch < input.getNumSamples(); ++k)
+        {
+            if (moving)
+                moveSettings (h, k);
+            const auto length = std::min (stretch, input.getNumSamples() - k * stretch);
+            juce::AudioBuffer<float> part (2, length);
+            for (int channel = 0; channel < 2; ++channel)
+                part.copyFrom (channel, 0, input, channel, k * stretch, length);
+            const auto processed = h.process (part);
+            for (int channel = 0; channel < 2; ++channel)
+                output.copyFrom (channel, k * stretch, processed, channel, 0, length);
+        }
+        return output;
+    };
+
+    for (const auto quality : { Quality::live, Quality::high })
+    {
+        SCOPED_TRACE (nameOf (quality));
+        const auto inBlocks = render (quality, 512, true);
+        const auto bySample = render (quality, 1, true);
+        EXPECT_TRUE (TestSignals::bitIdentical (inBlocks, bySample));
+        // The moves reach both channels.
+        const auto still = render (quality, 512, false);
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            juce::AudioBuffer<float> moved (1, inBlocks.getNumSamples()), kept (1, still.getNumSamples());
+            moved.copyFrom (0, 0, inBlocks, channel, 0, inBlocks.getNumSamples());
+            kept.copyFrom (0, 0, still, channel, 0, still.getNumSamples());
+            EXPECT_GT (moved.getMagnitude (0, 0, moved.getNumSamples()), 0.01f) << channel;
+            EXPECT_FALSE (TestSignals::bitIdentical (moved, kept)) << channel;
+        }
+    }
+}
