@@ -163,7 +163,7 @@ bool AutoTuner::findAllowedNoteCached (float pitch, int& note)
     {
         decisionFloor = floorNote;
         decisionValid = true;
-        const auto stateOf = [this] (int note) { return noteStates[(size_t) note]; };
+        const auto stateOf = [this] (int n) { return noteStates[(size_t) n]; };
         // The whole note itself, and the pitches just above it and just below the next:
         // when those two agree, every pitch in between has their answer (the choice
         // between the two nearest candidates can switch only once in between).
@@ -183,16 +183,16 @@ bool AutoTuner::findAllowedNoteCached (float pitch, int& note)
             }
             return std::nullopt;
         };
-        const auto resolve = [&] (std::optional<int> note) -> std::optional<int>
+        const auto resolve = [&] (std::optional<int> candidate) -> std::optional<int>
         {
-            if (! note)
+            if (! candidate)
                 return std::nullopt;
-            const auto state = stateOf (*note);
+            const auto state = stateOf (*candidate);
             if (state == NoteState::resolveUpward)
                 return find (floorNote + 1, highest, 1, true);
             if (state == NoteState::resolveDownward)
                 return find (floorNote, lowest, -1, true);
-            return note;
+            return candidate;
         };
         noteAbove = floorNote + 1 <= highest ? find (floorNote + 1, highest, 1, false) : std::nullopt;
         noteBelow = floorNote >= lowest ? find (floorNote, lowest, -1, false) : std::nullopt;
