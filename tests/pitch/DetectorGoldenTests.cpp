@@ -92,6 +92,8 @@ std::uint64_t renderPeriods (Detector which, double rate, bool octaves)
 
 TEST (DetectorGolden, BothDetectorsKeepTheirAnswers)
 {
+    if (! TestSignals::recordedMathsApply())
+        GTEST_SKIP() << "bits recorded with the C library's FMA maths";
     struct Case
     {
         Detector detector;

@@ -142,6 +142,15 @@ std::uint64_t bitHash (const juce::AudioBuffer<float>& buffer, std::uint64_t has
     return hash;
 }
 
+bool recordedMathsApply()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    return __builtin_cpu_supports ("fma") != 0;
+#else
+    return false;
+#endif
+}
+
 bool bitIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
 {
     if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())

@@ -32,6 +32,9 @@ float peakDb (const juce::AudioBuffer<float>& buffer, int channel, int start = 0
 bool bitIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
 // FNV-1a over the bytes of every sample's bits, channel after channel; chains from hash.
 std::uint64_t bitHash (const juce::AudioBuffer<float>& buffer, std::uint64_t hash = 1469598103934665603ull);
+// Recorded output bits hang on the C library's maths, whose x86-64 builds pick their FMA forms
+// where the processor has FMA; the recordings were made on such a processor.
+bool recordedMathsApply();
 float maxAbsDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int channel,
                         int offsetInB = 0);
 

@@ -237,6 +237,8 @@ std::uint64_t fingerprint (const juce::AudioBuffer<float>& buffer)
 // mono and stereo, at rest and with slew limiting, quiet and clipping.
 TEST (TapeSaturation, OutputKeepsItsRecordedBits)
 {
+    if (! TestSignals::recordedMathsApply())
+        GTEST_SKIP() << "bits recorded with the C library's FMA maths";
     struct Case
     {
         int channels;
@@ -266,6 +268,8 @@ TEST (TapeSaturation, OutputKeepsItsRecordedBits)
 // at other rates and in block sizes that do not divide the signal, with silence inside.
 TEST (TapeSaturation, VoiceKeepsItsRecordedBitsAcrossRatesAndBlocks)
 {
+    if (! TestSignals::recordedMathsApply())
+        GTEST_SKIP() << "bits recorded with the C library's FMA maths";
     struct Case
     {
         int channels;

@@ -123,6 +123,8 @@ std::uint64_t renderDeEsser (bool separateKey, int numChannels)
 
 TEST (DynamicsGolden, CompressorKeepsItsOutputBits)
 {
+    if (! TestSignals::recordedMathsApply())
+        GTEST_SKIP() << "bits recorded with the C library's FMA maths";
     struct Case
     {
         int style, timeMode;
@@ -154,6 +156,8 @@ TEST (DynamicsGolden, CompressorKeepsItsOutputBits)
 
 TEST (DynamicsGolden, DeEsserKeepsItsOutputBits)
 {
+    if (! TestSignals::recordedMathsApply())
+        GTEST_SKIP() << "bits recorded with the C library's FMA maths";
     struct Case
     {
         bool separateKey;

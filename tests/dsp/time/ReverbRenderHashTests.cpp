@@ -105,6 +105,8 @@ std::uint64_t algorithmicReverbHash (bool modulated, int numChannels, double rat
 // The convolution's sums are rounded per kernel set, so these bits belong to the AVX2 set.
 TEST (ReverbRenderHash, HybridReverbKeepsItsBitsForEveryType)
 {
+    if (! TestSignals::recordedMathsApply())
+        GTEST_SKIP() << "bits recorded with the C library's FMA maths";
     if (std::strcmp (ConvolutionKernels::active().name, "avx2") != 0)
         GTEST_SKIP() << "recorded with the avx2 kernels";
 
@@ -118,6 +120,8 @@ TEST (ReverbRenderHash, HybridReverbKeepsItsBitsForEveryType)
 
 TEST (ReverbRenderHash, AlgorithmicReverbKeepsItsBits)
 {
+    if (! TestSignals::recordedMathsApply())
+        GTEST_SKIP() << "bits recorded with the C library's FMA maths";
     struct Case
     {
         bool modulated;

@@ -46,6 +46,8 @@ constexpr bool formantBitsPinned = true;
 
 TEST (HighQualityRenderGolden, TunerStageKeepsItsBits)
 {
+    if (! TestSignals::recordedMathsApply())
+        GTEST_SKIP() << "bits recorded with the C library's FMA maths";
     struct StageCase
     {
         double rate;
@@ -84,6 +86,8 @@ TEST (HighQualityRenderGolden, TunerStageKeepsItsBits)
 
 TEST (HighQualityRenderGolden, HarmonizerKeepsItsBits)
 {
+    if (! TestSignals::recordedMathsApply())
+        GTEST_SKIP() << "bits recorded with the C library's FMA maths";
     using namespace HarmonizerRig;
     // A bypass switched at the start of a block.
     struct Switch

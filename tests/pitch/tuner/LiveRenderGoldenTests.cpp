@@ -112,6 +112,8 @@ struct GoldenCase
 
 TEST (LiveRenderGolden, LiveTunerWithMovingSettingsKeepsItsBits)
 {
+    if (! TestSignals::recordedMathsApply())
+        GTEST_SKIP() << "bits recorded with the C library's FMA maths";
     const GoldenCase cases[] = {
         { 48000.0, 0.0f, 0x66223aa6bb033a75ull },
         { 48000.0, 3.0f, 0xd6a4dc1cba435fb5ull },
@@ -130,6 +132,8 @@ TEST (LiveRenderGolden, LiveTunerWithMovingSettingsKeepsItsBits)
 
 TEST (LiveRenderGolden, LiveStageKeepsItsBits)
 {
+    if (! TestSignals::recordedMathsApply())
+        GTEST_SKIP() << "bits recorded with the C library's FMA maths";
     struct StageCase
     {
         double rate;
