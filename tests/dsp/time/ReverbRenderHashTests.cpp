@@ -102,9 +102,13 @@ std::uint64_t algorithmicReverbHash (bool modulated, int numChannels, double rat
 }
 } // namespace
 
-// The convolution's sums are rounded per kernel set, so these bits belong to the AVX2 set.
+// The convolution's sums are rounded per kernel set, so these bits belong to the AVX2 set,
+// and to the optimised build: the contracted sums come out otherwise in a sanitized build.
 TEST (ReverbRenderHash, HybridReverbKeepsItsBitsForEveryType)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "bits of the optimised build";
+#endif
     if (! TestSignals::recordedMathsApply())
         GTEST_SKIP() << "bits recorded with the C library's FMA maths";
     if (std::strcmp (ConvolutionKernels::active().name, "avx2") != 0)
