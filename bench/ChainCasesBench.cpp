@@ -68,7 +68,15 @@ Settings worstCase()
     };
 }
 
-void timeChain (const juce::String& label, const Settings& settings, double sampleRate, int numChannels)
+// Stereo input: the right channel 2 dB lower, or the same samples in both.
+enum class Channels
+{
+    rightLower,
+    equal
+};
+
+void timeChain (const juce::String& label, const Settings& settings, double sampleRate, int numChannels,
+                Channels channels)
 {
     ZELBasePluginAudioProcessor processor;
     PlayingTransport transport;
@@ -93,6 +101,8 @@ void timeChain (const juce::String& label, const Settings& settings, double samp
     {
         BenchSignals::nextStereoBlock (signal, position, buffer.getWritePointer (0),
                                        numChannels > 1 ? buffer.getWritePointer (1) : right.data(), blockSize);
+        if (numChannels > 1 && channels == Channels::equal)
+            buffer.copyFrom (1, 0, buffer, 0, 0, blockSize);
         processor.processBlock (buffer, midi);
     };
     // The first blocks build what the settings ask for (engines, latency).
@@ -111,18 +121,21 @@ const struct ChainCaseRegistrations
 {
     ChainCaseRegistrations()
     {
-        const auto add = [] (const juce::String& label, Settings (*settings)(), double rate, int numChannels)
+        const auto add = [] (const juce::String& label, Settings (*settings)(), double rate, int numChannels,
+                             Channels channels = Channels::rightLower)
         {
             BenchRegistry::Registration (label, [=]
                                          {
                                              juce::ScopedNoDenormals noDenormals;
-                                             timeChain (label, settings(), rate, numChannels);
+                                             timeChain (label, settings(), rate, numChannels, channels);
                                          });
         };
         add ("chain defaults, playing, mono", defaults, 48000.0, 1);
         add ("chain defaults, playing, stereo", defaults, 48000.0, 2);
         add ("chain defaults, live tuner, playing, mono", defaultsWithLiveTuner, 48000.0, 1);
         add ("chain defaults, live tuner, playing, stereo", defaultsWithLiveTuner, 48000.0, 2);
+        add ("chain defaults, live tuner, playing, stereo, equal channels", defaultsWithLiveTuner, 48000.0, 2,
+             Channels::equal);
         for (const auto rate : { 48000.0, 96000.0 })
         {
             const auto rateText = juce::String (juce::roundToInt (rate / 1000.0)) + " kHz";

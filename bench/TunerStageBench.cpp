@@ -14,8 +14,15 @@ void setPlain (ZELBasePluginAudioProcessor& processor, const juce::String& id, f
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
 }
 
+enum class Channels
+{
+    rightLower, // the right channel 2 dB lower
+    equal       // the same samples in both
+};
+
 // The processor with the tuner as its only working stage (key C major, default speeds).
-void timeTunerStage (const juce::String& label, float quality, const std::vector<float>& signal)
+void timeTunerStage (const juce::String& label, float quality, const std::vector<float>& signal,
+                     Channels channels = Channels::rightLower)
 {
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
@@ -39,6 +46,8 @@ void timeTunerStage (const juce::String& label, float quality, const std::vector
                              {
                                  BenchSignals::nextStereoBlock (signal, position, buffer.getWritePointer (0),
                                                                 buffer.getWritePointer (1), blockSize);
+                                 if (channels == Channels::equal)
+                                     buffer.copyFrom (1, 0, buffer, 0, 0, blockSize);
                                  processor.processBlock (buffer, midi);
                                  sum += buffer.getSample (0, blockSize - 1);
                              });
@@ -51,5 +60,6 @@ ZEL_BENCH ("tuner stage")
 {
     const auto signal = BenchSignals::voiceLikeGlide (48000.0, (int) (30.0 * 48000.0));
     timeTunerStage ("tuner stage, live, stereo, 30 s voice-like glide", 0.0f, signal);
+    timeTunerStage ("tuner stage, live, stereo, equal channels, same glide in both", 0.0f, signal, Channels::equal);
     timeTunerStage ("tuner stage, high quality, stereo, same glide", 1.0f, signal);
 }

@@ -81,6 +81,10 @@ void PSOLA_Tuner::process (const juce::dsp::ProcessContextReplacing<float>& cont
     try
     {
         engine->beginBlock();
+        // Equal channels on tuners in the same state give equal outputs: the second one's
+        // work is the first one's, so its output is copied.
+        const auto mirrored = engine->mirrorsFirstChannel (channelData[0], channelData[1], n, numSamples);
+        const auto numTuned = mirrored ? 1 : n;
         for (int i = 0; i < numSamples; ++i)
         {
             auto sum = 0.0f;
@@ -88,11 +92,13 @@ void PSOLA_Tuner::process (const juce::dsp::ProcessContextReplacing<float>& cont
                 sum += channelData[channel][i];
             const auto mono = sum * scale;
             const auto period = engine->detector->processSample (mono);
-            for (int channel = 0; channel < n; ++channel)
+            for (int channel = 0; channel < numTuned; ++channel)
             {
                 auto& x = channelData[channel][i];
                 x = engine->processSample ((size_t) channel, x, mono, period);
             }
+            if (mirrored)
+                channelData[1][i] = channelData[0][i];
         }
     }
     catch (...)

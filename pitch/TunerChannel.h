@@ -4,6 +4,8 @@
 #include "pitch/offline/OfflineTuner.h"
 #include "pitch/tune/LiveTuner.h"
 
+#include <juce_core/juce_core.h>
+
 #include <memory>
 #include <optional>
 
@@ -24,6 +26,15 @@ struct TunerChannel
     {
         return offline ? offlineTuner->processSample (sample, mono, period, offlineSettings)
                        : liveTuner->processSample (sample, period);
+    }
+
+    // Audio thread: takes over other's corrector and live tuner state (both live channels of
+    // one engine, built alike). No allocation.
+    void copyStateFrom (const TunerChannel& other)
+    {
+        jassert (! offline && ! other.offline);
+        corrector->copyStateFrom (*other.corrector);
+        liveTuner->copyStateFrom (*other.liveTuner);
     }
 
     std::optional<float> getLastAnalysedPitch() const

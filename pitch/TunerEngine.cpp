@@ -4,6 +4,8 @@
 #include "pitch/detect/LivePitchDetector.h"
 #include "pitch/detect/OfflinePitchDetector.h"
 
+#include <cstring>
+
 std::unique_ptr<TunerEngine> TunerEngine::build (const std::shared_ptr<TunerParamsAdapter>& params,
                                                  double sampleRate, int numChannels)
 {
@@ -45,8 +47,21 @@ std::unique_ptr<TunerEngine> TunerEngine::build (const std::shared_ptr<TunerPara
     if (offline)
         for (size_t i = 1; i < engine->channels.size(); ++i)
             engine->channels[i].offlineTuner->followAnalysisOf (engine->channels.front().offlineTuner.get());
+    // Live channels built alike start alike.
+    engine->channelsInStep = ! offline && engine->channels.size() >= 2;
     engine->beginBlock();
     return engine;
+}
+
+bool TunerEngine::mirrorsFirstChannel (const float* first, const float* second, int numTuned, int numSamples)
+{
+    if (! channelsInStep)
+        return false;
+    if (numTuned == 2 && std::memcmp (first, second, sizeof (float) * (size_t) numSamples) == 0)
+        return true;
+    channels[1].copyStateFrom (channels[0]);
+    channelsInStep = false;
+    return false;
 }
 
 void TunerEngine::beginBlock()

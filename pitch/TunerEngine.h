@@ -31,6 +31,14 @@ public:
     // Audio thread, before each block's samples: the settings the block runs with.
     void beginBlock();
 
+    // Audio thread, after beginBlock, with the block's first two channels (second may be
+    // first when numTuned is 1): true when only the first channel's tuner needs to run and
+    // its output stands for the second too, because the second tuner holds the first one's
+    // state and the two channels' samples are equal bit for bit. Otherwise, if they were in
+    // step, the first channel's state is copied into the second now (where it would be had
+    // it run every sample) and each channel runs on its own until the engine is rebuilt.
+    bool mirrorsFirstChannel (const float* first, const float* second, int numTuned, int numSamples);
+
     // Audio thread: one sample of a channel (see TunerChannel::processSample).
     float processSample (size_t channel, float sample, float mono, std::optional<int> period)
     {
@@ -43,4 +51,6 @@ public:
 private:
     std::shared_ptr<TunerBlockSettings> blockSettings; // null when the adapter gave no settings
     ZELaudio::OfflineTuner::BlockSettings offlineSettings;
+    // The second live tuner's state equals the first one's (its own copy is not kept up).
+    bool channelsInStep = false;
 };

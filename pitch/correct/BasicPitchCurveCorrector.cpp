@@ -2,6 +2,8 @@
 
 #include "pitch/IntegerConversion.h"
 
+#include <juce_core/juce_core.h>
+
 #include <cmath>
 #include <optional>
 #include <stdexcept>
@@ -83,6 +85,17 @@ float BasicPitchCurveCorrector::advance (int steps)
 
     const auto amount = s.settings->getCorrectionAmount();
     return (1.0f - amount) * *s.input + amount * current;
+}
+
+void BasicPitchCurveCorrector::copyStateFrom (const BasicPitchCurveCorrector& other)
+{
+    auto& s = *state;
+    const auto& o = *other.state;
+    jassert (s.settings == o.settings && s.sampleRate == o.sampleRate);
+    s.remainingGlideSteps = o.remainingGlideSteps;
+    s.input = o.input;
+    s.current = o.current;
+    s.target = o.target;
 }
 
 void BasicPitchCurveCorrector::reset()

@@ -44,6 +44,10 @@ public:
     // Disengages input, current and target.
     void reset() override;
 
+    // Takes over other's glide and curve; both were built with the same settings and rate.
+    // Audio thread; no allocation.
+    void copyStateFrom (const BasicPitchCurveCorrector& other);
+
 private:
     struct State;
     std::unique_ptr<State> state;

@@ -4,6 +4,8 @@
 #include "pitch/IntegerConversion.h"
 #include "pitch/RadixTwoTables.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -58,6 +60,30 @@ GrainShaper::GrainShaper (int grainCapacity)
             table[(size_t) ((n - SplitRadixFft::order (p, n)) & (n - 1))] = p;
         positions.push_back (std::move (table));
     }
+}
+
+void GrainShaper::copyStateFrom (const GrainShaper& other)
+{
+    // The tables follow from the capacity alone.
+    jassert (other.capacity == capacity && other.size == size && other.positions.size() == positions.size()
+             && other.twiddles.size() == twiddles.size() && other.bitReversalSwaps.size() == bitReversalSwaps.size());
+    const auto copyInto = [] (const auto& from, auto& to)
+    {
+        jassert (from.size() == to.size());
+        std::copy (from.begin(), from.end(), to.begin());
+    };
+    copyInto (other.spectrum, spectrum);
+    copyInto (other.cepstrum, cepstrum);
+    copyInto (other.logEnvelope, logEnvelope);
+    copyInto (other.window, window);
+    copyInto (other.sqrtWindow, sqrtWindow);
+    windowCount = other.windowCount;
+    windowCentre = other.windowCentre;
+    windowLeft = other.windowLeft;
+    windowRight = other.windowRight;
+    copyInto (other.cutoffWeights, cutoffWeights);
+    weightsCutoff = other.weightsCutoff;
+    weightsSize = other.weightsSize;
 }
 
 const int* GrainShaper::binPositions (int n) const

@@ -34,6 +34,10 @@ public:
     // (The reshaping itself runs on the split-radix transform at each grain's own size.)
     void transform (std::complex<float>* data, bool inverse) const;
 
+    // Takes over other's kept window and cepstral weights (and its working buffers); other
+    // has the same capacity, so everything is copied into place. Audio thread; no allocation.
+    void copyStateFrom (const GrainShaper& other);
+
     int getCapacity() const { return capacity; }
     int getTransformSize() const { return size; }
 

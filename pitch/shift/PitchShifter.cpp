@@ -4,6 +4,8 @@
 #include "pitch/PeriodRefinement.h"
 #include "pitch/shift/GrainShaper.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -220,6 +222,53 @@ void PitchShifter::reset()
     s.returnCounter = -1;
     s.silentRun = s.restLength;
     s.analysedPending = false;
+}
+
+void PitchShifter::copyStateFrom (const PitchShifter& other)
+{
+    auto& s = *state;
+    const auto& o = *other.state;
+    jassert (s.sampleRate == o.sampleRate && s.reference == o.reference && s.lookAhead == o.lookAhead
+             && s.maximumPeriod == o.maximumPeriod && s.unvoicedPeriod == o.unvoicedPeriod
+             && s.grainCapacity == o.grainCapacity && s.longestResynthesisPeriod == o.longestResynthesisPeriod
+             && s.returnLength == o.returnLength);
+    const auto copyInto = [] (const std::vector<float>& from, std::vector<float>& to)
+    {
+        jassert (from.size() == to.size());
+        std::copy (from.begin(), from.end(), to.begin());
+    };
+    s.shaper.copyStateFrom (o.shaper);
+    copyInto (o.history, s.history);
+    s.writeCount = o.writeCount;
+    copyInto (o.output, s.output);
+    s.readCount = o.readCount;
+    s.longestPlacedPeriod = o.longestPlacedPeriod;
+    s.segments = o.segments;
+    s.numSegments = o.numSegments;
+    s.pairOlder = o.pairOlder;
+    s.pairNewer = o.pairNewer;
+    s.pairActive = o.pairActive;
+    s.lastPeriod = o.lastPeriod;
+    s.analysedPending = o.analysedPending;
+    s.nextGrain = o.nextGrain;
+    s.lastGrainAge = o.lastGrainAge;
+    s.lastSourcePeriod = o.lastSourcePeriod;
+    s.dryOffset = o.dryOffset;
+    s.streamOpen = o.streamOpen;
+    s.returnCounter = o.returnCounter;
+    s.silentRun = o.silentRun;
+    s.restLength = o.restLength;
+    s.crossfades = o.crossfades;
+    s.numCrossfades = o.numCrossfades;
+    copyInto (o.grainInput, s.grainInput);
+    copyInto (o.grainOutput, s.grainOutput);
+    s.grainFirst = o.grainFirst;
+    s.grainCount = o.grainCount;
+    s.nextPeriod = o.nextPeriod;
+    s.lengthOfPitch = o.lengthOfPitch;
+    s.pitchOfLength = o.pitchOfLength;
+    s.pitchOfPeriod = o.pitchOfPeriod;
+    s.periodOfPitch = o.periodOfPitch;
 }
 
 bool PitchShifter::analyzeSample (float sample, std::optional<int> detectorPeriod, float formantShift, float& pitch)

@@ -51,6 +51,11 @@ public:
     // Clears the audio and the segmentation; the sample counts keep running.
     void reset();
 
+    // Takes over other's whole state (audio, counts, segmentation, grain stream, fades);
+    // other was built with the same arguments, so every buffer is copied into place.
+    // Audio thread; no allocation.
+    void copyStateFrom (const PitchShifter& other);
+
 private:
     struct State;
     float grainRatio (double targetPeriod, double sourcePeriod, float formantShift, float formantPreservation) const;

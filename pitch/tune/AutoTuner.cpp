@@ -2,6 +2,8 @@
 
 #include "pitch/IntegerConversion.h"
 
+#include <juce_core/juce_core.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -46,6 +48,43 @@ void AutoTuner::reset()
     currentNote.reset();
     candidateAge.reset();
     correctorNeedsReset = true;
+}
+
+void AutoTuner::copyStateFrom (const AutoTuner& other)
+{
+    jassert (other.sampleRate == sampleRate && other.settings == settings
+             && other.vibratoSmoothing == vibratoSmoothing);
+    buildReference = other.buildReference;
+    noteStates = other.noteStates;
+    statesLowest = other.statesLowest;
+    statesHighest = other.statesHighest;
+    statesAge = other.statesAge;
+    statesGeneration = other.statesGeneration;
+    tableInUse = other.tableInUse;
+    tableLookupValid = other.tableLookupValid;
+    tableLookupPitch = other.tableLookupPitch;
+    tableLookupGeneration = other.tableLookupGeneration;
+    tableLookupNote = other.tableLookupNote;
+    decisionValid = other.decisionValid;
+    decisionFloor = other.decisionFloor;
+    decisionLow = other.decisionLow;
+    decisionInside = other.decisionInside;
+    decisionHigh = other.decisionHigh;
+    noteAbove = other.noteAbove;
+    noteBelow = other.noteBelow;
+    resolvedAbove = other.resolvedAbove;
+    resolvedBelow = other.resolvedBelow;
+    cachedReference = other.cachedReference;
+    cachedOffset = other.cachedOffset;
+    correctorNeedsReset = other.correctorNeedsReset;
+    currentNote = other.currentNote;
+    candidateNote = other.candidateNote;
+    candidateAge = other.candidateAge;
+    currentNoteAge = other.currentNoteAge;
+    minimumTimeReached = other.minimumTimeReached;
+    lastTarget = other.lastTarget;
+    vibratoTracker.copyStateFrom (other.vibratoTracker);
+    vibratoAmount = other.vibratoAmount;
 }
 
 float AutoTuner::getReferenceOffset()

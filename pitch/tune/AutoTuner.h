@@ -95,6 +95,11 @@ public:
     // against the current reference (at least 415 Hz).
     float getReferenceOffset();
 
+    // Takes over other's note decisions, caches and vibrato analysis; other was built with
+    // the same rate and settings. The corrector is not copied here: its owner copies it.
+    // Audio thread; no allocation.
+    void copyStateFrom (const AutoTuner& other);
+
 protected:
     const float sampleRate;
     const std::shared_ptr<Settings> settings;

@@ -1,5 +1,7 @@
 #include "pitch/tune/LiveTuner.h"
 
+#include <juce_core/juce_core.h>
+
 #include <stdexcept>
 
 namespace ZELaudio
@@ -40,6 +42,16 @@ float LiveTuner::processSample (float sample, std::optional<int> detectorPeriod)
         *frame.outputPitch += settings->getPitchShift() - offset;
 
     return shifter->synthesizeSample (frame.outputPitch, frame.formantShift, frame.formantPreservation);
+}
+
+void LiveTuner::copyStateFrom (const LiveTuner& other)
+{
+    jassert (other.detector == detector);
+    AutoTuner::copyStateFrom (other);
+    shifter->copyStateFrom (*other.shifter);
+    lastAnalysedPitch = other.lastAnalysedPitch;
+    lastTargetNote = other.lastTargetNote;
+    frame = other.frame;
 }
 
 void LiveTuner::reset()

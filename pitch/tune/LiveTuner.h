@@ -30,6 +30,11 @@ public:
     // Also resets the detector, which every channel of the engine shares.
     void reset() override;
 
+    // Takes over other's note logic, vibrato analysis and shifter state; other was built
+    // with the same arguments and shares the detector. The corrector is copied by the
+    // channel that owns it. Audio thread; no allocation.
+    void copyStateFrom (const LiveTuner& other);
+
     // MIDI, against the current reference; read after processSample.
     std::optional<float> getLastAnalysedPitch() const { return lastAnalysedPitch; }
     std::optional<float> getLastTargetNote() const { return lastTargetNote; }

@@ -2,6 +2,8 @@
 
 #include "pitch/IntegerConversion.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -49,6 +51,15 @@ void VibratoTracker::Ring::clear()
     sum = 0.0;
 }
 
+void VibratoTracker::Ring::copyFrom (const Ring& other)
+{
+    jassert (other.length == length && other.values.size() == values.size());
+    std::copy (other.values.begin(), other.values.end(), values.begin());
+    index = other.index;
+    fill = other.fill;
+    sum = other.sum;
+}
+
 VibratoTracker::VibratoTracker (float sampleRate)
     : gapLimit (samplesFor (sampleRate, 0.06f)), minimumHalfPeriod (samplesFor (sampleRate, 0.05f)),
       maximumHalfPeriod (samplesFor (sampleRate, 0.22f)), jumpLimit (samplesFor (sampleRate, 0.03f)),
@@ -67,6 +78,32 @@ void VibratoTracker::restart()
     unvoicedCount = 0;
     clearOscillation();
     vibratoDetected = false;
+}
+
+void VibratoTracker::copyStateFrom (const VibratoTracker& other)
+{
+    jassert (other.delayLength == delayLength && other.delayC.size() == delayC.size());
+    jassert (other.gapLimit == gapLimit && other.minimumHalfPeriod == minimumHalfPeriod
+             && other.maximumHalfPeriod == maximumHalfPeriod && other.jumpLimit == jumpLimit);
+    jassert (other.fastCoefficient == fastCoefficient && other.gateAttack == gateAttack
+             && other.gateRelease == gateRelease);
+    windowA.copyFrom (other.windowA);
+    windowB.copyFrom (other.windowB);
+    std::copy (other.delayC.begin(), other.delayC.end(), delayC.begin());
+    delayIndex = other.delayIndex;
+    delayFill = other.delayFill;
+    primedPitch = other.primedPitch;
+    primed = other.primed;
+    unvoicedCount = other.unvoicedCount;
+    jumpCount = other.jumpCount;
+    fastPitch = other.fastPitch;
+    lastSign = other.lastSign;
+    samplesSinceSign = other.samplesSinceSign;
+    oscillationCount = other.oscillationCount;
+    peakDeviation = other.peakDeviation;
+    depth = other.depth;
+    gate = other.gate;
+    vibratoDetected = other.vibratoDetected;
 }
 
 void VibratoTracker::clearOscillation()

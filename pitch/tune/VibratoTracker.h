@@ -29,6 +29,10 @@ public:
     // Starts the analysis again with the next voiced sample.
     void restart();
 
+    // Takes over other's analysis; other was built for the same sample rate, so the rings
+    // have the same sizes and are copied into place. Audio thread; no allocation.
+    void copyStateFrom (const VibratoTracker& other);
+
 private:
     struct Ring
     {
@@ -44,6 +48,8 @@ private:
         float push (float value);
         // Empties the ring (it reads as zeros until refilled).
         void clear();
+        // Another ring of the same length, copied into this one's storage.
+        void copyFrom (const Ring& other);
     };
 
     void clearOscillation();
