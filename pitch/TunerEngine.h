@@ -10,8 +10,10 @@
 
 // The heavy part of the tuner stage: one pitch detector shared by every channel and one
 // corrector and tuner per channel, all reading their settings through the adapter. In the
-// high quality the first channel's tuner makes the marks and note decisions for all. The
-// tuner and corrector settings are read once per block (beginBlock) for every channel.
+// high quality the first channel's tuner makes the marks and note decisions for all; in the
+// live quality, while two channels carry the same samples, the first one's tuner stands for
+// both (see mirrorsFirstChannel). The tuner and corrector settings are read once per
+// block (beginBlock) for every channel.
 // Threading: built and destroyed on the message thread; beginBlock, processSample and the
 // queries on the audio thread by one owner at a time. Nothing is allocated after build.
 class TunerEngine
