@@ -3,6 +3,8 @@
 #include "pitch/IntegerConversion.h"
 #include "pitch/detect/BuiltinPitchDetectorImpl.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <limits>
 #include <cmath>
@@ -59,6 +61,8 @@ BuiltinPitchDetector::Impl::Impl (std::shared_ptr<Settings> settingsToUse, float
     const auto span = (std::int64_t) latency + 4 + 192 * (std::int64_t) F;
     historyRingSize = (size_t) IntegerConversion::powerOfTwoAtLeast (span);
     historyMask = historyRingSize - 1;
+    jassert ((std::int64_t) latency + 2 * maximumPeriod + 15 + 5 * (std::int64_t) octaveCheckSteps
+             < (std::int64_t) historyRingSize);
     history.assign (2 * historyRingSize, 0.0f);
 
     const auto decimatedSize =
@@ -103,6 +107,7 @@ void BuiltinPitchDetector::Impl::clear() noexcept
     std::fill (trackingWindow.begin(), trackingWindow.end(), 0u);
 
     tracking = false;
+    unfollowedTrackSamples = unfollowedOctaveSamples = 0;
     doubleWindowValid = false;
     for (auto& window : divisorWindows)
         window.valid = false;

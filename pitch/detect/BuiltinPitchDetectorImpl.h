@@ -73,8 +73,9 @@ struct BuiltinPitchDetector::Impl
     unsigned int octaveCheckSteps; // track steps between octave checks
     int baseCount;         // 10 ms of stable answers
 
-    // Full-rate history, every sample written at i and i + N. N is at least 192 x F + 18
-    // for every F, so the kernels' reads down to twice the longest lag plus 14 stay inside.
+    // Full-rate history, every sample written at i and i + N. N leaves room behind the
+    // analysis point for the kernels' reads of the windows that wait for their octave
+    // check: twice the longest lag, plus 15, plus the samples waited (checked when built).
     std::vector<float> history;
     size_t historyRingSize = 0;
     std::uint64_t historyMask = 0;
@@ -114,6 +115,11 @@ struct BuiltinPitchDetector::Impl
         bool used = false; // read by the check running now
     };
     std::array<DivisorWindow, 7> divisorWindows {};
+
+    // Samples the tracking window, and the double and divisor windows, have yet to follow
+    // (at most 5, and 5 x the track steps between octave checks).
+    int unfollowedTrackSamples = 0;
+    int unfollowedOctaveSamples = 0;
 
     bool tracking = false;
     int trackedPeriod = 0;

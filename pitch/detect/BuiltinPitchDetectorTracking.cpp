@@ -93,23 +93,36 @@ void BuiltinPitchDetector::refillTrackingWindow()
         d.trackingWindow[(size_t) (lag - P + W)] = (std::uint32_t) measureLag (lag).correlation;
 }
 
-// Every valid lag window moved on to the present analysis point, with the tracking
-// window, in one pass.
-void BuiltinPitchDetector::followLagWindows()
+// The windows are read only at track steps and octave checks, so they move on to the
+// present analysis point there, over every sample since they last did (integer sums: the
+// same values as sample by sample).
+void BuiltinPitchDetector::followTrackingWindow()
 {
     auto& d = *impl;
-    DetectorKernels::LagRun runs[2 + std::tuple_size<decltype (d.divisorWindows)>::value];
-    int numRuns = 0;
+    if (d.unfollowedTrackSamples == 0)
+        return;
     const auto P = d.trackedPeriod;
     const auto W = d.trackingRadius;
     const auto range = windowLags (P, W, d.minimumPeriod, d.maximumPeriod);
-    runs[numRuns++] = { range.lo, range.hi - range.lo + 1, d.trackingWindow.data() + (range.lo - P + W) };
+    const DetectorKernels::LagRun run { range.lo, range.hi - range.lo + 1,
+                                        d.trackingWindow.data() + (range.lo - P + W) };
+    d.kernels->followLags (d.analysisPoint(), d.energyScaleFloat, &run, 1, d.unfollowedTrackSamples);
+    d.unfollowedTrackSamples = 0;
+}
+
+void BuiltinPitchDetector::followOctaveWindows()
+{
+    auto& d = *impl;
+    DetectorKernels::LagRun runs[1 + std::tuple_size<decltype (d.divisorWindows)>::value];
+    int numRuns = 0;
     if (d.doubleWindowValid)
         runs[numRuns++] = { d.doubleWindowLag, 5, d.doubleWindow.data() };
     for (auto& window : d.divisorWindows)
         if (window.valid)
             runs[numRuns++] = { window.firstLag, 5, window.correlations.data() };
-    d.kernels->followLags (d.analysisPoint(), d.energyScaleFloat, runs, numRuns);
+    if (numRuns > 0 && d.unfollowedOctaveSamples > 0)
+        d.kernels->followLags (d.analysisPoint(), d.energyScaleFloat, runs, numRuns, d.unfollowedOctaveSamples);
+    d.unfollowedOctaveSamples = 0;
 }
 
 void BuiltinPitchDetector::invalidateLagWindows()
@@ -118,19 +131,28 @@ void BuiltinPitchDetector::invalidateLagWindows()
     d.doubleWindowValid = false;
     for (auto& window : d.divisorWindows)
         window.valid = false;
+    d.unfollowedOctaveSamples = 0;
 }
 
 void BuiltinPitchDetector::advanceTracking (bool startedNow)
 {
     auto& d = *impl;
-    if (! startedNow)
-        followLagWindows();
-    else
+    if (startedNow)
+    {
+        // The tracking window was measured at this sample; the octave windows start over.
+        d.unfollowedTrackSamples = 0;
         invalidateLagWindows();
+    }
+    else
+    {
+        ++d.unfollowedTrackSamples;
+        ++d.unfollowedOctaveSamples;
+    }
 
     if (d.trackStepCounter == 5 || startedNow)
     {
         d.trackStepCounter = 0;
+        followTrackingWindow();
         d.currentPeriod = trackPeriod();
         if (! d.currentPeriod)
         {
@@ -140,8 +162,12 @@ void BuiltinPitchDetector::advanceTracking (bool startedNow)
         else
         {
             ++d.trackStepCount; // wraps; the check interval is a power of two
-            if (d.trackStepCount % d.octaveCheckSteps == 0 && ! checkDoublePeriod())
-                checkPeriodDivisors();
+            if (d.trackStepCount % d.octaveCheckSteps == 0)
+            {
+                followOctaveWindows();
+                if (! checkDoublePeriod())
+                    checkPeriodDivisors();
+            }
         }
     }
     ++d.trackStepCounter;
