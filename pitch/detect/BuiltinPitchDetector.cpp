@@ -72,7 +72,7 @@ BuiltinPitchDetector::Impl::Impl (std::shared_ptr<Settings> settingsToUse, float
 
     const auto energySize = (std::uint64_t) IntegerConversion::powerOfTwoAtLeast (span);
     energyMask = energySize - 1;
-    energyRing.assign ((size_t) energySize, 0);
+    energyRing.assign (2 * (size_t) energySize, 0);
 
     // One table-A stage per halving while the remaining factor is at least 8, then B
     // (F >= 4), then always C: the steepest filter runs last, at the lowest rate.
@@ -83,7 +83,6 @@ BuiltinPitchDetector::Impl::Impl (std::shared_ptr<Settings> settingsToUse, float
     stages.emplace_back (DecimationStage::tableC, 12);
 
     trackingWindow.assign ((size_t) (2 * trackingRadius), 0u);
-    trackingEnergies.assign ((size_t) (2 * trackingRadius), 0);
     candidates.reserve ((size_t) numCoarseLags);
 
     // Longer than every history and than a held period's life.
@@ -161,7 +160,9 @@ std::optional<int> BuiltinPitchDetector::processSample (float sample)
     d.history[position] = x;
     d.history[position + d.historyRingSize] = x;
     d.runningTotal += (std::uint64_t) d.scaledProduct (x, x);
-    d.energyRing[(size_t) (d.written & d.energyMask)] = d.runningTotal;
+    const auto energyPosition = (size_t) (d.written & d.energyMask);
+    d.energyRing[energyPosition] = d.runningTotal;
+    d.energyRing[energyPosition + (size_t) d.energyMask + 1] = d.runningTotal;
     ++d.written;
 
     onInputSample();

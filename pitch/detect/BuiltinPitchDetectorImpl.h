@@ -85,8 +85,15 @@ struct BuiltinPitchDetector::Impl
     std::uint64_t decimatedMask = 0;
     std::uint64_t decimatedWritten = 0;
 
-    std::vector<std::uint64_t> energyRing; // running totals of the scaled squared input
+    // Running totals of the scaled squared input, every total written at i and i + N.
+    std::vector<std::uint64_t> energyRing;
     std::uint64_t energyMask = 0;
+
+    // The totals from sample index onwards backwards, without wrapping for N entries.
+    const std::uint64_t* olderTotals (std::uint64_t index) const noexcept
+    {
+        return energyRing.data() + (size_t) (index & energyMask) + (size_t) energyMask + 1;
+    }
     std::uint64_t runningTotal = 0;
 
     std::vector<DecimationStage> stages;
@@ -97,7 +104,6 @@ struct BuiltinPitchDetector::Impl
 
     // Correlations for the lags P - W to P + W - 1 (index lag - P + W).
     std::vector<std::uint32_t> trackingWindow;
-    std::vector<std::int32_t> trackingEnergies; // the track step's energies, same indices
 
     // Correlations of the five lags around twice the tracked period, kept up to date
     // sample by sample like the tracking window while valid.
