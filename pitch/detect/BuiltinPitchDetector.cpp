@@ -424,27 +424,28 @@ std::optional<int> BuiltinPitchDetector::gateOutput()
     {
         d.stableRun = 0;
         d.samePeriodCount = 0;
+        d.previousPeriod.reset();
+        return std::nullopt;
     }
-    else
+
+    const auto current = *d.currentPeriod;
+    d.stableRun = IntegerConversion::incrementSaturating (d.stableRun);
+
+    const auto differsFromFreshHeld = d.heldPeriod && d.heldAge <= d.holdAge
+                                      && std::abs (*d.heldPeriod - current) > d.trackingRadius;
+    if (d.stableRun >= (differsFromFreshHeld ? d.longHoldRun : d.shortHoldRun))
     {
-        const auto current = *d.currentPeriod;
-        d.stableRun = IntegerConversion::incrementSaturating (d.stableRun);
-
-        const auto differsFromFreshHeld = d.heldPeriod && d.heldAge <= d.holdAge
-                                          && std::abs (*d.heldPeriod - current) > d.trackingRadius;
-        if (d.stableRun >= (differsFromFreshHeld ? d.longHoldRun : d.shortHoldRun))
-        {
-            d.heldPeriod = current;
-            d.heldAge = 0;
-        }
-
-        const auto samePeriod = d.previousPeriod
-                                && (float) std::max (current, *d.previousPeriod)
-                                       <= (float) std::min (current, *d.previousPeriod) * 1.0594631f;
-        d.samePeriodCount = samePeriod ? IntegerConversion::incrementSaturating (d.samePeriodCount) : 1;
+        d.heldPeriod = current;
+        d.heldAge = 0;
     }
 
-    d.previousPeriod = d.currentPeriod;
+    // Equal periods (the common case while a note holds) are within a semitone.
+    const auto samePeriod = d.previousPeriod
+                            && (*d.previousPeriod == current
+                                || (float) std::max (current, *d.previousPeriod)
+                                       <= (float) std::min (current, *d.previousPeriod) * 1.0594631f);
+    d.samePeriodCount = samePeriod ? IntegerConversion::incrementSaturating (d.samePeriodCount) : 1;
+    d.previousPeriod = current;
     return d.samePeriodCount >= d.requiredCount ? d.currentPeriod : std::nullopt;
 }
 } // namespace ZELaudio
