@@ -75,6 +75,16 @@ std::pair<int, float> smallestOf (int firstLag, const float* values, int count)
 }
 
 #if ZEL_TRACKING_SSE
+// The low halves of the running totals older[-2 i - 2 k], k = 0 to 3: each at lane 2 of a
+// load that starts half an entry earlier.
+inline __m128i totalsOfFour (const std::uint64_t* older, int i)
+{
+    const auto* h = reinterpret_cast<const float*> (older) - 4 * i - 2;
+    const auto pair0 = _mm_shuffle_ps (_mm_loadu_ps (h), _mm_loadu_ps (h - 4), _MM_SHUFFLE (2, 2, 2, 2));
+    const auto pair1 = _mm_shuffle_ps (_mm_loadu_ps (h - 8), _mm_loadu_ps (h - 12), _MM_SHUFFLE (2, 2, 2, 2));
+    return _mm_castps_si128 (_mm_shuffle_ps (pair0, pair1, _MM_SHUFFLE (2, 0, 2, 0)));
+}
+
 // The truncated scaled products of four lanes, as the scalar scaledProduct forms them.
 inline __m128i scaledProducts (__m128 a, __m128 b, __m128 scale)
 {
@@ -217,16 +227,9 @@ std::optional<int> BuiltinPitchDetector::trackPeriod()
         auto indices = _mm_setr_epi32 (0, 1, 2, 3);
         auto smallest = infinity;
         auto smallestIndex = _mm_set1_epi32 (-1);
-        // The low halves of the totals older[-2 i - 2 k], k = 0 to 3, at lane 2 of a load
-        // that starts half an entry earlier.
-        const auto* halves = reinterpret_cast<const float*> (older);
         for (; i + 4 <= count; i += 4)
         {
-            const auto* h = halves - 4 * i - 2;
-            const auto pair0 = _mm_shuffle_ps (_mm_loadu_ps (h), _mm_loadu_ps (h - 4), _MM_SHUFFLE (2, 2, 2, 2));
-            const auto pair1 = _mm_shuffle_ps (_mm_loadu_ps (h - 8), _mm_loadu_ps (h - 12), _MM_SHUFFLE (2, 2, 2, 2));
-            const auto totals = _mm_castps_si128 (_mm_shuffle_ps (pair0, pair1, _MM_SHUFFLE (2, 0, 2, 0)));
-            const auto energy = _mm_sub_epi32 (newestLow, totals);
+            const auto energy = _mm_sub_epi32 (newestLow, totalsOfFour (older, i));
             const auto correlation = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (correlations + i));
             const auto difference = _mm_cvtepi32_ps (_mm_sub_epi32 (energy, _mm_add_epi32 (correlation, correlation)));
             const auto periodic = _mm_cmpge_ps (_mm_mul_ps (thresholds, _mm_cvtepi32_ps (energy)), difference);
@@ -355,9 +358,27 @@ void BuiltinPitchDetector::differenceRatios (int firstLag, int count, float* res
 void BuiltinPitchDetector::ratiosOf (int firstLag, int count, const std::uint32_t* correlations, float* results) const
 {
     const auto& d = *impl;
-    for (int i = 0; i < count; ++i)
+    const auto t = d.written - 1 - (std::uint64_t) d.latency;
+    const auto newest = d.energyRing[(size_t) (t & d.energyMask)];
+    const auto* older = d.olderTotals (t - 2 * (std::uint64_t) firstLag);
+    int i = 0;
+#if ZEL_TRACKING_SSE
+    // The same conversions and division per lane as below.
+    const auto newestLow = _mm_set1_epi32 ((int) (std::uint32_t) newest);
+    for (; i + 4 <= count; i += 4)
     {
-        const auto energy = d.energyOver (2 * (firstLag + i));
+        const auto energy = _mm_sub_epi32 (newestLow, totalsOfFour (older, i));
+        const auto correlation = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (correlations + i));
+        const auto difference = _mm_cvtepi32_ps (_mm_sub_epi32 (energy, _mm_add_epi32 (correlation, correlation)));
+        const auto ratio = _mm_div_ps (difference, _mm_cvtepi32_ps (energy));
+        const auto withEnergy = _mm_castsi128_ps (_mm_cmpgt_epi32 (energy, _mm_setzero_si128()));
+        _mm_storeu_ps (results + i, _mm_or_ps (_mm_and_ps (withEnergy, ratio),
+                                               _mm_andnot_ps (withEnergy, _mm_set1_ps (1.0f))));
+    }
+#endif
+    for (; i < count; ++i)
+    {
+        const auto energy = (std::int32_t) (newest - older[-2 * i]);
         results[i] = energy < 1 ? 1.0f
                                 : (float) IntegerConversion::asSigned ((std::uint32_t) energy - 2u * correlations[i])
                                       / (float) energy;
