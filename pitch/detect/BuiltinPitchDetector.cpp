@@ -3,6 +3,8 @@
 #include "pitch/IntegerConversion.h"
 #include "pitch/detect/BuiltinPitchDetectorImpl.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <limits>
 #include <cmath>
@@ -59,6 +61,8 @@ BuiltinPitchDetector::Impl::Impl (std::shared_ptr<Settings> settingsToUse, float
     const auto span = (std::int64_t) latency + 4 + 192 * (std::int64_t) F;
     historyRingSize = (size_t) IntegerConversion::powerOfTwoAtLeast (span);
     historyMask = historyRingSize - 1;
+    jassert ((std::int64_t) latency + 2 * maximumPeriod + 15 + 5 * (std::int64_t) octaveCheckSteps
+             < (std::int64_t) historyRingSize);
     history.assign (2 * historyRingSize, 0.0f);
 
     const auto decimatedSize =
@@ -68,7 +72,7 @@ BuiltinPitchDetector::Impl::Impl (std::shared_ptr<Settings> settingsToUse, float
 
     const auto energySize = (std::uint64_t) IntegerConversion::powerOfTwoAtLeast (span);
     energyMask = energySize - 1;
-    energyRing.assign ((size_t) energySize, 0);
+    energyRing.assign (2 * (size_t) energySize, 0);
 
     // One table-A stage per halving while the remaining factor is at least 8, then B
     // (F >= 4), then always C: the steepest filter runs last, at the lowest rate.
@@ -79,7 +83,6 @@ BuiltinPitchDetector::Impl::Impl (std::shared_ptr<Settings> settingsToUse, float
     stages.emplace_back (DecimationStage::tableC, 12);
 
     trackingWindow.assign ((size_t) (2 * trackingRadius), 0u);
-    trackingEnergies.assign ((size_t) (2 * trackingRadius), 0);
     candidates.reserve ((size_t) numCoarseLags);
 
     // Longer than every history and than a held period's life.
@@ -103,6 +106,7 @@ void BuiltinPitchDetector::Impl::clear() noexcept
     std::fill (trackingWindow.begin(), trackingWindow.end(), 0u);
 
     tracking = false;
+    unfollowedTrackSamples = unfollowedOctaveSamples = 0;
     doubleWindowValid = false;
     for (auto& window : divisorWindows)
         window.valid = false;
@@ -156,7 +160,9 @@ std::optional<int> BuiltinPitchDetector::processSample (float sample)
     d.history[position] = x;
     d.history[position + d.historyRingSize] = x;
     d.runningTotal += (std::uint64_t) d.scaledProduct (x, x);
-    d.energyRing[(size_t) (d.written & d.energyMask)] = d.runningTotal;
+    const auto energyPosition = (size_t) (d.written & d.energyMask);
+    d.energyRing[energyPosition] = d.runningTotal;
+    d.energyRing[energyPosition + (size_t) d.energyMask + 1] = d.runningTotal;
     ++d.written;
 
     onInputSample();
@@ -418,27 +424,28 @@ std::optional<int> BuiltinPitchDetector::gateOutput()
     {
         d.stableRun = 0;
         d.samePeriodCount = 0;
+        d.previousPeriod.reset();
+        return std::nullopt;
     }
-    else
+
+    const auto current = *d.currentPeriod;
+    d.stableRun = IntegerConversion::incrementSaturating (d.stableRun);
+
+    const auto differsFromFreshHeld = d.heldPeriod && d.heldAge <= d.holdAge
+                                      && std::abs (*d.heldPeriod - current) > d.trackingRadius;
+    if (d.stableRun >= (differsFromFreshHeld ? d.longHoldRun : d.shortHoldRun))
     {
-        const auto current = *d.currentPeriod;
-        d.stableRun = IntegerConversion::incrementSaturating (d.stableRun);
-
-        const auto differsFromFreshHeld = d.heldPeriod && d.heldAge <= d.holdAge
-                                          && std::abs (*d.heldPeriod - current) > d.trackingRadius;
-        if (d.stableRun >= (differsFromFreshHeld ? d.longHoldRun : d.shortHoldRun))
-        {
-            d.heldPeriod = current;
-            d.heldAge = 0;
-        }
-
-        const auto samePeriod = d.previousPeriod
-                                && (float) std::max (current, *d.previousPeriod)
-                                       <= (float) std::min (current, *d.previousPeriod) * 1.0594631f;
-        d.samePeriodCount = samePeriod ? IntegerConversion::incrementSaturating (d.samePeriodCount) : 1;
+        d.heldPeriod = current;
+        d.heldAge = 0;
     }
 
-    d.previousPeriod = d.currentPeriod;
+    // Equal periods (the common case while a note holds) are within a semitone.
+    const auto samePeriod = d.previousPeriod
+                            && (*d.previousPeriod == current
+                                || (float) std::max (current, *d.previousPeriod)
+                                       <= (float) std::min (current, *d.previousPeriod) * 1.0594631f);
+    d.samePeriodCount = samePeriod ? IntegerConversion::incrementSaturating (d.samePeriodCount) : 1;
+    d.previousPeriod = current;
     return d.samePeriodCount >= d.requiredCount ? d.currentPeriod : std::nullopt;
 }
 } // namespace ZELaudio

@@ -92,9 +92,10 @@ private:
     void differenceRatios (int firstLag, int count, float* results) const;
     // measureLag's correlations for count (at most 5) consecutive lags, in one pass.
     void lagCorrelations (int firstLag, int count, std::uint32_t* results) const;
-    // Moves the tracking, double and divisor windows' correlations on to the present
-    // analysis point.
-    void followLagWindows();
+    // Move the tracking window's, and the double and divisor windows', correlations on
+    // to the present analysis point.
+    void followTrackingWindow();
+    void followOctaveWindows();
     void invalidateLagWindows();
     // differenceRatios from correlations for the lags from firstLag.
     void ratiosOf (int firstLag, int count, const std::uint32_t* correlations, float* results) const;

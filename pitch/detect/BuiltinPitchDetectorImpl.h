@@ -73,8 +73,9 @@ struct BuiltinPitchDetector::Impl
     unsigned int octaveCheckSteps; // track steps between octave checks
     int baseCount;         // 10 ms of stable answers
 
-    // Full-rate history, every sample written at i and i + N. N is at least 192 x F + 18
-    // for every F, so the kernels' reads down to twice the longest lag plus 14 stay inside.
+    // Full-rate history, every sample written at i and i + N. N leaves room behind the
+    // analysis point for the kernels' reads of the windows that wait for their octave
+    // check: twice the longest lag, plus 15, plus the samples waited (checked when built).
     std::vector<float> history;
     size_t historyRingSize = 0;
     std::uint64_t historyMask = 0;
@@ -84,8 +85,15 @@ struct BuiltinPitchDetector::Impl
     std::uint64_t decimatedMask = 0;
     std::uint64_t decimatedWritten = 0;
 
-    std::vector<std::uint64_t> energyRing; // running totals of the scaled squared input
+    // Running totals of the scaled squared input, every total written at i and i + N.
+    std::vector<std::uint64_t> energyRing;
     std::uint64_t energyMask = 0;
+
+    // The totals from sample index onwards backwards, without wrapping for N entries.
+    const std::uint64_t* olderTotals (std::uint64_t index) const noexcept
+    {
+        return energyRing.data() + (size_t) (index & energyMask) + (size_t) energyMask + 1;
+    }
     std::uint64_t runningTotal = 0;
 
     std::vector<DecimationStage> stages;
@@ -96,7 +104,6 @@ struct BuiltinPitchDetector::Impl
 
     // Correlations for the lags P - W to P + W - 1 (index lag - P + W).
     std::vector<std::uint32_t> trackingWindow;
-    std::vector<std::int32_t> trackingEnergies; // the track step's energies, same indices
 
     // Correlations of the five lags around twice the tracked period, kept up to date
     // sample by sample like the tracking window while valid.
@@ -114,6 +121,11 @@ struct BuiltinPitchDetector::Impl
         bool used = false; // read by the check running now
     };
     std::array<DivisorWindow, 7> divisorWindows {};
+
+    // Samples the tracking window, and the double and divisor windows, have yet to follow
+    // (at most 5, and 5 x the track steps between octave checks).
+    int unfollowedTrackSamples = 0;
+    int unfollowedOctaveSamples = 0;
 
     bool tracking = false;
     int trackedPeriod = 0;

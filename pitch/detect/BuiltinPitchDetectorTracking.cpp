@@ -75,6 +75,16 @@ std::pair<int, float> smallestOf (int firstLag, const float* values, int count)
 }
 
 #if ZEL_TRACKING_SSE
+// The low halves of the running totals older[-2 i - 2 k], k = 0 to 3: each at lane 2 of a
+// load that starts half an entry earlier.
+inline __m128i totalsOfFour (const std::uint64_t* older, int i)
+{
+    const auto* h = reinterpret_cast<const float*> (older) - 4 * i - 2;
+    const auto pair0 = _mm_shuffle_ps (_mm_loadu_ps (h), _mm_loadu_ps (h - 4), _MM_SHUFFLE (2, 2, 2, 2));
+    const auto pair1 = _mm_shuffle_ps (_mm_loadu_ps (h - 8), _mm_loadu_ps (h - 12), _MM_SHUFFLE (2, 2, 2, 2));
+    return _mm_castps_si128 (_mm_shuffle_ps (pair0, pair1, _MM_SHUFFLE (2, 0, 2, 0)));
+}
+
 // The truncated scaled products of four lanes, as the scalar scaledProduct forms them.
 inline __m128i scaledProducts (__m128 a, __m128 b, __m128 scale)
 {
@@ -93,23 +103,36 @@ void BuiltinPitchDetector::refillTrackingWindow()
         d.trackingWindow[(size_t) (lag - P + W)] = (std::uint32_t) measureLag (lag).correlation;
 }
 
-// Every valid lag window moved on to the present analysis point, with the tracking
-// window, in one pass.
-void BuiltinPitchDetector::followLagWindows()
+// The windows are read only at track steps and octave checks, so they move on to the
+// present analysis point there, over every sample since they last did (integer sums: the
+// same values as sample by sample).
+void BuiltinPitchDetector::followTrackingWindow()
 {
     auto& d = *impl;
-    DetectorKernels::LagRun runs[2 + std::tuple_size<decltype (d.divisorWindows)>::value];
-    int numRuns = 0;
+    if (d.unfollowedTrackSamples == 0)
+        return;
     const auto P = d.trackedPeriod;
     const auto W = d.trackingRadius;
     const auto range = windowLags (P, W, d.minimumPeriod, d.maximumPeriod);
-    runs[numRuns++] = { range.lo, range.hi - range.lo + 1, d.trackingWindow.data() + (range.lo - P + W) };
+    const DetectorKernels::LagRun run { range.lo, range.hi - range.lo + 1,
+                                        d.trackingWindow.data() + (range.lo - P + W) };
+    d.kernels->followLags (d.analysisPoint(), d.energyScaleFloat, &run, 1, d.unfollowedTrackSamples);
+    d.unfollowedTrackSamples = 0;
+}
+
+void BuiltinPitchDetector::followOctaveWindows()
+{
+    auto& d = *impl;
+    DetectorKernels::LagRun runs[1 + std::tuple_size<decltype (d.divisorWindows)>::value];
+    int numRuns = 0;
     if (d.doubleWindowValid)
         runs[numRuns++] = { d.doubleWindowLag, 5, d.doubleWindow.data() };
     for (auto& window : d.divisorWindows)
         if (window.valid)
             runs[numRuns++] = { window.firstLag, 5, window.correlations.data() };
-    d.kernels->followLags (d.analysisPoint(), d.energyScaleFloat, runs, numRuns);
+    if (numRuns > 0 && d.unfollowedOctaveSamples > 0)
+        d.kernels->followLags (d.analysisPoint(), d.energyScaleFloat, runs, numRuns, d.unfollowedOctaveSamples);
+    d.unfollowedOctaveSamples = 0;
 }
 
 void BuiltinPitchDetector::invalidateLagWindows()
@@ -118,19 +141,28 @@ void BuiltinPitchDetector::invalidateLagWindows()
     d.doubleWindowValid = false;
     for (auto& window : d.divisorWindows)
         window.valid = false;
+    d.unfollowedOctaveSamples = 0;
 }
 
 void BuiltinPitchDetector::advanceTracking (bool startedNow)
 {
     auto& d = *impl;
-    if (! startedNow)
-        followLagWindows();
-    else
+    if (startedNow)
+    {
+        // The tracking window was measured at this sample; the octave windows start over.
+        d.unfollowedTrackSamples = 0;
         invalidateLagWindows();
+    }
+    else
+    {
+        ++d.unfollowedTrackSamples;
+        ++d.unfollowedOctaveSamples;
+    }
 
     if (d.trackStepCounter == 5 || startedNow)
     {
         d.trackStepCounter = 0;
+        followTrackingWindow();
         d.currentPeriod = trackPeriod();
         if (! d.currentPeriod)
         {
@@ -140,8 +172,12 @@ void BuiltinPitchDetector::advanceTracking (bool startedNow)
         else
         {
             ++d.trackStepCount; // wraps; the check interval is a power of two
-            if (d.trackStepCount % d.octaveCheckSteps == 0 && ! checkDoublePeriod())
-                checkPeriodDivisors();
+            if (d.trackStepCount % d.octaveCheckSteps == 0)
+            {
+                followOctaveWindows();
+                if (! checkDoublePeriod())
+                    checkPeriodDivisors();
+            }
         }
     }
     ++d.trackStepCounter;
@@ -165,59 +201,60 @@ std::optional<int> BuiltinPitchDetector::trackPeriod()
     // The lag of the smallest accepted difference, the first on ties.
     const auto count = range.hi - range.lo + 1;
     const auto* correlations = d.trackingWindow.data() + (range.lo - P + W);
-    auto* energies = d.trackingEnergies.data();
-    {
-        // energyOver for each lag; the ring read without masks where the range does not wrap.
-        const auto t = d.written - 1 - (std::uint64_t) d.latency;
-        const auto newest = d.energyRing[(size_t) (t & d.energyMask)];
-        const auto first = (size_t) ((t - 2 * (std::uint64_t) range.lo) & d.energyMask);
-        if (count > 0 && first >= 2 * (size_t) (count - 1))
-        {
-            const auto* older = d.energyRing.data() + first;
-            for (int i = 0; i < count; ++i)
-                energies[i] = (std::int32_t) (newest - older[-2 * i]);
-        }
-        else
-        {
-            for (int i = 0; i < count; ++i)
-                energies[i] = d.energyOver (2 * (range.lo + i));
-        }
-    }
+    // energyOver for lag lo + i is newest - older[-2 i]; the ring is kept twice over, so
+    // it reads without masks.
+    const auto t = d.written - 1 - (std::uint64_t) d.latency;
+    const auto newest = d.energyRing[(size_t) (t & d.energyMask)];
+    const auto* older = d.olderTotals (t - 2 * (std::uint64_t) range.lo);
 
     auto best = -1;
     auto bestDifference = 0.0f;
     int i = 0;
 #if ZEL_TRACKING_SSE
     // Four lags at a time where silence x lag stays inside 32 bits; the same float
-    // conversions and products per lane as the scalar test below.
-    if ((std::int64_t) std::abs (silenceBound) * (range.hi + 1) < 2147483647)
+    // conversions and products per lane as the scalar test below. Each lane keeps its
+    // smallest accepted difference and the first lag that had it.
+    if ((std::int64_t) std::abs (silenceBound) * (range.hi + 1) < 2147483647 && count >= 4)
     {
         const auto thresholds = _mm_set1_ps (threshold);
         const auto infinity = _mm_set1_ps (std::numeric_limits<float>::infinity());
         const auto boundStep = _mm_set1_epi32 ((int) (4 * silenceBound));
+        const auto newestLow = _mm_set1_epi32 ((int) (std::uint32_t) newest);
+        const auto indexStep = _mm_set1_epi32 (4);
         auto bounds = _mm_add_epi32 (_mm_set1_epi32 ((int) (silenceBound * range.lo + silenceSlack)),
                                      _mm_setr_epi32 (0, (int) silenceBound, (int) (2 * silenceBound),
                                                      (int) (3 * silenceBound)));
-        for (; i + 4 <= count; i += 4, bounds = _mm_add_epi32 (bounds, boundStep))
+        auto indices = _mm_setr_epi32 (0, 1, 2, 3);
+        auto smallest = infinity;
+        auto smallestIndex = _mm_set1_epi32 (-1);
+        for (; i + 4 <= count; i += 4)
         {
-            const auto energy = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (energies + i));
+            const auto energy = _mm_sub_epi32 (newestLow, totalsOfFour (older, i));
             const auto correlation = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (correlations + i));
             const auto difference = _mm_cvtepi32_ps (_mm_sub_epi32 (energy, _mm_add_epi32 (correlation, correlation)));
             const auto periodic = _mm_cmpge_ps (_mm_mul_ps (thresholds, _mm_cvtepi32_ps (energy)), difference);
-            const auto loud = _mm_castsi128_ps (_mm_cmpgt_epi32 (bounds, energy)); // true when silent
-            const auto accepted = _mm_andnot_ps (loud, periodic);
+            const auto silent = _mm_castsi128_ps (_mm_cmpgt_epi32 (bounds, energy));
+            const auto accepted = _mm_andnot_ps (silent, periodic);
             const auto values = _mm_or_ps (_mm_and_ps (accepted, difference), _mm_andnot_ps (accepted, infinity));
-            auto smallest = _mm_min_ps (values, _mm_shuffle_ps (values, values, _MM_SHUFFLE (2, 3, 0, 1)));
-            smallest = _mm_min_ps (smallest, _mm_shuffle_ps (smallest, smallest, _MM_SHUFFLE (1, 0, 3, 2)));
-            const auto groupSmallest = _mm_cvtss_f32 (smallest);
-            if (groupSmallest < std::numeric_limits<float>::infinity() && (best < 0 || groupSmallest < bestDifference))
+            const auto smaller = _mm_castps_si128 (_mm_cmplt_ps (values, smallest));
+            smallest = _mm_min_ps (values, smallest);
+            smallestIndex = _mm_or_si128 (_mm_and_si128 (smaller, indices), _mm_andnot_si128 (smaller, smallestIndex));
+            bounds = _mm_add_epi32 (bounds, boundStep);
+            indices = _mm_add_epi32 (indices, indexStep);
+        }
+        alignas (16) float laneValues[4];
+        alignas (16) std::int32_t laneIndices[4];
+        _mm_store_ps (laneValues, smallest);
+        _mm_store_si128 (reinterpret_cast<__m128i*> (laneIndices), smallestIndex);
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            if (laneIndices[lane] < 0)
+                continue;
+            const auto lag = range.lo + laneIndices[lane];
+            if (best < 0 || laneValues[lane] < bestDifference || (laneValues[lane] == bestDifference && lag < best))
             {
-                const auto lanes = _mm_movemask_ps (_mm_and_ps (accepted, _mm_cmpeq_ps (values, smallest)));
-                auto lane = 0;
-                while ((lanes & (1 << lane)) == 0)
-                    ++lane;
-                best = range.lo + i + lane;
-                bestDifference = groupSmallest;
+                best = lag;
+                bestDifference = laneValues[lane];
             }
         }
     }
@@ -225,7 +262,7 @@ std::optional<int> BuiltinPitchDetector::trackPeriod()
     for (; i < count; ++i)
     {
         const auto lag = range.lo + i;
-        const auto energy = energies[i];
+        const auto energy = (std::int32_t) (newest - older[-2 * i]);
         const auto difference = (float) IntegerConversion::asSigned ((std::uint32_t) energy - 2u * correlations[i]);
         if (threshold * (float) energy >= difference
             && (std::int64_t) energy - silenceSlack >= silenceBound * (std::int64_t) lag
@@ -321,9 +358,27 @@ void BuiltinPitchDetector::differenceRatios (int firstLag, int count, float* res
 void BuiltinPitchDetector::ratiosOf (int firstLag, int count, const std::uint32_t* correlations, float* results) const
 {
     const auto& d = *impl;
-    for (int i = 0; i < count; ++i)
+    const auto t = d.written - 1 - (std::uint64_t) d.latency;
+    const auto newest = d.energyRing[(size_t) (t & d.energyMask)];
+    const auto* older = d.olderTotals (t - 2 * (std::uint64_t) firstLag);
+    int i = 0;
+#if ZEL_TRACKING_SSE
+    // The same conversions and division per lane as below.
+    const auto newestLow = _mm_set1_epi32 ((int) (std::uint32_t) newest);
+    for (; i + 4 <= count; i += 4)
     {
-        const auto energy = d.energyOver (2 * (firstLag + i));
+        const auto energy = _mm_sub_epi32 (newestLow, totalsOfFour (older, i));
+        const auto correlation = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (correlations + i));
+        const auto difference = _mm_cvtepi32_ps (_mm_sub_epi32 (energy, _mm_add_epi32 (correlation, correlation)));
+        const auto ratio = _mm_div_ps (difference, _mm_cvtepi32_ps (energy));
+        const auto withEnergy = _mm_castsi128_ps (_mm_cmpgt_epi32 (energy, _mm_setzero_si128()));
+        _mm_storeu_ps (results + i, _mm_or_ps (_mm_and_ps (withEnergy, ratio),
+                                               _mm_andnot_ps (withEnergy, _mm_set1_ps (1.0f))));
+    }
+#endif
+    for (; i < count; ++i)
+    {
+        const auto energy = (std::int32_t) (newest - older[-2 * i]);
         results[i] = energy < 1 ? 1.0f
                                 : (float) IntegerConversion::asSigned ((std::uint32_t) energy - 2u * correlations[i])
                                       / (float) energy;
@@ -475,7 +530,11 @@ bool BuiltinPitchDetector::checkDoublePeriod()
 
     std::optional<int> candidate;
     const auto ratioAtPeriod = trackedDifferenceRatio();
-    if (ratioAtPeriod >= 0.1f)
+    // A window this check does not read is measured afresh when one needs it again, rather
+    // than followed for nothing.
+    if (ratioAtPeriod < 0.1f)
+        d.doubleWindowValid = false;
+    else
     {
         // The five lags stay the same while the period does, so their correlations are
         // measured once and then follow the input sample by sample.

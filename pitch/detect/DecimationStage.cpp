@@ -24,16 +24,8 @@ BuiltinPitchDetector::DecimationStage::DecimationStage (const double* table, int
         coefficients[(size_t) i] = (float) table[i];
 }
 
-bool BuiltinPitchDetector::DecimationStage::process (float input, float& output) noexcept
+float BuiltinPitchDetector::DecimationStage::filterPair (float input) noexcept
 {
-    if (! phase)
-    {
-        heldSample = input;
-        phase = true;
-        return false;
-    }
-
-    phase = false;
     float newChain = input;
     float heldChain = heldSample;
     // Even coefficients filter the new sample's chain, odd ones the held sample's.
@@ -52,8 +44,7 @@ bool BuiltinPitchDetector::DecimationStage::process (float input, float& output)
     }
     if (i < numCoefficients)
         step (newChain, i);
-    output = (heldChain + newChain) * 0.5f;
-    return true;
+    return (heldChain + newChain) * 0.5f;
 }
 
 void BuiltinPitchDetector::DecimationStage::reset() noexcept

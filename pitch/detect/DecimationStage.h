@@ -16,7 +16,18 @@ public:
     DecimationStage (const double* coefficients, int numCoefficients);
 
     // Returns true and writes output on every second input sample.
-    bool process (float input, float& output) noexcept;
+    bool process (float input, float& output) noexcept
+    {
+        if (! phase)
+        {
+            heldSample = input;
+            phase = true;
+            return false;
+        }
+        phase = false;
+        output = filterPair (input);
+        return true;
+    }
     // Clears phase and filter state; the coefficients stay.
     void reset() noexcept;
 
@@ -27,6 +38,9 @@ public:
 
 private:
     static constexpr int maximumCoefficients = 12;
+
+    // Both allpass chains for the held sample and the new one; their mean.
+    float filterPair (float input) noexcept;
 
     std::array<float, maximumCoefficients> coefficients {}, previousInput {}, previousOutput {};
     int numCoefficients = 0;

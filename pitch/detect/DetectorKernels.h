@@ -26,10 +26,17 @@ struct DetectorKernels
 
     const char* name;
 
-    // Moves each run's correlations on by the newest sample x[0]: for every lag L,
-    // c[L] += (int) (x[-L] * x[0] * scale) - (int) (x[-L] * x[-2 L] * scale), wrapping.
-    // Reads x[-2 L - 14] at most (the histories hold that much more).
-    void (*followLags) (const float* x, float scale, const LagRun* runs, int numRuns) noexcept;
+    // Moves each run's correlations on by the numSamples newest samples, x[0] the newest,
+    // as one call per sample from the oldest of them would: for every lag L and j from 0
+    // to numSamples - 1, c[L] += (int) (x[-j - L] * x[-j] * scale)
+    // - (int) (x[-j - L] * x[-j - 2 L] * scale), wrapping. Reads x[-2 L - 15 - (numSamples
+    // - 1)] at most, L the largest lag of a run (the histories hold that much more).
+    void (*followLagsOver) (const float* x, float scale, const LagRun* runs, int numRuns, int numSamples) noexcept;
+
+    void followLags (const float* x, float scale, const LagRun* runs, int numRuns, int numSamples = 1) const noexcept
+    {
+        followLagsOver (x, scale, runs, numRuns, numSamples);
+    }
 
     // The same for the coarse lags 2 to 96 (index lag - 2), and their energies:
     // e[L] += (int) (x[0] x[0] scale) - (int) (x[-2 L] x[-2 L] scale).

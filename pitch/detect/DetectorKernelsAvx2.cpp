@@ -60,36 +60,67 @@ inline __m256i scaledProducts (__m256 a, __m256 b, __m256 scale) noexcept
     return _mm256_cvttps_epi32 (_mm256_mul_ps (_mm256_mul_ps (a, b), scale));
 }
 
-// The change of the eight lags whose samples start at older and doubled.
-inline __m256i lagChange (const float* older, const float* doubled, __m256 newest, __m256 scale) noexcept
+// The 64-bit pairs of a lane-wise shuffle put back in rising order: [0, 2, 1, 3].
+inline __m256 pairsInOrder (__m256 v) noexcept
 {
-    const auto m = reversed (older);
-    return _mm256_sub_epi32 (scaledProducts (m, newest, scale), scaledProducts (m, reversedEven (doubled), scale));
+    return _mm256_castpd_ps (_mm256_permute4x64_pd (_mm256_castps_pd (v), _MM_SHUFFLE (3, 1, 2, 0)));
 }
 
-void followLags (const float* x, float scale, const DetectorKernels::LagRun* runs, int numRuns) noexcept
+inline __m256i sampleChange (const float* y, __m256 older, __m256 doubled, __m256 scale) noexcept
+{
+    return _mm256_sub_epi32 (scaledProducts (older, _mm256_set1_ps (y[0]), scale),
+                             scaledProducts (older, doubled, scale));
+}
+
+// The changes over numSamples samples of the eight lags lag + 7 - k (lane k), so every
+// operand loads in rising order. Two samples share the loads of their doubled lags: the
+// odd positions of one are the even positions of the other.
+inline __m256i lagChanges (const float* x, int lag, int numSamples, __m256 scale) noexcept
+{
+    auto change = _mm256_setzero_si256();
+    int j = 0;
+    for (; j + 2 <= numSamples; j += 2)
+    {
+        const auto* y = x - j;
+        const auto* q = y - 2 * lag - 14;
+        const auto lower = _mm256_loadu_ps (q - 1), upper = _mm256_loadu_ps (q + 7);
+        const auto doubled = pairsInOrder (_mm256_shuffle_ps (lower, upper, _MM_SHUFFLE (3, 1, 3, 1)));
+        const auto doubledBefore = pairsInOrder (_mm256_shuffle_ps (lower, upper, _MM_SHUFFLE (2, 0, 2, 0)));
+        change = _mm256_add_epi32 (change, sampleChange (y, _mm256_loadu_ps (y - lag - 7), doubled, scale));
+        change = _mm256_add_epi32 (change, sampleChange (y - 1, _mm256_loadu_ps (y - lag - 8), doubledBefore, scale));
+    }
+    if (j < numSamples)
+    {
+        const auto* y = x - j;
+        const auto* q = y - 2 * lag - 14;
+        const auto doubled = pairsInOrder (_mm256_shuffle_ps (_mm256_loadu_ps (q), _mm256_loadu_ps (q + 8),
+                                                              _MM_SHUFFLE (2, 0, 2, 0)));
+        change = _mm256_add_epi32 (change, sampleChange (y, _mm256_loadu_ps (y - lag - 7), doubled, scale));
+    }
+    // Lane k back to the lag lag + k.
+    return _mm256_permutevar8x32_epi32 (change, _mm256_setr_epi32 (7, 6, 5, 4, 3, 2, 1, 0));
+}
+
+void followLags (const float* x, float scale, const DetectorKernels::LagRun* runs, int numRuns,
+                 int numSamples) noexcept
 {
     const auto scales = _mm256_set1_ps (scale);
-    const auto newest = _mm256_set1_ps (x[0]);
     for (int r = 0; r < numRuns; ++r)
     {
-        const auto firstLag = runs[r].firstLag;
-        const auto count = runs[r].count;
+        auto lag = runs[r].firstLag;
         auto* c = runs[r].correlations;
-        const auto* older = x - firstLag - 7;
-        const auto* doubled = x - 2 * firstLag - 14;
-        auto left = count;
-        for (; left >= 8; left -= 8, c += 8, older -= 8, doubled -= 16)
+        auto left = runs[r].count;
+        for (; left >= 8; left -= 8, c += 8, lag += 8)
         {
             auto* entry = reinterpret_cast<__m256i*> (c);
             _mm256_storeu_si256 (entry, _mm256_add_epi32 (_mm256_loadu_si256 (entry),
-                                                          lagChange (older, doubled, newest, scales)));
+                                                          lagChanges (x, lag, numSamples, scales)));
         }
         if (left <= 0)
             continue;
 
         // The last lags in one step of eight; the lanes past the run are dropped.
-        const auto change = lagChange (older, doubled, newest, scales);
+        const auto change = lagChanges (x, lag, numSamples, scales);
         if (left == 5)
         {
             auto* entry = reinterpret_cast<__m128i*> (c);

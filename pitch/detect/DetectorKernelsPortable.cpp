@@ -38,11 +38,11 @@ inline __m128i scaledProducts (__m128 a, __m128 b, __m128 scale) noexcept
 }
 #endif
 
-void followLags (const float* x, float scale, const DetectorKernels::LagRun* runs, int numRuns) noexcept
+void followLags (const float* x, float scale, const DetectorKernels::LagRun* runs, int numRuns,
+                 int numSamples) noexcept
 {
 #if ZEL_DETECTOR_KERNELS_SSE
     const auto scales = _mm_set1_ps (scale);
-    const auto newest = _mm_set1_ps (x[0]);
 #endif
     for (int r = 0; r < numRuns; ++r)
     {
@@ -51,20 +51,33 @@ void followLags (const float* x, float scale, const DetectorKernels::LagRun* run
         auto* c = runs[r].correlations;
         int i = 0;
 #if ZEL_DETECTOR_KERNELS_SSE
+        // Four lags a step, lane k for the lag lag + 3 - k, so every operand loads in rising
+        // order; the sums are turned round once, when they are added in.
         for (; i + 4 <= count; i += 4)
         {
             const auto lag = firstLag + i;
-            const auto older = backwardsFrom (x, lag);
+            auto change = _mm_setzero_si128();
+            for (int j = 0; j < numSamples; ++j)
+            {
+                const auto* y = x - j;
+                const auto older = _mm_loadu_ps (y - lag - 3);
+                const auto* q = y - 2 * lag - 6;
+                const auto doubled = _mm_shuffle_ps (_mm_loadu_ps (q), _mm_loadu_ps (q + 4), _MM_SHUFFLE (2, 0, 2, 0));
+                change = _mm_add_epi32 (change, _mm_sub_epi32 (scaledProducts (older, _mm_set1_ps (y[0]), scales),
+                                                               scaledProducts (older, doubled, scales)));
+            }
             auto* entry = reinterpret_cast<__m128i*> (c + i);
-            const auto change = _mm_sub_epi32 (scaledProducts (older, newest, scales),
-                                               scaledProducts (older, doubledBackwardsFrom (x, lag), scales));
-            _mm_storeu_si128 (entry, _mm_add_epi32 (_mm_loadu_si128 (entry), change));
+            _mm_storeu_si128 (entry, _mm_add_epi32 (_mm_loadu_si128 (entry),
+                                                    _mm_shuffle_epi32 (change, _MM_SHUFFLE (0, 1, 2, 3))));
         }
 #endif
         for (; i < count; ++i)
         {
             const auto lag = firstLag + i;
-            c[i] += scaledProduct (x[-lag], x[0], scale) - scaledProduct (x[-lag], x[-2 * lag], scale);
+            std::uint32_t change = 0;
+            for (int j = 0; j < numSamples; ++j)
+                change += scaledProduct (x[-j - lag], x[-j], scale) - scaledProduct (x[-j - lag], x[-j - 2 * lag], scale);
+            c[i] += change;
         }
     }
 }

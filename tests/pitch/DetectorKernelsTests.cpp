@@ -69,6 +69,44 @@ TEST (DetectorKernels, FollowedLagsMatchTheScalarSums)
     }
 }
 
+// Following several samples at once adds exactly what one call per sample would, reads no
+// further back than the stated bound (the history starts there), and writes nothing past a run.
+TEST (DetectorKernels, FollowedLagsOverSeveralSamplesMatchTheScalarSums)
+{
+    struct Case { int firstLag, count, numSamples; };
+    const Case cases[] = { { 1, 1, 2 }, { 2, 3, 5 }, { 5, 4, 3 }, { 16, 5, 10 }, { 30, 7, 5 }, { 31, 8, 4 },
+                           { 45, 9, 20 }, { 100, 13, 1 }, { 212, 32, 5 }, { 767, 5, 40 }, { 380, 31, 7 },
+                           { 3062, 5, 40 } };
+
+    for (int set = 0; set < DetectorKernels::numAvailable(); ++set)
+    {
+        const auto& kernels = DetectorKernels::available (set);
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (std::string (kernels.name) + ", lags " + std::to_string (c.firstLag) + " + "
+                          + std::to_string (c.count) + ", " + std::to_string (c.numSamples) + " samples");
+            const auto lastLag = c.firstLag + c.count - 1;
+            const auto span = 2 * lastLag + 15 + c.numSamples - 1;
+            const auto history = randomHistory (span, (unsigned) (c.firstLag * 17 + c.numSamples));
+            const auto* x = history.data() + span;
+
+            std::vector<std::uint32_t> correlations ((size_t) c.count + 1, 0x7f4a7c15u);
+            const DetectorKernels::LagRun runs[] = { { c.firstLag, c.count, correlations.data() } };
+            kernels.followLags (x, scale, runs, 1, c.numSamples);
+
+            for (int i = 0; i < c.count; ++i)
+            {
+                const auto lag = c.firstLag + i;
+                auto expected = 0x7f4a7c15u;
+                for (int j = 0; j < c.numSamples; ++j)
+                    expected += product (x[-j - lag], x[-j]) - product (x[-j - lag], x[-j - 2 * lag]);
+                ASSERT_EQ (correlations[(size_t) i], expected) << "lag " << lag;
+            }
+            EXPECT_EQ (correlations[(size_t) c.count], 0x7f4a7c15u);
+        }
+    }
+}
+
 TEST (DetectorKernels, CoarseLagsMatchTheScalarSums)
 {
     for (int set = 0; set < DetectorKernels::numAvailable(); ++set)
