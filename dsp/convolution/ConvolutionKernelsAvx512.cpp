@@ -140,14 +140,66 @@ ZEL_AVX512 inline void convolveOutputs (float* out, const double* history, const
         _mm256_storeu_ps (out + 8 * v, _mm512_cvtpd_ps (sums[v]));
 }
 
+// The same sums, with the history read in whole vectors once per eight taps: tap k + r
+// takes its eight values from two neighbouring vectors, shifted by r lanes.
+template <int Vectors, int Shift>
+ZEL_AVX512 inline void addShiftedTap (__m512d* sums, const __m512i* blocks, double tap) noexcept
+{
+    const auto t = _mm512_set1_pd (tap);
+ #pragma GCC unroll 16
+    for (int v = 0; v < Vectors; ++v)
+    {
+        const auto values = Shift == 0 ? _mm512_castsi512_pd (blocks[v])
+                                       : _mm512_castsi512_pd (_mm512_alignr_epi64 (blocks[v + 1], blocks[v], Shift));
+        sums[v] = _mm512_fmadd_pd (t, values, sums[v]);
+    }
+}
+
+template <int Vectors>
+ZEL_AVX512 inline void convolveOutputsShifted (float* out, const double* history, const double* taps,
+                                               int numTaps) noexcept
+{
+    __m512d sums[Vectors];
+ #pragma GCC unroll 16
+    for (int v = 0; v < Vectors; ++v)
+        sums[v] = _mm512_setzero_pd();
+
+    int k = 0;
+    for (; k + 8 <= numTaps; k += 8)
+    {
+        __m512i blocks[Vectors + 1];
+ #pragma GCC unroll 17
+        for (int v = 0; v <= Vectors; ++v)
+            blocks[v] = _mm512_castpd_si512 (_mm512_loadu_pd (history + k + 8 * v));
+        addShiftedTap<Vectors, 0> (sums, blocks, taps[k]);
+        addShiftedTap<Vectors, 1> (sums, blocks, taps[k + 1]);
+        addShiftedTap<Vectors, 2> (sums, blocks, taps[k + 2]);
+        addShiftedTap<Vectors, 3> (sums, blocks, taps[k + 3]);
+        addShiftedTap<Vectors, 4> (sums, blocks, taps[k + 4]);
+        addShiftedTap<Vectors, 5> (sums, blocks, taps[k + 5]);
+        addShiftedTap<Vectors, 6> (sums, blocks, taps[k + 6]);
+        addShiftedTap<Vectors, 7> (sums, blocks, taps[k + 7]);
+    }
+
+    for (; k < numTaps; ++k)
+    {
+        const auto tap = _mm512_set1_pd (taps[k]);
+ #pragma GCC unroll 16
+        for (int v = 0; v < Vectors; ++v)
+            sums[v] = _mm512_fmadd_pd (tap, _mm512_loadu_pd (history + k + 8 * v), sums[v]);
+    }
+
+ #pragma GCC unroll 16
+    for (int v = 0; v < Vectors; ++v)
+        _mm256_storeu_ps (out + 8 * v, _mm512_cvtpd_ps (sums[v]));
+}
+
 ZEL_AVX512 void convolveDirect (float* out, const double* history, const double* taps, int numTaps,
                                 int numOutputs) noexcept
 {
     int i = 0;
-    for (; i + 128 <= numOutputs; i += 128)
-        convolveOutputs<16> (out + i, history + i, taps, numTaps);
     for (; i + 64 <= numOutputs; i += 64)
-        convolveOutputs<8> (out + i, history + i, taps, numTaps);
+        convolveOutputsShifted<8> (out + i, history + i, taps, numTaps);
     for (; i + 16 <= numOutputs; i += 16)
         convolveOutputs<2> (out + i, history + i, taps, numTaps);
 
