@@ -492,7 +492,7 @@ void FftConvolutionEngine::buildMirrors() noexcept
 {
     // Position of frequency -f for the frequency f at each position, in the forward
     // transform's order; kept as the pairs (p, q) with q >= p, in the order of p.
-    numMirrorPairs = 0;
+    numMirrorPairs = numMirrorQuads = numMirrorSingles = 0;
     GrowableBuffer positions, mirrorOf;
     positions.resize (fftSize * (int) sizeof (int));
     mirrorOf.resize (fftSize * (int) sizeof (int));
@@ -518,6 +518,45 @@ void FftConvolutionEngine::buildMirrors() noexcept
             pairs[2 * numMirrorPairs + 1] = mirror[position];
             ++numMirrorPairs;
         }
+
+    // Most pairs come in quads: p = P ... P + 3 facing q = Q, Q + 1, Q + 3, Q + 2, both
+    // blocks four-aligned and apart. The quads go first, as (P, Q), then the other pairs.
+    const auto isQuad = [pairs, this] (int i)
+    {
+        if (i + 3 >= numMirrorPairs)
+            return false;
+        const auto first = pairs[2 * i], facing = pairs[2 * i + 1];
+        const int offsets[4] = { 0, 1, 3, 2 };
+        auto quad = first % 4 == 0 && facing % 4 == 0 && facing >= first + 4;
+        for (int k = 0; k < 4 && quad; ++k)
+            quad = pairs[2 * (i + k)] == first + k && pairs[2 * (i + k) + 1] == facing + offsets[k];
+        return quad;
+    };
+    GrowableBuffer singles;
+    singles.resize (2 * numMirrorPairs * (int) sizeof (int));
+    if (singles.getSize() != 2 * numMirrorPairs * (int) sizeof (int))
+    {
+        numMirrorPairs = 0;
+        return;
+    }
+    for (int i = 0; i < numMirrorPairs;)
+    {
+        if (isQuad (i))
+        {
+            pairs[2 * numMirrorQuads] = pairs[2 * i];
+            pairs[2 * numMirrorQuads + 1] = pairs[2 * i + 1];
+            ++numMirrorQuads;
+            i += 4;
+        }
+        else
+        {
+            singles.as<int>()[2 * numMirrorSingles] = pairs[2 * i];
+            singles.as<int>()[2 * numMirrorSingles + 1] = pairs[2 * i + 1];
+            ++numMirrorSingles;
+            ++i;
+        }
+    }
+    std::copy (singles.as<int>(), singles.as<int>() + 2 * numMirrorSingles, pairs + 2 * numMirrorQuads);
 }
 
 void FftConvolutionEngine::splitSharedSums (float* leftSum, const float* rightSum) const noexcept
@@ -529,18 +568,60 @@ void FftConvolutionEngine::splitSharedSums (float* leftSum, const float* rightSu
     // real part of a signal has the spectrum (X (f) + conj X (-f)) / 2, i times its
     // imaginary part (X (f) - conj X (-f)) / 2.
     const auto* pairs = mirrors.as<const int>();
-    for (int pair = 0; pair < numMirrorPairs; ++pair)
+    auto single = 0;
+#if defined(__SSE2__)
+    // The quads, two pairs per register: the same operations as the pairs below, with each
+    // subtraction as the addition of the negated value.
+    const auto realSign = _mm_castsi128_ps (_mm_set_epi32 (0, (int) 0x80000000u, 0, (int) 0x80000000u));
+    const auto imaginarySign = _mm_castsi128_ps (_mm_set_epi32 ((int) 0x80000000u, 0, (int) 0x80000000u, 0));
+    const auto half = _mm_set1_ps (0.5f);
+    const auto swapParts = [] (__m128 v) { return _mm_shuffle_ps (v, v, _MM_SHUFFLE (2, 3, 0, 1)); };
+    const auto swapValues = [] (__m128 v) { return _mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 0, 3, 2)); };
+    for (int quad = 0; quad < numMirrorQuads; ++quad)
     {
-        const auto p = pairs[2 * pair], q = pairs[2 * pair + 1];
-        const auto bpr = rightSum[2 * p], bpi = rightSum[2 * p + 1];
-        const auto bqr = rightSum[2 * q], bqi = rightSum[2 * q + 1];
-        const auto apr = leftSum[2 * p] + bpi, api = leftSum[2 * p + 1] - bpr;
-        const auto aqr = leftSum[2 * q] + bqi, aqi = leftSum[2 * q + 1] - bqr;
-        leftSum[2 * p] = 0.5f * (apr + aqr + bpr - bqr);
-        leftSum[2 * p + 1] = 0.5f * (api - aqi + bpi + bqi);
-        leftSum[2 * q] = 0.5f * (aqr + apr + bqr - bpr);
-        leftSum[2 * q + 1] = 0.5f * (aqi - api + bqi + bpi);
+        auto* lp = leftSum + 2 * pairs[2 * quad];
+        auto* lq = leftSum + 2 * pairs[2 * quad + 1];
+        const auto* rp = rightSum + 2 * pairs[2 * quad];
+        const auto* rq = rightSum + 2 * pairs[2 * quad + 1];
+        for (int h = 0; h < 2; ++h)
+        {
+            // p + 2 h and p + 2 h + 1 face q, q + 1 (h = 0) or q + 3, q + 2 (h = 1).
+            const auto facing = [h, &swapValues] (__m128 v) { return h == 0 ? v : swapValues (v); };
+            const auto bp = _mm_loadu_ps (rp + 4 * h);
+            const auto bq = facing (_mm_loadu_ps (rq + 4 * h));
+            const auto ap = _mm_add_ps (_mm_loadu_ps (lp + 4 * h), _mm_xor_ps (swapParts (bp), imaginarySign));
+            const auto aq = _mm_add_ps (facing (_mm_loadu_ps (lq + 4 * h)), _mm_xor_ps (swapParts (bq), imaginarySign));
+            const auto newP = _mm_add_ps (_mm_add_ps (_mm_add_ps (ap, _mm_xor_ps (aq, imaginarySign)), bp),
+                                          _mm_xor_ps (bq, realSign));
+            const auto newQ = _mm_add_ps (_mm_add_ps (_mm_add_ps (aq, _mm_xor_ps (ap, imaginarySign)), bq),
+                                          _mm_xor_ps (bp, realSign));
+            _mm_storeu_ps (lp + 4 * h, _mm_mul_ps (half, newP));
+            _mm_storeu_ps (lq + 4 * h, facing (_mm_mul_ps (half, newQ)));
+        }
     }
+#else
+    // The quads pair by pair.
+    for (int quad = 0; quad < numMirrorQuads; ++quad)
+        for (int k = 0; k < 4; ++k)
+        {
+            const int offsets[4] = { 0, 1, 3, 2 };
+            splitPair (leftSum, rightSum, pairs[2 * quad] + k, pairs[2 * quad + 1] + offsets[k]);
+        }
+#endif
+    for (pairs += 2 * numMirrorQuads; single < numMirrorSingles; ++single)
+        splitPair (leftSum, rightSum, pairs[2 * single], pairs[2 * single + 1]);
+}
+
+void FftConvolutionEngine::splitPair (float* leftSum, const float* rightSum, int p, int q) noexcept
+{
+    const auto bpr = rightSum[2 * p], bpi = rightSum[2 * p + 1];
+    const auto bqr = rightSum[2 * q], bqi = rightSum[2 * q + 1];
+    const auto apr = leftSum[2 * p] + bpi, api = leftSum[2 * p + 1] - bpr;
+    const auto aqr = leftSum[2 * q] + bqi, aqi = leftSum[2 * q + 1] - bqr;
+    leftSum[2 * p] = 0.5f * (apr + aqr + bpr - bqr);
+    leftSum[2 * p + 1] = 0.5f * (api - aqi + bpi + bqi);
+    leftSum[2 * q] = 0.5f * (aqr + apr + bqr - bpr);
+    leftSum[2 * q + 1] = 0.5f * (aqi - api + bqi + bpi);
 }
 
 int FftConvolutionEngine::fewestOutputSamples() const noexcept
