@@ -519,32 +519,52 @@ void FftConvolutionEngine::buildMirrors() noexcept
             ++numMirrorPairs;
         }
 
-    // Most pairs come in quads: p = P ... P + 3 facing q = Q, Q + 1, Q + 3, Q + 2, both
-    // blocks four-aligned and apart. The quads go first, as (P, Q), then the other pairs.
-    const auto isQuad = [pairs, this] (int i)
+    // Nearly all pairs come in quads: p = P ... P + 3 facing a four-aligned block Q ... Q + 3
+    // apart from P's, as Q, Q + 1, Q + 3, Q + 2 or as Q + 2, Q + 3, Q, Q + 1. The quads go
+    // first, four ints each: P, the facing of P and P + 1 (in order), the facing of P + 2
+    // and P + 3, and whether that last one runs backwards; then the other pairs.
+    const auto lowestFacing = [pairs] (int i)
+    {
+        return std::min (std::min (pairs[2 * i + 1], pairs[2 * i + 3]), std::min (pairs[2 * i + 5], pairs[2 * i + 7]));
+    };
+    const auto quadKind = [pairs, &lowestFacing, this] (int i)
     {
         if (i + 3 >= numMirrorPairs)
-            return false;
-        const auto first = pairs[2 * i], facing = pairs[2 * i + 1];
-        const int offsets[4] = { 0, 1, 3, 2 };
-        auto quad = first % 4 == 0 && facing % 4 == 0 && facing >= first + 4;
-        for (int k = 0; k < 4 && quad; ++k)
-            quad = pairs[2 * (i + k)] == first + k && pairs[2 * (i + k) + 1] == facing + offsets[k];
-        return quad;
+            return 0;
+        const auto first = pairs[2 * i];
+        const auto facing = lowestFacing (i);
+        if (first % 4 != 0 || facing % 4 != 0 || facing < first + 4)
+            return 0;
+        const int orders[2][4] = { { 0, 1, 3, 2 }, { 2, 3, 0, 1 } };
+        for (int kind = 0; kind < 2; ++kind)
+        {
+            auto matches = true;
+            for (int k = 0; k < 4 && matches; ++k)
+                matches = pairs[2 * (i + k)] == first + k && pairs[2 * (i + k) + 1] == facing + orders[kind][k];
+            if (matches)
+                return kind + 1;
+        }
+        return 0;
     };
-    GrowableBuffer singles;
+    GrowableBuffer quads, singles;
+    quads.resize (numMirrorPairs * (int) sizeof (int));
     singles.resize (2 * numMirrorPairs * (int) sizeof (int));
-    if (singles.getSize() != 2 * numMirrorPairs * (int) sizeof (int))
+    if (quads.getSize() != numMirrorPairs * (int) sizeof (int)
+        || singles.getSize() != 2 * numMirrorPairs * (int) sizeof (int))
     {
         numMirrorPairs = 0;
         return;
     }
     for (int i = 0; i < numMirrorPairs;)
     {
-        if (isQuad (i))
+        if (const auto kind = quadKind (i))
         {
-            pairs[2 * numMirrorQuads] = pairs[2 * i];
-            pairs[2 * numMirrorQuads + 1] = pairs[2 * i + 1];
+            auto* quad = quads.as<int>() + 4 * numMirrorQuads;
+            const auto facing = lowestFacing (i);
+            quad[0] = pairs[2 * i];
+            quad[1] = kind == 1 ? facing : facing + 2;
+            quad[2] = kind == 1 ? facing + 2 : facing;
+            quad[3] = kind == 1 ? 1 : 0;
             ++numMirrorQuads;
             i += 4;
         }
@@ -556,7 +576,8 @@ void FftConvolutionEngine::buildMirrors() noexcept
             ++i;
         }
     }
-    std::copy (singles.as<int>(), singles.as<int>() + 2 * numMirrorSingles, pairs + 2 * numMirrorQuads);
+    std::copy (quads.as<int>(), quads.as<int>() + 4 * numMirrorQuads, pairs);
+    std::copy (singles.as<int>(), singles.as<int>() + 2 * numMirrorSingles, pairs + 4 * numMirrorQuads);
 }
 
 void FftConvolutionEngine::splitSharedSums (float* leftSum, const float* rightSum) const noexcept
@@ -579,36 +600,40 @@ void FftConvolutionEngine::splitSharedSums (float* leftSum, const float* rightSu
     const auto swapValues = [] (__m128 v) { return _mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 0, 3, 2)); };
     for (int quad = 0; quad < numMirrorQuads; ++quad)
     {
-        auto* lp = leftSum + 2 * pairs[2 * quad];
-        auto* lq = leftSum + 2 * pairs[2 * quad + 1];
-        const auto* rp = rightSum + 2 * pairs[2 * quad];
-        const auto* rq = rightSum + 2 * pairs[2 * quad + 1];
+        const auto* entry = pairs + 4 * quad;
         for (int h = 0; h < 2; ++h)
         {
-            // p + 2 h and p + 2 h + 1 face q, q + 1 (h = 0) or q + 3, q + 2 (h = 1).
-            const auto facing = [h, &swapValues] (__m128 v) { return h == 0 ? v : swapValues (v); };
-            const auto bp = _mm_loadu_ps (rp + 4 * h);
-            const auto bq = facing (_mm_loadu_ps (rq + 4 * h));
-            const auto ap = _mm_add_ps (_mm_loadu_ps (lp + 4 * h), _mm_xor_ps (swapParts (bp), imaginarySign));
-            const auto aq = _mm_add_ps (facing (_mm_loadu_ps (lq + 4 * h)), _mm_xor_ps (swapParts (bq), imaginarySign));
+            // P + 2 h and P + 2 h + 1 face two neighbouring bins, the second half maybe
+            // backwards.
+            const auto backwards = h == 1 && entry[3] != 0;
+            const auto facing = [backwards, &swapValues] (__m128 v) { return backwards ? swapValues (v) : v; };
+            auto* lp = leftSum + 2 * (entry[0] + 2 * h);
+            auto* lq = leftSum + 2 * entry[1 + h];
+            const auto bp = _mm_loadu_ps (rightSum + 2 * (entry[0] + 2 * h));
+            const auto bq = facing (_mm_loadu_ps (rightSum + 2 * entry[1 + h]));
+            const auto ap = _mm_add_ps (_mm_loadu_ps (lp), _mm_xor_ps (swapParts (bp), imaginarySign));
+            const auto aq = _mm_add_ps (facing (_mm_loadu_ps (lq)), _mm_xor_ps (swapParts (bq), imaginarySign));
             const auto newP = _mm_add_ps (_mm_add_ps (_mm_add_ps (ap, _mm_xor_ps (aq, imaginarySign)), bp),
                                           _mm_xor_ps (bq, realSign));
             const auto newQ = _mm_add_ps (_mm_add_ps (_mm_add_ps (aq, _mm_xor_ps (ap, imaginarySign)), bq),
                                           _mm_xor_ps (bp, realSign));
-            _mm_storeu_ps (lp + 4 * h, _mm_mul_ps (half, newP));
-            _mm_storeu_ps (lq + 4 * h, facing (_mm_mul_ps (half, newQ)));
+            _mm_storeu_ps (lp, _mm_mul_ps (half, newP));
+            _mm_storeu_ps (lq, facing (_mm_mul_ps (half, newQ)));
         }
     }
 #else
     // The quads pair by pair.
     for (int quad = 0; quad < numMirrorQuads; ++quad)
+    {
+        const auto* entry = pairs + 4 * quad;
         for (int k = 0; k < 4; ++k)
         {
-            const int offsets[4] = { 0, 1, 3, 2 };
-            splitPair (leftSum, rightSum, pairs[2 * quad] + k, pairs[2 * quad + 1] + offsets[k]);
+            const auto facing = entry[1 + k / 2] + (k / 2 == 1 && entry[3] != 0 ? 1 - k % 2 : k % 2);
+            splitPair (leftSum, rightSum, entry[0] + k, facing);
         }
+    }
 #endif
-    for (pairs += 2 * numMirrorQuads; single < numMirrorSingles; ++single)
+    for (pairs += 4 * numMirrorQuads; single < numMirrorSingles; ++single)
         splitPair (leftSum, rightSum, pairs[2 * single], pairs[2 * single + 1]);
 }
 

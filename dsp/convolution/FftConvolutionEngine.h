@@ -88,7 +88,7 @@ private:
     int processedChannels = -1;
     PointerList<StageChannel> channels;
     GrowableBuffer work;           // accumulator and a scratch frame, N complex each
-    GrowableBuffer mirrors;        // pairs of ints: the quads, then the single pairs (see buildMirrors)
+    GrowableBuffer mirrors;        // quads of four ints, then pairs of ints (see buildMirrors)
     int numMirrorPairs = 0;
     int numMirrorQuads = 0;
     int numMirrorSingles = 0;
