@@ -89,9 +89,12 @@ inline void convolveOutputsShifted (float* out, const double* history, const dou
     for (; k + 8 <= numTaps; k += 8)
     {
         __m512i blocks[Vectors + 1];
- #pragma GCC unroll 17
-        for (int v = 0; v <= Vectors; ++v)
+ #pragma GCC unroll 16
+        for (int v = 0; v < Vectors; ++v)
             blocks[v] = _mm512_castpd_si512 (_mm512_loadu_pd (history + k + 8 * v));
+        // The shifts take at most seven lanes of the last vector; its eighth may lie past
+        // the history, so it is not read.
+        blocks[Vectors] = _mm512_castpd_si512 (_mm512_maskz_loadu_pd ((__mmask8) 0x7F, history + k + 8 * Vectors));
         addShiftedTap<Vectors, 0> (sums, blocks, taps[k]);
         addShiftedTap<Vectors, 1> (sums, blocks, taps[k + 1]);
         addShiftedTap<Vectors, 2> (sums, blocks, taps[k + 2]);
