@@ -195,3 +195,43 @@ ZEL_BENCH ("fft")
         printRow ("N = " + std::to_string (n), repeats / oursSeconds / 1000.0, repeats / juceSeconds / 1000.0, " ");
     }
 }
+
+// The inner loops of each kernel set at the sizes the hybrid reverb runs at 48 kHz with
+// 512-sample blocks: the direct first piece (256 taps, 512 outputs) and the products of
+// the middle and last stages.
+ZEL_BENCH ("convolution kernels")
+{
+    SplitRadixFft::buildTwiddleTables();
+    std::cout << "Convolution kernels, calls per millisecond\n";
+    juce::Random random (5);
+    std::vector<double> history (256 + 512), taps (256);
+    for (auto& value : history)
+        value = (double) random.nextFloat() - 0.5;
+    for (auto& value : taps)
+        value = (double) random.nextFloat() - 0.5;
+    std::vector<float> out (512), x (2 * 2048), h (2 * 2048), acc (2 * 2048);
+    for (auto* values : { &x, &h })
+        for (auto& value : *values)
+            value = random.nextFloat() - 0.5f;
+
+    for (int set = 0; set < ConvolutionKernels::numAvailable(); ++set)
+    {
+        const auto& kernels = ConvolutionKernels::available (set);
+        const auto perMillisecond = [] (int repeats, double seconds) { return repeats / (seconds * 1000.0); };
+        const auto direct = bestSeconds (
+            [&]
+            {
+                for (int r = 0; r < 2000; ++r)
+                    kernels.directConvolve (out.data(), history.data(), taps.data(), 256, 512);
+            });
+        const auto products = bestSeconds (
+            [&]
+            {
+                for (int r = 0; r < 20000; ++r)
+                    kernels.multiplyAccumulate (acc.data(), x.data(), h.data(), 2048);
+            });
+        std::cout << "  " << std::left << std::setw (12) << kernels.name << std::right << std::fixed
+                  << std::setprecision (1) << "direct 256 x 512: " << std::setw (8) << perMillisecond (2000, direct)
+                  << "   products of 2048: " << std::setw (8) << perMillisecond (20000, products) << "\n";
+    }
+}

@@ -127,6 +127,87 @@ inline void convolveDirectFrom (float* out, const double* history, const double*
     }
 }
 
+// The vector passes of the transforms and the spectrum products, written once over the
+// vector operations of an instruction set (Ops: the vector type, its width in floats, and
+// loads, stores and lane arithmetic), so that every set does the same per-lane work.
+// Ops::addSub (a, b) gives a - b in the even lanes and a + b in the odd ones.
+template <typename Ops>
+struct VectorPasses
+{
+    using V = typename Ops::Vector;
+
+    static V swapPairs (V v) noexcept { return Ops::permutePairs (v); }
+
+    // Complex values times w (interleaved cos, sin pairs) and times conj (w).
+    static V timesW (V z, V w) noexcept
+    {
+        return Ops::fmaddsub (z, Ops::duplicateEven (w), Ops::mul (swapPairs (z), Ops::duplicateOdd (w)));
+    }
+
+    static V timesConjW (V z, V w) noexcept
+    {
+        return Ops::fmsubadd (z, Ops::duplicateEven (w), Ops::mul (swapPairs (z), Ops::duplicateOdd (w)));
+    }
+
+    // n >= 32, so a quarter (n / 2 floats) is a whole number of vectors.
+    static void forwardPass (int n, float* a, const float* w) noexcept
+    {
+        const auto q2 = n / 2;
+        for (int k2 = 0; k2 < q2; k2 += Ops::floats)
+        {
+            auto* p0 = a + k2;
+            const auto x0 = Ops::load (p0);
+            const auto x1 = Ops::load (p0 + q2);
+            const auto x2 = Ops::load (p0 + 2 * q2);
+            const auto x3 = Ops::load (p0 + 3 * q2);
+            Ops::store (p0, Ops::add (x0, x2));
+            Ops::store (p0 + q2, Ops::add (x1, x3));
+            const auto u = Ops::sub (x0, x2);
+            const auto vSwapped = swapPairs (Ops::sub (x1, x3));
+            const auto uPlusIv = Ops::addSub (u, vSwapped);
+            const auto uMinusIv = Ops::addSub (u, Ops::negate (vSwapped));
+            const auto tw = Ops::load (w + k2);
+            Ops::store (p0 + 2 * q2, timesW (uPlusIv, tw));
+            Ops::store (p0 + 3 * q2, timesConjW (uMinusIv, tw));
+        }
+    }
+
+    static void inversePass (int n, float* a, const float* w) noexcept
+    {
+        const auto q2 = n / 2;
+        for (int k2 = 0; k2 < q2; k2 += Ops::floats)
+        {
+            auto* p0 = a + k2;
+            const auto tw = Ops::load (w + k2);
+            const auto x0 = Ops::load (p0);
+            const auto x1 = Ops::load (p0 + q2);
+            const auto p = timesConjW (Ops::load (p0 + 2 * q2), tw);
+            const auto q = timesW (Ops::load (p0 + 3 * q2), tw);
+            const auto sum = Ops::add (p, q);
+            const auto dSwapped = swapPairs (Ops::sub (p, q));
+            Ops::store (p0, Ops::add (x0, sum));
+            Ops::store (p0 + 2 * q2, Ops::sub (x0, sum));
+            Ops::store (p0 + 3 * q2, Ops::addSub (x1, dSwapped));
+            Ops::store (p0 + q2, Ops::addSub (x1, Ops::negate (dSwapped)));
+        }
+    }
+
+    // acc[j] += x[j] * h[j] over whole vectors; returns the complex values done.
+    static int accumulateProducts (float* acc, const float* x, const float* h, int numComplex) noexcept
+    {
+        constexpr int step = Ops::floats / 2;
+        int j = 0;
+        for (; j + step <= numComplex; j += step)
+        {
+            const auto xv = Ops::load (x + 2 * j);
+            const auto hv = Ops::load (h + 2 * j);
+            const auto product = Ops::fmaddsub (xv, Ops::duplicateEven (hv), Ops::mul (swapPairs (xv), Ops::duplicateOdd (hv)));
+            Ops::store (acc + 2 * j, Ops::add (Ops::load (acc + 2 * j), product));
+        }
+        return j;
+    }
+};
+
 template <typename Passes>
 struct SplitRadixRecursion
 {

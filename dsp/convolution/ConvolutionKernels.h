@@ -1,8 +1,9 @@
 #pragma once
 
 // The inner loops of the convolution, in one set per instruction set: a portable set and,
-// where the processor has them, an AVX2/FMA set. The set is chosen once, on first use
-// (the message thread, when the convolver plans), and read-only afterwards.
+// where the processor has them, an AVX2/FMA set and an AVX-512 set that gives the AVX2
+// set's bits on wider vectors. The set is chosen once, on first use (the message thread,
+// when the convolver plans), and read-only afterwards.
 struct ConvolutionKernels
 {
     const char* name;
@@ -21,11 +22,14 @@ struct ConvolutionKernels
 
     // The fastest set this processor runs.
     static const ConvolutionKernels& active() noexcept;
-    // Every set this processor runs, portable first (for tests and the bench).
+    // Every set this processor runs, portable first, then AVX2, then AVX-512 (for tests
+    // and the bench).
     static int numAvailable() noexcept;
     static const ConvolutionKernels& available (int index) noexcept;
 
     static const ConvolutionKernels& portable() noexcept;
     // Null when the processor lacks AVX2 or FMA.
     static const ConvolutionKernels* avx2() noexcept;
+    // Null when the processor lacks AVX-512 (F, DQ, VL) or the AVX2 set.
+    static const ConvolutionKernels* avx512() noexcept;
 };

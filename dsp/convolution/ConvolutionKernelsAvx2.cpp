@@ -24,87 +24,31 @@
 
 namespace
 {
-inline __m256 swapPairs (__m256 v) noexcept
+struct Avx2Ops
 {
-    return _mm256_permute_ps (v, 0xB1);
-}
-
-inline __m256 negate (__m256 v) noexcept
-{
-    return _mm256_xor_ps (v, _mm256_set1_ps (-0.0f));
-}
-
-// Four complex values times w (interleaved cos, sin pairs) and times conj (w).
-inline __m256 timesW (__m256 z, __m256 w) noexcept
-{
-    return _mm256_fmaddsub_ps (z, _mm256_moveldup_ps (w), _mm256_mul_ps (swapPairs (z), _mm256_movehdup_ps (w)));
-}
-
-inline __m256 timesConjW (__m256 z, __m256 w) noexcept
-{
-    return _mm256_fmsubadd_ps (z, _mm256_moveldup_ps (w), _mm256_mul_ps (swapPairs (z), _mm256_movehdup_ps (w)));
-}
-
-struct Avx2Passes
-{
-    static void forwardPass (int n, float* a, const float* w) noexcept
-    {
-        const auto q2 = n / 2; // a quarter, in floats
-        for (int k2 = 0; k2 < q2; k2 += 8)
-        {
-            auto* p0 = a + k2;
-            const auto x0 = _mm256_loadu_ps (p0);
-            const auto x1 = _mm256_loadu_ps (p0 + q2);
-            const auto x2 = _mm256_loadu_ps (p0 + 2 * q2);
-            const auto x3 = _mm256_loadu_ps (p0 + 3 * q2);
-            _mm256_storeu_ps (p0, _mm256_add_ps (x0, x2));
-            _mm256_storeu_ps (p0 + q2, _mm256_add_ps (x1, x3));
-            const auto u = _mm256_sub_ps (x0, x2);
-            const auto vSwapped = swapPairs (_mm256_sub_ps (x1, x3));
-            const auto uPlusIv = _mm256_addsub_ps (u, vSwapped);
-            const auto uMinusIv = _mm256_addsub_ps (u, negate (vSwapped));
-            const auto tw = _mm256_loadu_ps (w + k2);
-            _mm256_storeu_ps (p0 + 2 * q2, timesW (uPlusIv, tw));
-            _mm256_storeu_ps (p0 + 3 * q2, timesConjW (uMinusIv, tw));
-        }
-    }
-
-    static void inversePass (int n, float* a, const float* w) noexcept
-    {
-        const auto q2 = n / 2;
-        for (int k2 = 0; k2 < q2; k2 += 8)
-        {
-            auto* p0 = a + k2;
-            const auto tw = _mm256_loadu_ps (w + k2);
-            const auto x0 = _mm256_loadu_ps (p0);
-            const auto x1 = _mm256_loadu_ps (p0 + q2);
-            const auto p = timesConjW (_mm256_loadu_ps (p0 + 2 * q2), tw);
-            const auto q = timesW (_mm256_loadu_ps (p0 + 3 * q2), tw);
-            const auto sum = _mm256_add_ps (p, q);
-            const auto dSwapped = swapPairs (_mm256_sub_ps (p, q));
-            _mm256_storeu_ps (p0, _mm256_add_ps (x0, sum));
-            _mm256_storeu_ps (p0 + 2 * q2, _mm256_sub_ps (x0, sum));
-            _mm256_storeu_ps (p0 + 3 * q2, _mm256_addsub_ps (x1, dSwapped));
-            _mm256_storeu_ps (p0 + q2, _mm256_addsub_ps (x1, negate (dSwapped)));
-        }
-    }
+    using Vector = __m256;
+    static constexpr int floats = 8;
+    static Vector load (const float* p) noexcept { return _mm256_loadu_ps (p); }
+    static void store (float* p, Vector v) noexcept { _mm256_storeu_ps (p, v); }
+    static Vector add (Vector a, Vector b) noexcept { return _mm256_add_ps (a, b); }
+    static Vector sub (Vector a, Vector b) noexcept { return _mm256_sub_ps (a, b); }
+    static Vector mul (Vector a, Vector b) noexcept { return _mm256_mul_ps (a, b); }
+    static Vector addSub (Vector a, Vector b) noexcept { return _mm256_addsub_ps (a, b); }
+    static Vector negate (Vector v) noexcept { return _mm256_xor_ps (v, _mm256_set1_ps (-0.0f)); }
+    static Vector permutePairs (Vector v) noexcept { return _mm256_permute_ps (v, 0xB1); }
+    static Vector duplicateEven (Vector v) noexcept { return _mm256_moveldup_ps (v); }
+    static Vector duplicateOdd (Vector v) noexcept { return _mm256_movehdup_ps (v); }
+    static Vector fmaddsub (Vector a, Vector b, Vector c) noexcept { return _mm256_fmaddsub_ps (a, b, c); }
+    static Vector fmsubadd (Vector a, Vector b, Vector c) noexcept { return _mm256_fmsubadd_ps (a, b, c); }
 };
 
+using Avx2Passes = VectorPasses<Avx2Ops>;
 using Recursion = SplitRadixRecursion<Avx2Passes>;
 
 void accumulateProducts (float* acc, const float* x, const float* h, int numComplex) noexcept
 {
-    int j = 0;
-    for (; j + 4 <= numComplex; j += 4)
-    {
-        const auto xv = _mm256_loadu_ps (x + 2 * j);
-        const auto hv = _mm256_loadu_ps (h + 2 * j);
-        const auto product = _mm256_fmaddsub_ps (xv, _mm256_moveldup_ps (hv),
-                                                 _mm256_mul_ps (swapPairs (xv), _mm256_movehdup_ps (hv)));
-        _mm256_storeu_ps (acc + 2 * j, _mm256_add_ps (_mm256_loadu_ps (acc + 2 * j), product));
-    }
-
-    accumulateProductsFrom (acc, x, h, j, numComplex);
+    const auto done = Avx2Passes::accumulateProducts (acc, x, h, numComplex);
+    accumulateProductsFrom (acc, x, h, done, numComplex);
 }
 
 // 4 x Vectors consecutive outputs, each tap broadcast once and applied to every vector.

@@ -58,16 +58,20 @@ const ConvolutionKernels& ConvolutionKernels::portable() noexcept
 
 const ConvolutionKernels& ConvolutionKernels::active() noexcept
 {
-    static const ConvolutionKernels& chosen = avx2() != nullptr ? *avx2() : portable();
+    static const ConvolutionKernels& chosen = avx512() != nullptr ? *avx512()
+                                              : avx2() != nullptr   ? *avx2()
+                                                                    : portable();
     return chosen;
 }
 
 int ConvolutionKernels::numAvailable() noexcept
 {
-    return avx2() != nullptr ? 2 : 1;
+    return avx2() == nullptr ? 1 : (avx512() == nullptr ? 2 : 3);
 }
 
 const ConvolutionKernels& ConvolutionKernels::available (int index) noexcept
 {
+    if (index == 2 && avx512() != nullptr)
+        return *avx512();
     return index == 1 && avx2() != nullptr ? *avx2() : portable();
 }

@@ -492,7 +492,7 @@ void FftConvolutionEngine::buildMirrors() noexcept
 {
     // Position of frequency -f for the frequency f at each position, in the forward
     // transform's order; kept as the pairs (p, q) with q >= p, in the order of p.
-    numMirrorPairs = 0;
+    numMirrorPairs = numMirrorQuads = numMirrorSingles = 0;
     GrowableBuffer positions, mirrorOf;
     positions.resize (fftSize * (int) sizeof (int));
     mirrorOf.resize (fftSize * (int) sizeof (int));
@@ -518,6 +518,66 @@ void FftConvolutionEngine::buildMirrors() noexcept
             pairs[2 * numMirrorPairs + 1] = mirror[position];
             ++numMirrorPairs;
         }
+
+    // Nearly all pairs come in quads: p = P ... P + 3 facing a four-aligned block Q ... Q + 3
+    // apart from P's, as Q, Q + 1, Q + 3, Q + 2 or as Q + 2, Q + 3, Q, Q + 1. The quads go
+    // first, four ints each: P, the facing of P and P + 1 (in order), the facing of P + 2
+    // and P + 3, and whether that last one runs backwards; then the other pairs.
+    const auto lowestFacing = [pairs] (int i)
+    {
+        return std::min (std::min (pairs[2 * i + 1], pairs[2 * i + 3]), std::min (pairs[2 * i + 5], pairs[2 * i + 7]));
+    };
+    const auto quadKind = [pairs, &lowestFacing, this] (int i)
+    {
+        if (i + 3 >= numMirrorPairs)
+            return 0;
+        const auto first = pairs[2 * i];
+        const auto facing = lowestFacing (i);
+        if (first % 4 != 0 || facing % 4 != 0 || facing < first + 4)
+            return 0;
+        const int orders[2][4] = { { 0, 1, 3, 2 }, { 2, 3, 0, 1 } };
+        for (int kind = 0; kind < 2; ++kind)
+        {
+            auto matches = true;
+            for (int k = 0; k < 4 && matches; ++k)
+                matches = pairs[2 * (i + k)] == first + k && pairs[2 * (i + k) + 1] == facing + orders[kind][k];
+            if (matches)
+                return kind + 1;
+        }
+        return 0;
+    };
+    GrowableBuffer quads, singles;
+    quads.resize (numMirrorPairs * (int) sizeof (int));
+    singles.resize (2 * numMirrorPairs * (int) sizeof (int));
+    if (quads.getSize() != numMirrorPairs * (int) sizeof (int)
+        || singles.getSize() != 2 * numMirrorPairs * (int) sizeof (int))
+    {
+        numMirrorPairs = 0;
+        return;
+    }
+    for (int i = 0; i < numMirrorPairs;)
+    {
+        if (const auto kind = quadKind (i))
+        {
+            auto* quad = quads.as<int>() + 4 * numMirrorQuads;
+            const auto facing = lowestFacing (i);
+            quad[0] = pairs[2 * i];
+            quad[1] = kind == 1 ? facing : facing + 2;
+            quad[2] = kind == 1 ? facing + 2 : facing;
+            quad[3] = kind == 1 ? 1 : 0;
+            ++numMirrorQuads;
+            i += 4;
+        }
+        else
+        {
+            singles.as<int>()[2 * numMirrorSingles] = pairs[2 * i];
+            singles.as<int>()[2 * numMirrorSingles + 1] = pairs[2 * i + 1];
+            ++numMirrorSingles;
+            ++i;
+        }
+    }
+    std::copy (quads.as<int>(), quads.as<int>() + 4 * numMirrorQuads, pairs);
+    std::copy (singles.as<int>(), singles.as<int>() + 2 * numMirrorSingles, pairs + 4 * numMirrorQuads);
 }
 
 void FftConvolutionEngine::splitSharedSums (float* leftSum, const float* rightSum) const noexcept
@@ -529,18 +589,64 @@ void FftConvolutionEngine::splitSharedSums (float* leftSum, const float* rightSu
     // real part of a signal has the spectrum (X (f) + conj X (-f)) / 2, i times its
     // imaginary part (X (f) - conj X (-f)) / 2.
     const auto* pairs = mirrors.as<const int>();
-    for (int pair = 0; pair < numMirrorPairs; ++pair)
+    auto single = 0;
+#if defined(__SSE2__)
+    // The quads, two pairs per register: the same operations as the pairs below, with each
+    // subtraction as the addition of the negated value.
+    const auto realSign = _mm_castsi128_ps (_mm_set_epi32 (0, (int) 0x80000000u, 0, (int) 0x80000000u));
+    const auto imaginarySign = _mm_castsi128_ps (_mm_set_epi32 ((int) 0x80000000u, 0, (int) 0x80000000u, 0));
+    const auto half = _mm_set1_ps (0.5f);
+    const auto swapParts = [] (__m128 v) { return _mm_shuffle_ps (v, v, _MM_SHUFFLE (2, 3, 0, 1)); };
+    const auto swapValues = [] (__m128 v) { return _mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 0, 3, 2)); };
+    for (int quad = 0; quad < numMirrorQuads; ++quad)
     {
-        const auto p = pairs[2 * pair], q = pairs[2 * pair + 1];
-        const auto bpr = rightSum[2 * p], bpi = rightSum[2 * p + 1];
-        const auto bqr = rightSum[2 * q], bqi = rightSum[2 * q + 1];
-        const auto apr = leftSum[2 * p] + bpi, api = leftSum[2 * p + 1] - bpr;
-        const auto aqr = leftSum[2 * q] + bqi, aqi = leftSum[2 * q + 1] - bqr;
-        leftSum[2 * p] = 0.5f * (apr + aqr + bpr - bqr);
-        leftSum[2 * p + 1] = 0.5f * (api - aqi + bpi + bqi);
-        leftSum[2 * q] = 0.5f * (aqr + apr + bqr - bpr);
-        leftSum[2 * q + 1] = 0.5f * (aqi - api + bqi + bpi);
+        const auto* entry = pairs + 4 * quad;
+        for (int h = 0; h < 2; ++h)
+        {
+            // P + 2 h and P + 2 h + 1 face two neighbouring bins, the second half maybe
+            // backwards.
+            const auto backwards = h == 1 && entry[3] != 0;
+            const auto facing = [backwards, &swapValues] (__m128 v) { return backwards ? swapValues (v) : v; };
+            auto* lp = leftSum + 2 * (entry[0] + 2 * h);
+            auto* lq = leftSum + 2 * entry[1 + h];
+            const auto bp = _mm_loadu_ps (rightSum + 2 * (entry[0] + 2 * h));
+            const auto bq = facing (_mm_loadu_ps (rightSum + 2 * entry[1 + h]));
+            const auto ap = _mm_add_ps (_mm_loadu_ps (lp), _mm_xor_ps (swapParts (bp), imaginarySign));
+            const auto aq = _mm_add_ps (facing (_mm_loadu_ps (lq)), _mm_xor_ps (swapParts (bq), imaginarySign));
+            const auto newP = _mm_add_ps (_mm_add_ps (_mm_add_ps (ap, _mm_xor_ps (aq, imaginarySign)), bp),
+                                          _mm_xor_ps (bq, realSign));
+            const auto newQ = _mm_add_ps (_mm_add_ps (_mm_add_ps (aq, _mm_xor_ps (ap, imaginarySign)), bq),
+                                          _mm_xor_ps (bp, realSign));
+            _mm_storeu_ps (lp, _mm_mul_ps (half, newP));
+            _mm_storeu_ps (lq, facing (_mm_mul_ps (half, newQ)));
+        }
     }
+#else
+    // The quads pair by pair.
+    for (int quad = 0; quad < numMirrorQuads; ++quad)
+    {
+        const auto* entry = pairs + 4 * quad;
+        for (int k = 0; k < 4; ++k)
+        {
+            const auto facing = entry[1 + k / 2] + (k / 2 == 1 && entry[3] != 0 ? 1 - k % 2 : k % 2);
+            splitPair (leftSum, rightSum, entry[0] + k, facing);
+        }
+    }
+#endif
+    for (pairs += 4 * numMirrorQuads; single < numMirrorSingles; ++single)
+        splitPair (leftSum, rightSum, pairs[2 * single], pairs[2 * single + 1]);
+}
+
+void FftConvolutionEngine::splitPair (float* leftSum, const float* rightSum, int p, int q) noexcept
+{
+    const auto bpr = rightSum[2 * p], bpi = rightSum[2 * p + 1];
+    const auto bqr = rightSum[2 * q], bqi = rightSum[2 * q + 1];
+    const auto apr = leftSum[2 * p] + bpi, api = leftSum[2 * p + 1] - bpr;
+    const auto aqr = leftSum[2 * q] + bqi, aqi = leftSum[2 * q + 1] - bqr;
+    leftSum[2 * p] = 0.5f * (apr + aqr + bpr - bqr);
+    leftSum[2 * p + 1] = 0.5f * (api - aqi + bpi + bqi);
+    leftSum[2 * q] = 0.5f * (aqr + apr + bqr - bpr);
+    leftSum[2 * q + 1] = 0.5f * (aqi - api + bqi + bpi);
 }
 
 int FftConvolutionEngine::fewestOutputSamples() const noexcept

@@ -79,6 +79,7 @@ private:
     // Turns the two sums of a stereo pair into the spectrum whose inverse carries the left
     // output in its real and the right output in its imaginary part.
     void splitSharedSums (float* leftSum, const float* rightSum) const noexcept;
+    static void splitPair (float* leftSum, const float* rightSum, int p, int q) noexcept;
     int fewestOutputSamples() const noexcept;
 
     PointerList<ImpulseChannel> impulseChannels;
@@ -87,8 +88,10 @@ private:
     int processedChannels = -1;
     PointerList<StageChannel> channels;
     GrowableBuffer work;           // accumulator and a scratch frame, N complex each
-    GrowableBuffer mirrors;        // pairs of ints, see buildMirrors
+    GrowableBuffer mirrors;        // quads of four ints, then pairs of ints (see buildMirrors)
     int numMirrorPairs = 0;
+    int numMirrorQuads = 0;
+    int numMirrorSingles = 0;
     GrowableBuffer outputPointers; // one per channel, filled by get
     int numPartitions = 0;
 };

@@ -1,4 +1,5 @@
 #include "dsp/reverb/DiffuserStage.h"
+#include "dsp/reverb/ReverbWideClones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,7 +47,7 @@ namespace
 {
 // The Hadamard matrix in natural order, out_r = sum over c of (-1)^popcount(r & c) in_c,
 // then output r times sign r; the channels are distinct, so the loop runs across samples.
-void mixHadamard (const float* __restrict i0, const float* __restrict i1, const float* __restrict i2,
+ZEL_REVERB_WIDE_CLONES void mixHadamard (const float* __restrict i0, const float* __restrict i1, const float* __restrict i2,
                   const float* __restrict i3, const float* __restrict i4, const float* __restrict i5,
                   const float* __restrict i6, const float* __restrict i7, float* __restrict w0, float* __restrict w1,
                   float* __restrict w2, float* __restrict w3, float* __restrict w4, float* __restrict w5,

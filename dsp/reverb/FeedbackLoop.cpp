@@ -1,4 +1,5 @@
 #include "dsp/reverb/FeedbackLoop.h"
+#include "dsp/reverb/ReverbWideClones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,7 +81,7 @@ int FeedbackLoop::shortestLength (bool fading) const noexcept
     return shortest;
 }
 
-void FeedbackLoop::readLines (int numSamples, const float* fadeWeights) noexcept
+ZEL_REVERB_WIDE_CLONES void FeedbackLoop::readLines (int numSamples, const float* fadeWeights) noexcept
 {
     if (modulationDepthSamples <= 0.0f)
     {
@@ -191,7 +192,7 @@ void FeedbackLoop::readLines (int numSamples, const float* fadeWeights) noexcept
     }
 }
 
-void FeedbackLoop::readFractional (int lineIndex, int length, int numSamples, float* out) noexcept
+ZEL_REVERB_WIDE_CLONES void FeedbackLoop::readFractional (int lineIndex, int length, int numSamples, float* out) noexcept
 {
     const auto& line = lines[(size_t)lineIndex];
     const auto* data = line.samples.data();
@@ -246,7 +247,7 @@ void FeedbackLoop::readFractional (int lineIndex, int length, int numSamples, fl
     }
 }
 
-void FeedbackLoop::process (float* const* work, int numSamples, const float* fadeWeights, bool highCutOn,
+ZEL_REVERB_WIDE_CLONES void FeedbackLoop::process (float* const* work, int numSamples, const float* fadeWeights, bool highCutOn,
                             bool lowCutOn) noexcept
 {
     const auto fading = fadeWeights != nullptr;

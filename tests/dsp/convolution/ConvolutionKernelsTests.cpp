@@ -1,8 +1,10 @@
 #include "dsp/convolution/ConvolutionKernels.h"
+#include "dsp/convolution/SplitRadixFft.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -106,5 +108,57 @@ TEST (ConvolutionKernels, Avx2DirectConvolutionIsTheFusedSumInTapOrder)
             ASSERT_EQ (out[(size_t) i], (float) sum) << "output " << i;
         }
         EXPECT_EQ (out[(size_t) c.numOutputs], 123.0f);
+    }
+}
+
+// The AVX-512 set gives the AVX2 set's bits for every kernel, at the sizes where its wide
+// loops hand over to the AVX2 code and at the sizes the convolver runs.
+TEST (ConvolutionKernels, Avx512SetGivesTheAvx2Bits)
+{
+    const auto* wide = ConvolutionKernels::avx512();
+    const auto* narrow = ConvolutionKernels::avx2();
+    if (wide == nullptr || narrow == nullptr)
+        GTEST_SKIP() << "no AVX-512";
+
+    struct DirectCase { int numTaps, numOutputs; };
+    const DirectCase directCases[] = { { 1, 1 },     { 3, 7 },    { 256, 512 }, { 256, 441 }, { 64, 200 },
+                                       { 17, 131 },  { 300, 1030 }, { 5, 15 },  { 255, 16 },  { 2048, 65 } };
+    for (const auto& c : directCases)
+    {
+        SCOPED_TRACE (std::to_string (c.numTaps) + " taps, " + std::to_string (c.numOutputs) + " outputs");
+        auto history = randomValues (c.numTaps - 1 + c.numOutputs, 21u + (unsigned) c.numTaps);
+        for (size_t i = 0; i < history.size(); ++i)
+            history[i] *= 1.0 + 1.0e-3 * (double) (i % 7);
+        const auto taps = randomValues (c.numTaps, 22u + (unsigned) c.numOutputs);
+        std::vector<float> expected ((size_t) c.numOutputs + 1, 123.0f), actual = expected;
+        narrow->directConvolve (expected.data(), history.data(), taps.data(), c.numTaps, c.numOutputs);
+        wide->directConvolve (actual.data(), history.data(), taps.data(), c.numTaps, c.numOutputs);
+        ASSERT_EQ (0, std::memcmp (expected.data(), actual.data(), sizeof (float) * expected.size()));
+    }
+
+    for (int n : { 1, 3, 4, 7, 8, 13, 16, 64, 1029, 2048 })
+    {
+        SCOPED_TRACE ("products of " + std::to_string (n));
+        const auto x = randomValues (2 * n, 23u), h = randomValues (2 * n, 24u), start = randomValues (2 * n + 1, 25u);
+        std::vector<float> xf (x.begin(), x.end()), hf (h.begin(), h.end()), expected (start.begin(), start.end());
+        auto actual = expected;
+        narrow->multiplyAccumulate (expected.data(), xf.data(), hf.data(), n);
+        wide->multiplyAccumulate (actual.data(), xf.data(), hf.data(), n);
+        ASSERT_EQ (0, std::memcmp (expected.data(), actual.data(), sizeof (float) * expected.size()));
+    }
+
+    SplitRadixFft::buildTwiddleTables();
+    for (int n = SplitRadixFft::minSize; n <= SplitRadixFft::maxSize; n *= 2)
+    {
+        SCOPED_TRACE ("transform of " + std::to_string (n));
+        const auto values = randomValues (2 * n, 26u + (unsigned) n);
+        std::vector<float> expected (values.begin(), values.end());
+        auto actual = expected;
+        narrow->forwardFft (n, expected.data(), SplitRadixFft::tables());
+        wide->forwardFft (n, actual.data(), SplitRadixFft::tables());
+        ASSERT_EQ (0, std::memcmp (expected.data(), actual.data(), sizeof (float) * expected.size()));
+        narrow->inverseFft (n, expected.data(), SplitRadixFft::tables());
+        wide->inverseFft (n, actual.data(), SplitRadixFft::tables());
+        ASSERT_EQ (0, std::memcmp (expected.data(), actual.data(), sizeof (float) * expected.size()));
     }
 }

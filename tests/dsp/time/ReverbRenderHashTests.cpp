@@ -102,8 +102,9 @@ std::uint64_t algorithmicReverbHash (bool modulated, int numChannels, double rat
 }
 } // namespace
 
-// The convolution's sums are rounded per kernel set, so these bits belong to the AVX2 set,
-// and to the optimised build: the contracted sums come out otherwise in a sanitized build.
+// The convolution's sums are rounded per kernel set, so these bits belong to the AVX2 set
+// (and the AVX-512 set, which gives its bits), and to the optimised build: the contracted
+// sums come out otherwise in a sanitized build.
 TEST (ReverbRenderHash, HybridReverbKeepsItsBitsForEveryType)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -111,7 +112,8 @@ TEST (ReverbRenderHash, HybridReverbKeepsItsBitsForEveryType)
 #endif
     if (! TestSignals::recordedMathsApply())
         GTEST_SKIP() << "bits recorded with the C library's FMA maths";
-    if (std::strcmp (ConvolutionKernels::active().name, "avx2") != 0)
+    if (std::strcmp (ConvolutionKernels::active().name, "avx2") != 0
+        && std::strcmp (ConvolutionKernels::active().name, "avx512") != 0)
         GTEST_SKIP() << "recorded with the avx2 kernels";
 
     const std::uint64_t expected[ZELaudio::HybridReverb::numTypes] = {

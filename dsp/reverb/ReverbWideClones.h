@@ -1,0 +1,10 @@
+#pragma once
+
+// Marks a per-sample pass to be compiled twice, for the baseline and for AVX2 (without FMA,
+// so every lane does the same operations in the same order and the output keeps its bits);
+// the processor picks one when the program loads.
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
+ #define ZEL_REVERB_WIDE_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+ #define ZEL_REVERB_WIDE_CLONES
+#endif
