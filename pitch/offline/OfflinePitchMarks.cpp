@@ -229,9 +229,12 @@ double OfflineTuner::Impl::clampedPeriod (double period, double longest) const n
 }
 
 // The detector's period refined to a fraction of a sample.
-float OfflineTuner::Impl::refinePeriod (int period) const noexcept
+float OfflineTuner::Impl::refinePeriod (int period) noexcept
 {
-    return (float) refinePeriodFromHistory ([this] (int age) { return analysisAtAge (age); }, period, maxPeriod,
-                                            0.25);
+    // The refinement reads ages 0 to 2 x period + 1: taken out of the ring in one piece.
+    const auto count = 2 * period + 2;
+    analysisHistory.copyOut (now - detectorLatency - (count - 1), count, refineWindow.data());
+    const auto* newest = refineWindow.data() + (count - 1);
+    return (float) refinePeriodFromHistory ([newest] (int age) { return newest[-age]; }, period, maxPeriod, 0.25);
 }
 } // namespace ZELaudio

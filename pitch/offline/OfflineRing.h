@@ -30,6 +30,20 @@ public:
     }
 
     int size() const noexcept { return (int) values.size(); }
+    // For reads of several positions at once: entry (position & mask).
+    const Value* data() const noexcept { return values.data(); }
+    std::uint64_t getMask() const noexcept { return mask; }
+
+    // count values from position first on, oldest first, into destination (count at most size()).
+    void copyOut (std::int64_t first, int count, Value* destination) const noexcept
+    {
+        const auto start = (size_t) ((std::uint64_t) first & mask);
+        const auto untilEnd = std::min ((size_t) count, values.size() - start);
+        std::copy (values.begin() + (std::ptrdiff_t) start, values.begin() + (std::ptrdiff_t) (start + untilEnd),
+                   destination);
+        std::copy (values.begin(), values.begin() + (std::ptrdiff_t) ((size_t) count - untilEnd),
+                   destination + untilEnd);
+    }
 
 private:
     std::vector<Value> values;

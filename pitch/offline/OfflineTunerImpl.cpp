@@ -92,6 +92,7 @@ OfflineTuner::Impl::Impl (float rate, int maximumPeriod, int latency, float lowe
     grainInput.assign (grainCapacity, 0.0f);
     grainOutput.assign (grainCapacity, 0.0f);
     savedTail.assign (grainCapacity, 0.0f);
+    refineWindow.assign ((size_t) (2 * maximumPeriod + 2), 0.0f);
 
     restLength = (int) std::min<std::int64_t> ((std::int64_t) inputHistory.size() + outputRing.size() + delayRing.size()
                                                    + voicedTotals.size(),
@@ -117,7 +118,8 @@ void OfflineTuner::Impl::clear() noexcept
 
     now = -1;
     outputCounter = delayCounter = 0;
-    voicedWritten = voicedTotal = 0;
+    voicedWritten = 0;
+    voicedTotal = 0;
 
     pendingMark.reset();
     recordHead = 0;
@@ -192,18 +194,23 @@ void OfflineTuner::Impl::writeFiltered (float input) noexcept
 {
     const auto filtered = filterOn ? sections[1].process (sections[0].process (input)) : input;
     filteredHistory.at (now) = filtered;
-    soundingTotal += std::abs (filtered) > 1.0e-9f ? 1 : 0;
+    soundingTotal += std::abs (filtered) > 1.0e-9f ? 1u : 0u;
     soundingTotals.at (now) = soundingTotal;
 }
 
 float OfflineTuner::Impl::delayOutput (float sample, float delaySeconds) noexcept
 {
-    auto delay = 0;
-    if (delaySeconds > 0.0f)
-        delay = std::min (IntegerConversion::roundSaturating (delaySeconds * sampleRate), delayRing.size() - 1);
+    if (delaySeconds != delaySecondsRead)
+    {
+        delaySecondsRead = delaySeconds;
+        delaySamples = 0;
+        if (delaySeconds > 0.0f)
+            delaySamples =
+                std::min (IntegerConversion::roundSaturating (delaySeconds * sampleRate), delayRing.size() - 1);
+    }
 
     delayRing.at (delayCounter) = sample;
-    const auto result = delayRing.at (delayCounter - delay);
+    const auto result = delayRing.at (delayCounter - delaySamples);
     ++delayCounter;
     return result;
 }

@@ -81,7 +81,7 @@ struct OfflineTuner::Impl
     void backfillPeriods (int period, float refined);
     bool periodsCorrelate (int ageA, int ageB, int period) const noexcept;
     // The detector's whole period refined to a fraction of a sample at the analysis point.
-    float refinePeriod (int period) const noexcept;
+    float refinePeriod (int period) noexcept;
     float bridgeGap (float previousPeriod);
     void appendMark (float period);
     void selectActivePair (bool shifting);
@@ -114,11 +114,13 @@ struct OfflineTuner::Impl
     OfflineRing<float> inputHistory, analysisHistory, filteredHistory;
     OfflineRing<float> outputRing, delayRing;
     OfflineRing<float> periodMap;
-    OfflineRing<std::int64_t> voicedTotals;
-    OfflineRing<std::int64_t> soundingTotals; // running count of non-silent filtered samples
+    // Running counts, kept modulo 2^32: a difference across less than a ring is exact.
+    OfflineRing<std::uint32_t> voicedTotals;
+    OfflineRing<std::uint32_t> soundingTotals; // of non-silent filtered samples
     std::vector<GrainRecord> records;
     std::uint64_t recordMask = 0;
     std::vector<float> grainInput, grainOutput, savedTail;
+    std::vector<float> refineWindow; // the analysis history a refinement reads, oldest first
     GrainShaper grainShaper;
     std::array<float, 1025> sineTable {};
 
@@ -127,7 +129,10 @@ struct OfflineTuner::Impl
     int silentRun = 0;
     int restLength = 0;
     std::int64_t outputCounter = 0, delayCounter = 0;
-    std::int64_t voicedWritten = 0, voicedTotal = 0;
+    float delaySecondsRead = -1.0f; // the output delay delaySamples was computed for
+    int delaySamples = 0;
+    std::int64_t voicedWritten = 0;
+    std::uint32_t voicedTotal = 0;
 
     // The marks the grains are placed on: this resynthesis' own, or those of the tuner
     // whose analysis it follows (read only, after that tuner's sample).
@@ -160,7 +165,7 @@ struct OfflineTuner::Impl
 
     // Shifted path.
     float phase = 0.0f, shiftRatio = 1.0f;
-    std::int64_t soundingTotal = 0;
+    std::uint32_t soundingTotal = 0;
     bool tapsHeld = false; // taps parked at the centre while what they can reach is silent
     float cachedShift = -1.0f, cachedAntiAlias = -1.0f;
     bool filterOn = false;
