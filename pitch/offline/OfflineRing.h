@@ -32,6 +32,7 @@ public:
     int size() const noexcept { return (int) values.size(); }
     // For reads of several positions at once: entry (position & mask).
     const Value* data() const noexcept { return values.data(); }
+    Value* data() noexcept { return values.data(); }
     std::uint64_t getMask() const noexcept { return mask; }
 
     // count values from position first on, oldest first, into destination (count at most size()).

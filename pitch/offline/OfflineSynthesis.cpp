@@ -19,6 +19,14 @@ namespace
 constexpr float halfPi = 1.57079632679489661923f;
 const float cosineOfHalfPi = std::cos (halfPi);
 
+// std::lround for |value| below 2^22, without the library call.
+long roundHalfAway (float value) noexcept
+{
+    const auto whole = (long) value;
+    const auto rest = value - (float) whole; // exact
+    return whole + (rest >= 0.5f ? 1 : (rest <= -0.5f ? -1 : 0));
+}
+
 #if ZEL_OFFLINE_SYNTHESIS_SSE
 // Four history samples at the ages markAge - (offset + lane - centre), each read between its
 // two neighbours as inputAtAge reads one: the same double and float operations per lane.
@@ -81,6 +89,39 @@ private:
 };
 #endif
 } // namespace
+
+// Reads of the shifted path, a few per sample.
+inline std::int64_t OfflineTuner::Impl::soundingBetween (int newestAge, int oldestAge) const noexcept
+{
+    const auto newest = now - newestAge, before = now - oldestAge - 1;
+    if (newest < 0)
+        return 0;
+    return (std::uint32_t) (soundingTotals.at (newest) - (before < 0 ? 0u : soundingTotals.at (before)));
+}
+
+inline float OfflineTuner::Impl::getVoicedFraction (std::int64_t position) const noexcept
+{
+    if (voicedWritten == 0)
+        return 0.0f;
+
+    // The entry before the oldest usable one must still be in the ring.
+    const auto oldest = std::max<std::int64_t> (0, voicedWritten - voicedTotals.size() + 1);
+    const auto hi = std::min (position + voicedRadius, voicedWritten - 1);
+    const auto lo = std::max (position - voicedRadius, oldest);
+    if (hi < lo)
+        return 0.0f;
+    const auto before = lo == 0 ? 0u : voicedTotals.at (lo - 1);
+    return (float) (std::int64_t) (std::uint32_t) (voicedTotals.at (hi) - before) / (float) (2 * voicedRadius + 1);
+}
+
+inline float OfflineTuner::Impl::filteredAtAge (float age) const noexcept
+{
+    const auto whole = std::floor (age);
+    const auto fraction = age - whole;
+    const auto index = now - (std::int64_t) whole;
+    const auto newer = filteredHistory.at (index);
+    return fraction == 0.0f ? newer : newer + (filteredHistory.at (index - 1) - newer) * fraction;
+}
 
 float OfflineTuner::Impl::synthesize (const std::optional<float>& targetPitch, float formantShift,
                                       float formantPreservation, bool shifting, float shift, float formantFollow,
@@ -255,12 +296,19 @@ int OfflineTuner::Impl::buildGrain (double centre, float ratio, int source)
 
 void OfflineTuner::Impl::overlapAddGrain (const float* samples, int count, int offset) noexcept
 {
+    // The samples that land within the ring ahead of the output counter, in at most two runs.
     const auto ringSize = outputRing.size();
-    for (int i = 0; i < count; ++i)
+    auto i = std::max (0, -offset);
+    const auto end = std::min (count, ringSize - offset);
+    auto* ring = outputRing.data();
+    const auto mask = (int) outputRing.getMask();
+    while (i < end)
     {
-        const auto position = offset + i;
-        if (position >= 0 && position < ringSize)
-            outputRing.at (outputCounter + position) += samples[i];
+        const auto start = (int) ((std::uint64_t) (outputCounter + offset + i) & (std::uint64_t) mask);
+        const auto run = std::min (end - i, ringSize - start);
+        for (int k = 0; k < run; ++k)
+            ring[start + k] += samples[i + k];
+        i += run;
     }
 }
 
@@ -305,36 +353,13 @@ float OfflineTuner::Impl::readShiftedSample (float ratio, int delay, float voice
             sineTable[(size_t) index] + (sineTable[(size_t) index + 1] - sineTable[(size_t) index]) * fraction;
 
         const auto offset = (tapPhase - 0.5f) * (float) tapCycle;
-        auto g = 1.0f - getVoicedFraction (outputCounter - std::lround (offset));
+        auto g = 1.0f - getVoicedFraction (outputCounter - roundHalfAway (offset));
         if (unvoicedHere > 0.02f)
             g = std::min (g / unvoicedHere, 1.0f);
         if (g > 0.001f)
             sum += g * weight * filteredAtAge ((float) delay + offset);
     }
     return sum;
-}
-
-std::int64_t OfflineTuner::Impl::soundingBetween (int newestAge, int oldestAge) const noexcept
-{
-    const auto newest = now - newestAge, before = now - oldestAge - 1;
-    if (newest < 0)
-        return 0;
-    return (std::uint32_t) (soundingTotals.at (newest) - (before < 0 ? 0u : soundingTotals.at (before)));
-}
-
-float OfflineTuner::Impl::getVoicedFraction (std::int64_t position) const noexcept
-{
-    if (voicedWritten == 0)
-        return 0.0f;
-
-    // The entry before the oldest usable one must still be in the ring.
-    const auto oldest = std::max<std::int64_t> (0, voicedWritten - voicedTotals.size() + 1);
-    const auto hi = std::min (position + voicedRadius, voicedWritten - 1);
-    const auto lo = std::max (position - voicedRadius, oldest);
-    if (hi < lo)
-        return 0.0f;
-    const auto before = lo == 0 ? 0u : voicedTotals.at (lo - 1);
-    return (float) (std::int64_t) (std::uint32_t) (voicedTotals.at (hi) - before) / (float) (2 * voicedRadius + 1);
 }
 
 void OfflineTuner::Impl::extendVoicedCount (std::int64_t end, int positions, bool voiced) noexcept
@@ -358,14 +383,5 @@ float OfflineTuner::Impl::inputAtAge (double age) const noexcept
     const auto index = now - detectorLatency - (std::int64_t) whole;
     const auto newer = inputHistory.at (index);
     return fraction == 0.0f ? newer : newer + (inputHistory.at (index - 1) - newer) * fraction;
-}
-
-float OfflineTuner::Impl::filteredAtAge (float age) const noexcept
-{
-    const auto whole = std::floor (age);
-    const auto fraction = age - whole;
-    const auto index = now - (std::int64_t) whole;
-    const auto newer = filteredHistory.at (index);
-    return fraction == 0.0f ? newer : newer + (filteredHistory.at (index - 1) - newer) * fraction;
 }
 } // namespace ZELaudio

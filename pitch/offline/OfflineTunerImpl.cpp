@@ -7,8 +7,8 @@
 #include <limits>
 #include <stdexcept>
 
-// Construction, reset, the histories, the shifted path's anti-alias filter and the
-// output delay.
+// Construction, reset and the shifted path's anti-alias filter design (the per-sample
+// writes and the output delay are inline in the header).
 namespace ZELaudio
 {
 namespace
@@ -153,24 +153,6 @@ void OfflineTuner::Impl::clear() noexcept
     silentRun = restLength;
 }
 
-void OfflineTuner::Impl::writeInput (float input, float analysisInput) noexcept
-{
-    // Sound after silence longer than every ring meets a resynthesis as new.
-    if (input != 0.0f || analysisInput != 0.0f)
-    {
-        if (silentRun >= restLength)
-            clear();
-        silentRun = 0;
-    }
-    else if (silentRun < restLength)
-    {
-        ++silentRun;
-    }
-    ++now;
-    inputHistory.at (now) = input;
-    analysisHistory.at (now) = analysisInput;
-}
-
 void OfflineTuner::Impl::updateShiftPath (float shift, float antiAliasAmount) noexcept
 {
     if (shift == cachedShift && antiAliasAmount == cachedAntiAlias)
@@ -190,31 +172,6 @@ void OfflineTuner::Impl::updateShiftPath (float shift, float antiAliasAmount) no
     }
 }
 
-void OfflineTuner::Impl::writeFiltered (float input) noexcept
-{
-    const auto filtered = filterOn ? sections[1].process (sections[0].process (input)) : input;
-    filteredHistory.at (now) = filtered;
-    soundingTotal += std::abs (filtered) > 1.0e-9f ? 1u : 0u;
-    soundingTotals.at (now) = soundingTotal;
-}
-
-float OfflineTuner::Impl::delayOutput (float sample, float delaySeconds) noexcept
-{
-    if (delaySeconds != delaySecondsRead)
-    {
-        delaySecondsRead = delaySeconds;
-        delaySamples = 0;
-        if (delaySeconds > 0.0f)
-            delaySamples =
-                std::min (IntegerConversion::roundSaturating (delaySeconds * sampleRate), delayRing.size() - 1);
-    }
-
-    delayRing.at (delayCounter) = sample;
-    const auto result = delayRing.at (delayCounter - delaySamples);
-    ++delayCounter;
-    return result;
-}
-
 //==============================================================================
 void OfflineTuner::Impl::LowPassSection::design (float w, float alphaDivisor) noexcept
 {
@@ -232,13 +189,5 @@ void OfflineTuner::Impl::LowPassSection::makeIdentity() noexcept
     b0 = 1.0f;
     b1 = b2 = a1 = a2 = 0.0f;
     s1 = s2 = 0.0f;
-}
-
-float OfflineTuner::Impl::LowPassSection::process (float x) noexcept
-{
-    const auto y = b0 * x + s1;
-    s1 = b1 * x - a1 * y + s2;
-    s2 = b2 * x - a2 * y;
-    return y;
 }
 } // namespace ZELaudio

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "pitch/IntegerConversion.h"
 #include "pitch/offline/OfflineRing.h"
 #include "pitch/offline/OfflineTuner.h"
 #include "pitch/shift/GrainShaper.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -178,4 +181,57 @@ struct OfflineTuner::Impl
     float voicedPower = 0.0f, shiftedPower = 0.0f;
     float targetGain = 1.0f, smoothedGain = 1.0f;
 };
+
+//==============================================================================
+// Per-sample steps, inline for processSample.
+inline float OfflineTuner::Impl::LowPassSection::process (float x) noexcept
+{
+    const auto y = b0 * x + s1;
+    s1 = b1 * x - a1 * y + s2;
+    s2 = b2 * x - a2 * y;
+    return y;
+}
+
+inline void OfflineTuner::Impl::writeInput (float input, float analysisInput) noexcept
+{
+    // Sound after silence longer than every ring meets a resynthesis as new.
+    if (input != 0.0f || analysisInput != 0.0f)
+    {
+        if (silentRun >= restLength)
+            clear();
+        silentRun = 0;
+    }
+    else if (silentRun < restLength)
+    {
+        ++silentRun;
+    }
+    ++now;
+    inputHistory.at (now) = input;
+    analysisHistory.at (now) = analysisInput;
+}
+
+inline void OfflineTuner::Impl::writeFiltered (float input) noexcept
+{
+    const auto filtered = filterOn ? sections[1].process (sections[0].process (input)) : input;
+    filteredHistory.at (now) = filtered;
+    soundingTotal += std::abs (filtered) > 1.0e-9f ? 1u : 0u;
+    soundingTotals.at (now) = soundingTotal;
+}
+
+inline float OfflineTuner::Impl::delayOutput (float sample, float delaySeconds) noexcept
+{
+    if (delaySeconds != delaySecondsRead)
+    {
+        delaySecondsRead = delaySeconds;
+        delaySamples = 0;
+        if (delaySeconds > 0.0f)
+            delaySamples =
+                std::min (IntegerConversion::roundSaturating (delaySeconds * sampleRate), delayRing.size() - 1);
+    }
+
+    delayRing.at (delayCounter) = sample;
+    const auto result = delayRing.at (delayCounter - delaySamples);
+    ++delayCounter;
+    return result;
+}
 } // namespace ZELaudio
