@@ -18,6 +18,23 @@ constexpr int refineInterval = 64;
 void OfflineTuner::Impl::updatePitchMarks (std::optional<int> period, bool shifting, bool resynthesis)
 {
     // Marks and records age with `now`.
+    const auto* twin = markTwin;
+    if (twin != nullptr && twin->now == now && twin->marksAt == now && ! twin->marksStale
+        && twin->marksShifting == shifting && twin->marksResynthesis == resynthesis)
+    {
+        if (twin->recordMadeAt == now)
+            pushRecord (twin->recordMade);
+        marksAt = now;
+        marksStale = true;
+        selectActivePair (shifting);
+        return;
+    }
+    if (marksStale)
+        clearMarkState(); // out of step within a block: the map starts afresh
+
+    marksAt = now;
+    marksShifting = shifting;
+    marksResynthesis = resynthesis;
     updatePeriodMap (period, shifting);
 
     // Marks follow one another a (fractional) period apart: a mark is due once the
@@ -45,14 +62,9 @@ void OfflineTuner::Impl::updatePeriodMap (std::optional<int> period, bool shifti
         // The refinement follows the voice a few times per period.
         if (P != refinedFor || ++samplesSinceRefined >= refineInterval)
         {
-            // A twin fed the same samples since the same start refined the same history
-            // a moment ago (its `now` is ours only then).
-            const auto* twin = refinementTwin;
-            const auto shared = twin != nullptr && twin->now == now && twin->refinedAt == now && twin->refinedFor == P;
-            lastRefined = shared ? twin->lastRefined : refinePeriod (P);
+            lastRefined = refinePeriod (P);
             refinedFor = P;
             samplesSinceRefined = 0;
-            refinedAt = now;
         }
         if (! previousHadPeriod)
             backfillPeriods (P, lastRefined);
@@ -154,7 +166,11 @@ void OfflineTuner::Impl::appendMark (float period)
     const auto length = period != 0.0f ? (double) period : (double) unvoicedMarkLength;
     const Mark mark { (double) (now - (markLag - 1)) + markCountdown, length, period != 0.0f };
     if (pendingMark)
-        pushRecord ({ *pendingMark, mark, ! (pendingMark->voiced && mark.voiced) });
+    {
+        recordMade = { *pendingMark, mark, ! (pendingMark->voiced && mark.voiced) };
+        recordMadeAt = now;
+        pushRecord (recordMade);
+    }
     pendingMark = mark;
 }
 

@@ -22,6 +22,12 @@ public:
     }
 
     void clear() noexcept { std::fill (values.begin(), values.end(), Value {}); }
+    // The values of a ring of the same size (no allocation).
+    void copyFrom (const OfflineRing& other) noexcept
+    {
+        if (other.values.size() == values.size())
+            std::copy (other.values.begin(), other.values.end(), values.begin());
+    }
 
     Value& at (std::int64_t position) noexcept { return values[(size_t) ((std::uint64_t) position & mask)]; }
     const Value& at (std::int64_t position) const noexcept

@@ -110,7 +110,6 @@ void OfflineTuner::Impl::clear() noexcept
     filteredHistory.clear();
     outputRing.clear();
     delayRing.clear();
-    periodMap.clear();
     voicedTotals.clear();
     soundingTotals.clear();
     soundingTotal = 0;
@@ -121,7 +120,7 @@ void OfflineTuner::Impl::clear() noexcept
     voicedWritten = 0;
     voicedTotal = 0;
 
-    pendingMark.reset();
+    clearMarkState();
     recordHead = 0;
     recordCount = 0;
     activeValid = nextValid = false;
@@ -132,14 +131,6 @@ void OfflineTuner::Impl::clear() noexcept
     grainCount = 0;
     previousGrainBuilt = false;
 
-    lastPeriod.reset();
-    lastRefined = 0.0f;
-    refinedFor = samplesSinceRefined = 0;
-    refinedAt = -1;
-    samplesSinceLast = 0;
-    previousHadPeriod = false;
-    markCountdown = 0.0;
-    previousMarkPeriod = 0.0f;
 
     phase = 0.0f;
     shiftRatio = 1.0f;
@@ -151,6 +142,59 @@ void OfflineTuner::Impl::clear() noexcept
     voicedPower = shiftedPower = 0.0f;
     targetGain = smoothedGain = 1.0f;
     silentRun = restLength;
+}
+
+void OfflineTuner::Impl::clearMarkState() noexcept
+{
+    periodMap.clear();
+    pendingMark.reset();
+    lastPeriod.reset();
+    lastRefined = 0.0f;
+    refinedFor = samplesSinceRefined = 0;
+    samplesSinceLast = 0;
+    previousHadPeriod = false;
+    markCountdown = 0.0;
+    previousMarkPeriod = 0.0f;
+    marksAt = -1;
+    marksStale = false;
+    recordMadeAt = -1;
+}
+
+void OfflineTuner::Impl::copyMarkStateFrom (const Impl& other) noexcept
+{
+    if (other.periodMap.size() != periodMap.size() || other.markLag != markLag)
+    {
+        clearMarkState();
+        return;
+    }
+    periodMap.copyFrom (other.periodMap);
+    pendingMark = other.pendingMark;
+    lastPeriod = other.lastPeriod;
+    lastRefined = other.lastRefined;
+    refinedFor = other.refinedFor;
+    samplesSinceRefined = other.samplesSinceRefined;
+    samplesSinceLast = other.samplesSinceLast;
+    previousHadPeriod = other.previousHadPeriod;
+    markCountdown = other.markCountdown;
+    previousMarkPeriod = other.previousMarkPeriod;
+    marksAt = other.marksAt;
+    marksShifting = other.marksShifting;
+    marksResynthesis = other.marksResynthesis;
+    marksStale = false;
+    recordMadeAt = -1;
+}
+
+void OfflineTuner::Impl::setMarkTwin (const Impl* twin) noexcept
+{
+    if (twin != markTwin && marksStale)
+    {
+        // The marks were the twin's up to the last sample: its state is this one's own.
+        if (markTwin != nullptr && markTwin->now == now && markTwin->marksAt == now && ! markTwin->marksStale)
+            copyMarkStateFrom (*markTwin);
+        else
+            clearMarkState();
+    }
+    markTwin = twin;
 }
 
 void OfflineTuner::Impl::updateShiftPath (float shift, float antiAliasAmount) noexcept

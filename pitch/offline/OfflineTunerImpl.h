@@ -54,6 +54,11 @@ struct OfflineTuner::Impl
     Impl (float rate, int maxPeriod, int detectorLatency, float lowestNote, float referenceHz);
 
     void clear() noexcept;
+    // The period map and mark state alone, cleared or taken from a resynthesis built alike.
+    void clearMarkState() noexcept;
+    void copyMarkStateFrom (const Impl& other) noexcept;
+    // Audio thread, between samples: the twin whose marks are taken (nullptr: none).
+    void setMarkTwin (const Impl* twin) noexcept;
 
     // Per sample, in this order (audio thread).
     void writeInput (float input, float analysisInput) noexcept;
@@ -157,14 +162,21 @@ struct OfflineTuner::Impl
     std::optional<int> lastPeriod;
     float lastRefined = 0.0f;
     int refinedFor = 0, samplesSinceRefined = 0;
-    std::int64_t refinedAt = -1; // `now` of the last refinement
-    // A resynthesis fed the same analysis input and periods, processed first, whose
-    // refinement is taken when it refined on this same sample since the same start.
-    const Impl* refinementTwin = nullptr;
     int samplesSinceLast = 0;
     bool previousHadPeriod = false;
     double markCountdown = 0.0;
     float previousMarkPeriod = 0.0f;
+
+    // Mark sharing. A twin is fed the same analysis input, periods and flags and processes
+    // each sample first; while both started on the same sample (their `now` agree) its
+    // period map and marks are the ones this resynthesis would make, so only the grain
+    // records it completes are taken, and the own map lies idle (stale) meanwhile.
+    const Impl* markTwin = nullptr;
+    std::int64_t marksAt = -1; // `now` of the last mark update
+    bool marksShifting = false, marksResynthesis = false; // the flags it ran with
+    bool marksStale = false;
+    GrainRecord recordMade;           // the record the last mark completed,
+    std::int64_t recordMadeAt = -1;   // and when
 
     // Shifted path.
     float phase = 0.0f, shiftRatio = 1.0f;

@@ -183,7 +183,7 @@ void Harmonizer::process (const juce::dsp::ProcessContextReplacing<float>& conte
         for (size_t v = 0; v < voices.size(); ++v)
             voices[v].beginBlock (active[v], level, cents.load());
         // Voice 1 runs each sample first on the same input as voice 2.
-        voices[1].shareRefinementWith (active[0] ? &voices[0] : nullptr);
+        voices[1].shareMarksWith (active[0] ? &voices[0] : nullptr);
     }
     catch (...)
     {
