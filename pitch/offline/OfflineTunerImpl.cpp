@@ -131,7 +131,6 @@ void OfflineTuner::Impl::clear() noexcept
     grainCount = 0;
     previousGrainBuilt = false;
 
-
     phase = 0.0f;
     shiftRatio = 1.0f;
     cachedAntiAlias = -1.0f;
@@ -147,15 +146,7 @@ void OfflineTuner::Impl::clear() noexcept
 void OfflineTuner::Impl::clearMarkState() noexcept
 {
     periodMap.clear();
-    pendingMark.reset();
-    lastPeriod.reset();
-    lastRefined = 0.0f;
-    refinedFor = samplesSinceRefined = 0;
-    samplesSinceLast = 0;
-    previousHadPeriod = false;
-    markCountdown = 0.0;
-    previousMarkPeriod = 0.0f;
-    marksAt = -1;
+    track = {};
     marksStale = false;
     recordMadeAt = -1;
 }
@@ -168,18 +159,7 @@ void OfflineTuner::Impl::copyMarkStateFrom (const Impl& other) noexcept
         return;
     }
     periodMap.copyFrom (other.periodMap);
-    pendingMark = other.pendingMark;
-    lastPeriod = other.lastPeriod;
-    lastRefined = other.lastRefined;
-    refinedFor = other.refinedFor;
-    samplesSinceRefined = other.samplesSinceRefined;
-    samplesSinceLast = other.samplesSinceLast;
-    previousHadPeriod = other.previousHadPeriod;
-    markCountdown = other.markCountdown;
-    previousMarkPeriod = other.previousMarkPeriod;
-    marksAt = other.marksAt;
-    marksShifting = other.marksShifting;
-    marksResynthesis = other.marksResynthesis;
+    track = other.track;
     marksStale = false;
     recordMadeAt = -1;
 }
@@ -189,7 +169,7 @@ void OfflineTuner::Impl::setMarkTwin (const Impl* twin) noexcept
     if (twin != markTwin && marksStale)
     {
         // The marks were the twin's up to the last sample: its state is this one's own.
-        if (markTwin != nullptr && markTwin->now == now && markTwin->marksAt == now && ! markTwin->marksStale)
+        if (markTwin != nullptr && markTwin->now == now && markTwin->track.marksAt == now && ! markTwin->marksStale)
             copyMarkStateFrom (*markTwin);
         else
             clearMarkState();

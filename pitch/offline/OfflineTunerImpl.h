@@ -146,8 +146,7 @@ struct OfflineTuner::Impl
     // whose analysis it follows (read only, after that tuner's sample).
     const Impl* marks = this;
 
-    // Marks and grains.
-    std::optional<Mark> pendingMark;
+    // Grains.
     std::uint64_t recordHead = 0;
     int recordCount = 0;
     bool activeValid = false, nextValid = false;
@@ -158,25 +157,30 @@ struct OfflineTuner::Impl
     int grainCount = 0;
     bool previousGrainBuilt = false;
 
-    // Period map.
-    std::optional<int> lastPeriod;
-    float lastRefined = 0.0f;
-    int refinedFor = 0, samplesSinceRefined = 0;
-    int samplesSinceLast = 0;
-    bool previousHadPeriod = false;
-    double markCountdown = 0.0;
-    float previousMarkPeriod = 0.0f;
+    // The period map's and the marks' state besides the map itself.
+    struct MarkState
+    {
+        std::optional<Mark> pendingMark;
+        std::optional<int> lastPeriod;
+        float lastRefined = 0.0f;
+        int refinedFor = 0, samplesSinceRefined = 0;
+        int samplesSinceLast = 0;
+        bool previousHadPeriod = false;
+        double markCountdown = 0.0;
+        float previousMarkPeriod = 0.0f;
+        std::int64_t marksAt = -1; // `now` of the last mark update
+        bool marksShifting = false, marksResynthesis = false; // the flags it ran with
+    };
+    MarkState track;
 
     // Mark sharing. A twin is fed the same analysis input, periods and flags and processes
     // each sample first; while both started on the same sample (their `now` agree) its
     // period map and marks are the ones this resynthesis would make, so only the grain
-    // records it completes are taken, and the own map lies idle (stale) meanwhile.
+    // records it completes are taken, and the own map and track lie idle (stale) meanwhile.
     const Impl* markTwin = nullptr;
-    std::int64_t marksAt = -1; // `now` of the last mark update
-    bool marksShifting = false, marksResynthesis = false; // the flags it ran with
     bool marksStale = false;
-    GrainRecord recordMade;           // the record the last mark completed,
-    std::int64_t recordMadeAt = -1;   // and when
+    GrainRecord recordMade;         // the record the last mark completed,
+    std::int64_t recordMadeAt = -1; // and when
 
     // Shifted path.
     float phase = 0.0f, shiftRatio = 1.0f;
