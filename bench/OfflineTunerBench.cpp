@@ -37,15 +37,17 @@ void timeEngine (const juce::String& label, int numChannels, float transpose, co
     BenchRegistry::timeCase (label, sampleRate, blockSize, 30.0,
                              [&]
                              {
+                                 // The stage reads the settings once per block.
+                                 const auto settings = tuners[0]->readBlockSettings();
                                  for (int i = 0; i < blockSize; ++i)
                                  {
                                      const auto left = signal[position];
                                      const auto right = 0.8f * left;
                                      const auto mono = numChannels == 1 ? left : 0.5f * (left + right);
                                      const auto period = detector->processSample (mono);
-                                     sum += tuners[0]->processSample (left, mono, period);
+                                     sum += tuners[0]->processSample (left, mono, period, settings);
                                      if (numChannels > 1)
-                                         sum += tuners[1]->processSample (right, mono, period);
+                                         sum += tuners[1]->processSample (right, mono, period, settings);
                                      position = (position + 1) % signal.size();
                                  }
                              });

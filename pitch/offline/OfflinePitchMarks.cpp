@@ -18,21 +18,38 @@ constexpr int refineInterval = 64;
 void OfflineTuner::Impl::updatePitchMarks (std::optional<int> period, bool shifting, bool resynthesis)
 {
     // Marks and records age with `now`.
+    const auto* twin = markTwin;
+    if (twin != nullptr && twin->now == now && twin->track.marksAt == now && ! twin->marksStale
+        && twin->track.marksShifting == shifting && twin->track.marksResynthesis == resynthesis)
+    {
+        if (twin->recordMadeAt == now)
+            pushRecord (twin->recordMade);
+        track.marksAt = now;
+        marksStale = true;
+        selectActivePair (shifting);
+        return;
+    }
+    if (marksStale)
+        clearMarkState(); // out of step within a block: the map starts afresh
+
+    track.marksAt = now;
+    track.marksShifting = shifting;
+    track.marksResynthesis = resynthesis;
     updatePeriodMap (period, shifting);
 
     // Marks follow one another a (fractional) period apart: a mark is due once the
     // countdown has run out, and begins the part of a sample before now that it overran.
-    if (markCountdown <= 0.0)
+    if (track.markCountdown <= 0.0)
     {
         auto q = periodMap.at (now - markLag);
-        if (resynthesis && q == 0.0f && previousMarkPeriod != 0.0f)
-            q = bridgeGap (previousMarkPeriod);
-        previousMarkPeriod = q;
+        if (resynthesis && q == 0.0f && track.previousMarkPeriod != 0.0f)
+            q = bridgeGap (track.previousMarkPeriod);
+        track.previousMarkPeriod = q;
         appendMark (q);
-        markCountdown += q != 0.0f ? (double) q : (double) unvoicedMarkLength;
+        track.markCountdown += q != 0.0f ? (double) q : (double) unvoicedMarkLength;
     }
 
-    markCountdown -= 1.0;
+    track.markCountdown -= 1.0;
     periodMap.at (now) = 0.0f;
     selectActivePair (shifting);
 }
@@ -43,45 +60,40 @@ void OfflineTuner::Impl::updatePeriodMap (std::optional<int> period, bool shifti
     {
         const auto P = *period;
         // The refinement follows the voice a few times per period.
-        if (P != refinedFor || ++samplesSinceRefined >= refineInterval)
+        if (P != track.refinedFor || ++track.samplesSinceRefined >= refineInterval)
         {
-            // A twin fed the same samples since the same start refined the same history
-            // a moment ago (its `now` is ours only then).
-            const auto* twin = refinementTwin;
-            const auto shared = twin != nullptr && twin->now == now && twin->refinedAt == now && twin->refinedFor == P;
-            lastRefined = shared ? twin->lastRefined : refinePeriod (P);
-            refinedFor = P;
-            samplesSinceRefined = 0;
-            refinedAt = now;
+            track.lastRefined = refinePeriod (P);
+            track.refinedFor = P;
+            track.samplesSinceRefined = 0;
         }
-        if (! previousHadPeriod)
-            backfillPeriods (P, lastRefined);
-        periodMap.at (now - P) = lastRefined;
-        periodMap.at (now - 2 * P) = lastRefined;
-        periodMap.at (now - 1) = lastRefined;
-        lastPeriod = P;
-        samplesSinceLast = 0;
+        if (! track.previousHadPeriod)
+            backfillPeriods (P, track.lastRefined);
+        periodMap.at (now - P) = track.lastRefined;
+        periodMap.at (now - 2 * P) = track.lastRefined;
+        periodMap.at (now - 1) = track.lastRefined;
+        track.lastPeriod = P;
+        track.samplesSinceLast = 0;
     }
-    else if (shifting && lastPeriod)
+    else if (shifting && track.lastPeriod)
     {
         // The detector let go, but while the voice keeps repeating its last period the map
         // goes on, a period at a time, for at most 0.1 s.
-        const auto Q = *lastPeriod;
-        if (++samplesSinceLast % Q == 0)
+        const auto Q = *track.lastPeriod;
+        if (++track.samplesSinceLast % Q == 0)
         {
-            if (samplesSinceLast > gapDropSamples || ! periodsCorrelate (Q + 1, 1, Q))
+            if (track.samplesSinceLast > gapDropSamples || ! periodsCorrelate (Q + 1, 1, Q))
             {
-                lastPeriod.reset();
+                track.lastPeriod.reset();
             }
             else
             {
                 for (int offset = 1; offset <= Q; ++offset)
                     if (periodMap.at (now - offset) == 0.0f)
-                        periodMap.at (now - offset) = lastRefined;
+                        periodMap.at (now - offset) = track.lastRefined;
             }
         }
     }
-    previousHadPeriod = period.has_value();
+    track.previousHadPeriod = period.has_value();
 }
 
 void OfflineTuner::Impl::backfillPeriods (int period, float refined)
@@ -152,10 +164,14 @@ float OfflineTuner::Impl::bridgeGap (float previousPeriod)
 void OfflineTuner::Impl::appendMark (float period)
 {
     const auto length = period != 0.0f ? (double) period : (double) unvoicedMarkLength;
-    const Mark mark { (double) (now - (markLag - 1)) + markCountdown, length, period != 0.0f };
-    if (pendingMark)
-        pushRecord ({ *pendingMark, mark, ! (pendingMark->voiced && mark.voiced) });
-    pendingMark = mark;
+    const Mark mark { (double) (now - (markLag - 1)) + track.markCountdown, length, period != 0.0f };
+    if (track.pendingMark)
+    {
+        recordMade = { *track.pendingMark, mark, ! (track.pendingMark->voiced && mark.voiced) };
+        recordMadeAt = now;
+        pushRecord (recordMade);
+    }
+    track.pendingMark = mark;
 }
 
 void OfflineTuner::Impl::pushRecord (const GrainRecord& record) noexcept
@@ -229,9 +245,12 @@ double OfflineTuner::Impl::clampedPeriod (double period, double longest) const n
 }
 
 // The detector's period refined to a fraction of a sample.
-float OfflineTuner::Impl::refinePeriod (int period) const noexcept
+float OfflineTuner::Impl::refinePeriod (int period) noexcept
 {
-    return (float) refinePeriodFromHistory ([this] (int age) { return analysisAtAge (age); }, period, maxPeriod,
-                                            0.25);
+    // The refinement reads ages 0 to 2 x period + 1: taken out of the ring in one piece.
+    const auto count = 2 * period + 2;
+    analysisHistory.copyOut (now - detectorLatency - (count - 1), count, refineWindow.data());
+    const auto* newest = refineWindow.data() + (count - 1);
+    return (float) refinePeriodFromHistory ([newest] (int age) { return newest[-age]; }, period, maxPeriod, 0.25);
 }
 } // namespace ZELaudio

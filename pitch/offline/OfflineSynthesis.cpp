@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define ZEL_OFFLINE_SYNTHESIS_SSE 1
+#else
+#define ZEL_OFFLINE_SYNTHESIS_SSE 0
+#endif
+
 // Grain placement at the corrected period, the plain shifted path for unvoiced parts,
 // the crossfade between them by the voiced share, and the level match.
 namespace ZELaudio
@@ -11,7 +18,110 @@ namespace
 {
 constexpr float halfPi = 1.57079632679489661923f;
 const float cosineOfHalfPi = std::cos (halfPi);
+
+// std::lround for |value| below 2^22, without the library call.
+long roundHalfAway (float value) noexcept
+{
+    const auto whole = (long) value;
+    const auto rest = value - (float) whole; // exact
+    return whole + (rest >= 0.5f ? 1 : (rest <= -0.5f ? -1 : 0));
+}
+
+#if ZEL_OFFLINE_SYNTHESIS_SSE
+// Four history samples at the ages markAge - (offset + lane - centre), each read between its
+// two neighbours as inputAtAge reads one: the same double and float operations per lane.
+// newestIndex: the history position of age 0. Ages must lie within +-2^30.
+class FourAgeReader
+{
+public:
+    FourAgeReader (const OfflineRing<float>& ring, std::int64_t newestIndex, double centreToUse)
+        : samples (ring.data()),
+          mask ((int) ring.getMask()),
+          newest (_mm_set1_epi32 ((int) (std::uint32_t) ((std::uint64_t) newestIndex & ring.getMask()))),
+          indexMask (_mm_set1_epi32 ((int) ring.getMask())),
+          centre (_mm_set1_pd (centreToUse))
+    {
+    }
+
+    __m128 read (double markAge, int offset) const noexcept
+    {
+        const auto age = _mm_set1_pd (markAge);
+        __m128 fractions[2];
+        __m128i wholes[2];
+        for (int half = 0; half < 2; ++half)
+        {
+            const auto position = _mm_cvtepi32_pd (_mm_set_epi32 (0, 0, offset + 2 * half + 1, offset + 2 * half));
+            const auto at = _mm_sub_pd (age, _mm_sub_pd (position, centre));
+            // floor: truncation, one less where that rounded a negative age up.
+            const auto truncated = _mm_cvtepi32_pd (_mm_cvttpd_epi32 (at));
+            const auto whole = _mm_sub_pd (truncated, _mm_and_pd (_mm_cmpgt_pd (truncated, at), _mm_set1_pd (1.0)));
+            fractions[half] = _mm_cvtpd_ps (_mm_sub_pd (at, whole));
+            wholes[half] = _mm_cvttpd_epi32 (whole);
+        }
+        const auto fraction = _mm_movelh_ps (fractions[0], fractions[1]);
+        const auto index = _mm_and_si128 (_mm_sub_epi32 (newest, _mm_unpacklo_epi64 (wholes[0], wholes[1])), indexMask);
+
+        alignas (16) int indices[4];
+        _mm_store_si128 (reinterpret_cast<__m128i*> (indices), index);
+        __m128 newer, older;
+        if (indices[0] >= 1 && indices[0] + 3 <= mask && indices[1] == indices[0] + 1 && indices[2] == indices[0] + 2
+            && indices[3] == indices[0] + 3)
+        {
+            newer = _mm_loadu_ps (samples + indices[0]);
+            older = _mm_loadu_ps (samples + indices[0] - 1);
+        }
+        else
+        {
+            newer = _mm_set_ps (samples[indices[3]], samples[indices[2]], samples[indices[1]], samples[indices[0]]);
+            older = _mm_set_ps (samples[(indices[3] - 1) & mask], samples[(indices[2] - 1) & mask],
+                                samples[(indices[1] - 1) & mask], samples[(indices[0] - 1) & mask]);
+        }
+        const auto between = _mm_add_ps (newer, _mm_mul_ps (_mm_sub_ps (older, newer), fraction));
+        const auto exact = _mm_cmpeq_ps (fraction, _mm_setzero_ps());
+        return _mm_or_ps (_mm_and_ps (exact, newer), _mm_andnot_ps (exact, between));
+    }
+
+private:
+    const float* samples;
+    int mask;
+    __m128i newest, indexMask;
+    __m128d centre;
+};
+#endif
 } // namespace
+
+// Reads of the shifted path, a few per sample.
+inline std::int64_t OfflineTuner::Impl::soundingBetween (int newestAge, int oldestAge) const noexcept
+{
+    const auto newest = now - newestAge, before = now - oldestAge - 1;
+    if (newest < 0)
+        return 0;
+    return (std::uint32_t) (soundingTotals.at (newest) - (before < 0 ? 0u : soundingTotals.at (before)));
+}
+
+inline float OfflineTuner::Impl::getVoicedFraction (std::int64_t position) const noexcept
+{
+    if (voicedWritten == 0)
+        return 0.0f;
+
+    // The entry before the oldest usable one must still be in the ring.
+    const auto oldest = std::max<std::int64_t> (0, voicedWritten - voicedTotals.size() + 1);
+    const auto hi = std::min (position + voicedRadius, voicedWritten - 1);
+    const auto lo = std::max (position - voicedRadius, oldest);
+    if (hi < lo)
+        return 0.0f;
+    const auto before = lo == 0 ? 0u : voicedTotals.at (lo - 1);
+    return (float) (std::int64_t) (std::uint32_t) (voicedTotals.at (hi) - before) / (float) (2 * voicedRadius + 1);
+}
+
+inline float OfflineTuner::Impl::filteredAtAge (float age) const noexcept
+{
+    const auto whole = std::floor (age);
+    const auto fraction = age - whole;
+    const auto index = now - (std::int64_t) whole;
+    const auto newer = filteredHistory.at (index);
+    return fraction == 0.0f ? newer : newer + (filteredHistory.at (index - 1) - newer) * fraction;
+}
 
 float OfflineTuner::Impl::synthesize (const std::optional<float>& targetPitch, float formantShift,
                                       float formantPreservation, bool shifting, float shift, float formantFollow,
@@ -150,7 +260,26 @@ int OfflineTuner::Impl::buildGrain (double centre, float ratio, int source)
     const auto count = std::min ((int) std::ceil (centre + right) - first, (int) grainInput.size());
     const auto markAge = ageOf (active.second.older);
     const auto nextMarkAge = next != nullptr ? ageOf (next->second.older) : 0.0;
-    for (int i = 0; i < count; ++i)
+    auto i = 0;
+#if ZEL_OFFLINE_SYNTHESIS_SSE
+    // Ages fall by about one sample per output sample, from markAge + centre - first on.
+    constexpr double reach = 1073741824.0;
+    const auto youngest = std::min (markAge, next != nullptr ? nextMarkAge : markAge) + centre - (double) (first + count);
+    const auto oldest = std::max (markAge, next != nullptr ? nextMarkAge : markAge) + centre - (double) first;
+    if (youngest > -reach && oldest < reach)
+    {
+        const FourAgeReader reader (inputHistory, now - detectorLatency, centre);
+        const auto keep = _mm_set1_ps (1.0f - t), take = _mm_set1_ps (t);
+        for (; i + 4 <= count; i += 4)
+        {
+            auto value = reader.read (markAge, first + i);
+            if (next != nullptr)
+                value = _mm_add_ps (_mm_mul_ps (keep, value), _mm_mul_ps (take, reader.read (nextMarkAge, first + i)));
+            _mm_storeu_ps (grainInput.data() + i, value);
+        }
+    }
+#endif
+    for (; i < count; ++i)
     {
         const auto fromMark = (double) (first + i) - centre;
         auto value = inputAtAge (markAge - fromMark);
@@ -167,12 +296,19 @@ int OfflineTuner::Impl::buildGrain (double centre, float ratio, int source)
 
 void OfflineTuner::Impl::overlapAddGrain (const float* samples, int count, int offset) noexcept
 {
+    // The samples that land within the ring ahead of the output counter, in at most two runs.
     const auto ringSize = outputRing.size();
-    for (int i = 0; i < count; ++i)
+    auto i = std::max (0, -offset);
+    const auto end = std::min (count, ringSize - offset);
+    auto* ring = outputRing.data();
+    const auto mask = (int) outputRing.getMask();
+    while (i < end)
     {
-        const auto position = offset + i;
-        if (position >= 0 && position < ringSize)
-            outputRing.at (outputCounter + position) += samples[i];
+        const auto start = (int) ((std::uint64_t) (outputCounter + offset + i) & (std::uint64_t) mask);
+        const auto run = std::min (end - i, ringSize - start);
+        for (int k = 0; k < run; ++k)
+            ring[start + k] += samples[i + k];
+        i += run;
     }
 }
 
@@ -217,36 +353,13 @@ float OfflineTuner::Impl::readShiftedSample (float ratio, int delay, float voice
             sineTable[(size_t) index] + (sineTable[(size_t) index + 1] - sineTable[(size_t) index]) * fraction;
 
         const auto offset = (tapPhase - 0.5f) * (float) tapCycle;
-        auto g = 1.0f - getVoicedFraction (outputCounter - std::lround (offset));
+        auto g = 1.0f - getVoicedFraction (outputCounter - roundHalfAway (offset));
         if (unvoicedHere > 0.02f)
             g = std::min (g / unvoicedHere, 1.0f);
         if (g > 0.001f)
             sum += g * weight * filteredAtAge ((float) delay + offset);
     }
     return sum;
-}
-
-std::int64_t OfflineTuner::Impl::soundingBetween (int newestAge, int oldestAge) const noexcept
-{
-    const auto newest = now - newestAge, before = now - oldestAge - 1;
-    if (newest < 0)
-        return 0;
-    return soundingTotals.at (newest) - (before < 0 ? 0 : soundingTotals.at (before));
-}
-
-float OfflineTuner::Impl::getVoicedFraction (std::int64_t position) const noexcept
-{
-    if (voicedWritten == 0)
-        return 0.0f;
-
-    // The entry before the oldest usable one must still be in the ring.
-    const auto oldest = std::max<std::int64_t> (0, voicedWritten - voicedTotals.size() + 1);
-    const auto hi = std::min (position + voicedRadius, voicedWritten - 1);
-    const auto lo = std::max (position - voicedRadius, oldest);
-    if (hi < lo)
-        return 0.0f;
-    const auto before = lo == 0 ? 0 : voicedTotals.at (lo - 1);
-    return (float) (voicedTotals.at (hi) - before) / (float) (2 * voicedRadius + 1);
 }
 
 void OfflineTuner::Impl::extendVoicedCount (std::int64_t end, int positions, bool voiced) noexcept
@@ -258,7 +371,7 @@ void OfflineTuner::Impl::extendVoicedCount (std::int64_t end, int positions, boo
 
     for (int i = 0; i < positions; ++i)
     {
-        voicedTotal += voiced ? 1 : 0;
+        voicedTotal += voiced ? 1u : 0u;
         voicedTotals.at (voicedWritten++) = voicedTotal;
     }
 }
@@ -270,14 +383,5 @@ float OfflineTuner::Impl::inputAtAge (double age) const noexcept
     const auto index = now - detectorLatency - (std::int64_t) whole;
     const auto newer = inputHistory.at (index);
     return fraction == 0.0f ? newer : newer + (inputHistory.at (index - 1) - newer) * fraction;
-}
-
-float OfflineTuner::Impl::filteredAtAge (float age) const noexcept
-{
-    const auto whole = std::floor (age);
-    const auto fraction = age - whole;
-    const auto index = now - (std::int64_t) whole;
-    const auto newer = filteredHistory.at (index);
-    return fraction == 0.0f ? newer : newer + (filteredHistory.at (index - 1) - newer) * fraction;
 }
 } // namespace ZELaudio

@@ -121,9 +121,9 @@ void OfflineTuner::followAnalysisOf (const OfflineTuner* leader) noexcept
     impl->marks = leader != nullptr ? leader->impl.get() : impl.get();
 }
 
-void OfflineTuner::shareRefinementOf (const OfflineTuner* twin) noexcept
+void OfflineTuner::shareMarksOf (const OfflineTuner* twin) noexcept
 {
-    impl->refinementTwin = twin != nullptr && twin != this ? twin->impl.get() : nullptr;
+    impl->setMarkTwin (twin != nullptr && twin != this ? twin->impl.get() : nullptr);
 }
 
 void OfflineTuner::reset()

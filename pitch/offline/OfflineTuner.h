@@ -61,11 +61,12 @@ public:
     // channel's own resynthesis runs here. nullptr analyses again.
     void followAnalysisOf (const OfflineTuner* leader) noexcept;
     // Audio thread, between samples: until the next call, twin is fed the same analysis
-    // input and periods and processes each sample first (its resynthesis and notes may
-    // differ). Where both started on the same sample and twin has just refined the period,
-    // its answer is taken instead of refining the same history again. nullptr refines
-    // alone.
-    void shareRefinementOf (const OfflineTuner* twin) noexcept;
+    // input, periods and shift flags and processes each sample first (its resynthesis and
+    // notes may differ). While both started on the same sample, twin's period map and
+    // marks are taken instead of making the same ones again; the grains, their records
+    // and the notes stay this tuner's own. nullptr (or another twin) makes them alone
+    // again, from where the twin left them. twin must outlive that call.
+    void shareMarksOf (const OfflineTuner* twin) noexcept;
 
     // Resets the detector, then the tuner's own state.
     void reset() override;

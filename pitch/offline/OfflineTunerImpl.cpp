@@ -7,8 +7,8 @@
 #include <limits>
 #include <stdexcept>
 
-// Construction, reset, the histories, the shifted path's anti-alias filter and the
-// output delay.
+// Construction, reset and the shifted path's anti-alias filter design (the per-sample
+// writes and the output delay are inline in the header).
 namespace ZELaudio
 {
 namespace
@@ -92,6 +92,7 @@ OfflineTuner::Impl::Impl (float rate, int maximumPeriod, int latency, float lowe
     grainInput.assign (grainCapacity, 0.0f);
     grainOutput.assign (grainCapacity, 0.0f);
     savedTail.assign (grainCapacity, 0.0f);
+    refineWindow.assign ((size_t) (2 * maximumPeriod + 2), 0.0f);
 
     restLength = (int) std::min<std::int64_t> ((std::int64_t) inputHistory.size() + outputRing.size() + delayRing.size()
                                                    + voicedTotals.size(),
@@ -109,7 +110,6 @@ void OfflineTuner::Impl::clear() noexcept
     filteredHistory.clear();
     outputRing.clear();
     delayRing.clear();
-    periodMap.clear();
     voicedTotals.clear();
     soundingTotals.clear();
     soundingTotal = 0;
@@ -117,9 +117,10 @@ void OfflineTuner::Impl::clear() noexcept
 
     now = -1;
     outputCounter = delayCounter = 0;
-    voicedWritten = voicedTotal = 0;
+    voicedWritten = 0;
+    voicedTotal = 0;
 
-    pendingMark.reset();
+    clearMarkState();
     recordHead = 0;
     recordCount = 0;
     activeValid = nextValid = false;
@@ -129,15 +130,6 @@ void OfflineTuner::Impl::clear() noexcept
     grainCountdown = 0.0;
     grainCount = 0;
     previousGrainBuilt = false;
-
-    lastPeriod.reset();
-    lastRefined = 0.0f;
-    refinedFor = samplesSinceRefined = 0;
-    refinedAt = -1;
-    samplesSinceLast = 0;
-    previousHadPeriod = false;
-    markCountdown = 0.0;
-    previousMarkPeriod = 0.0f;
 
     phase = 0.0f;
     shiftRatio = 1.0f;
@@ -151,22 +143,38 @@ void OfflineTuner::Impl::clear() noexcept
     silentRun = restLength;
 }
 
-void OfflineTuner::Impl::writeInput (float input, float analysisInput) noexcept
+void OfflineTuner::Impl::clearMarkState() noexcept
 {
-    // Sound after silence longer than every ring meets a resynthesis as new.
-    if (input != 0.0f || analysisInput != 0.0f)
+    periodMap.clear();
+    track = {};
+    marksStale = false;
+    recordMadeAt = -1;
+}
+
+void OfflineTuner::Impl::copyMarkStateFrom (const Impl& other) noexcept
+{
+    if (other.periodMap.size() != periodMap.size() || other.markLag != markLag)
     {
-        if (silentRun >= restLength)
-            clear();
-        silentRun = 0;
+        clearMarkState();
+        return;
     }
-    else if (silentRun < restLength)
+    periodMap.copyFrom (other.periodMap);
+    track = other.track;
+    marksStale = false;
+    recordMadeAt = -1;
+}
+
+void OfflineTuner::Impl::setMarkTwin (const Impl* twin) noexcept
+{
+    if (twin != markTwin && marksStale)
     {
-        ++silentRun;
+        // The marks were the twin's up to the last sample: its state is this one's own.
+        if (markTwin != nullptr && markTwin->now == now && markTwin->track.marksAt == now && ! markTwin->marksStale)
+            copyMarkStateFrom (*markTwin);
+        else
+            clearMarkState();
     }
-    ++now;
-    inputHistory.at (now) = input;
-    analysisHistory.at (now) = analysisInput;
+    markTwin = twin;
 }
 
 void OfflineTuner::Impl::updateShiftPath (float shift, float antiAliasAmount) noexcept
@@ -188,26 +196,6 @@ void OfflineTuner::Impl::updateShiftPath (float shift, float antiAliasAmount) no
     }
 }
 
-void OfflineTuner::Impl::writeFiltered (float input) noexcept
-{
-    const auto filtered = filterOn ? sections[1].process (sections[0].process (input)) : input;
-    filteredHistory.at (now) = filtered;
-    soundingTotal += std::abs (filtered) > 1.0e-9f ? 1 : 0;
-    soundingTotals.at (now) = soundingTotal;
-}
-
-float OfflineTuner::Impl::delayOutput (float sample, float delaySeconds) noexcept
-{
-    auto delay = 0;
-    if (delaySeconds > 0.0f)
-        delay = std::min (IntegerConversion::roundSaturating (delaySeconds * sampleRate), delayRing.size() - 1);
-
-    delayRing.at (delayCounter) = sample;
-    const auto result = delayRing.at (delayCounter - delay);
-    ++delayCounter;
-    return result;
-}
-
 //==============================================================================
 void OfflineTuner::Impl::LowPassSection::design (float w, float alphaDivisor) noexcept
 {
@@ -225,13 +213,5 @@ void OfflineTuner::Impl::LowPassSection::makeIdentity() noexcept
     b0 = 1.0f;
     b1 = b2 = a1 = a2 = 0.0f;
     s1 = s2 = 0.0f;
-}
-
-float OfflineTuner::Impl::LowPassSection::process (float x) noexcept
-{
-    const auto y = b0 * x + s1;
-    s1 = b1 * x - a1 * y + s2;
-    s2 = b2 * x - a2 * y;
-    return y;
 }
 } // namespace ZELaudio

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "pitch/IntegerConversion.h"
 #include "pitch/offline/OfflineRing.h"
 #include "pitch/offline/OfflineTuner.h"
 #include "pitch/shift/GrainShaper.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -51,6 +54,11 @@ struct OfflineTuner::Impl
     Impl (float rate, int maxPeriod, int detectorLatency, float lowestNote, float referenceHz);
 
     void clear() noexcept;
+    // The period map and mark state alone, cleared or taken from a resynthesis built alike.
+    void clearMarkState() noexcept;
+    void copyMarkStateFrom (const Impl& other) noexcept;
+    // Audio thread, between samples: the twin whose marks are taken (nullptr: none).
+    void setMarkTwin (const Impl* twin) noexcept;
 
     // Per sample, in this order (audio thread).
     void writeInput (float input, float analysisInput) noexcept;
@@ -81,7 +89,7 @@ struct OfflineTuner::Impl
     void backfillPeriods (int period, float refined);
     bool periodsCorrelate (int ageA, int ageB, int period) const noexcept;
     // The detector's whole period refined to a fraction of a sample at the analysis point.
-    float refinePeriod (int period) const noexcept;
+    float refinePeriod (int period) noexcept;
     float bridgeGap (float previousPeriod);
     void appendMark (float period);
     void selectActivePair (bool shifting);
@@ -114,11 +122,13 @@ struct OfflineTuner::Impl
     OfflineRing<float> inputHistory, analysisHistory, filteredHistory;
     OfflineRing<float> outputRing, delayRing;
     OfflineRing<float> periodMap;
-    OfflineRing<std::int64_t> voicedTotals;
-    OfflineRing<std::int64_t> soundingTotals; // running count of non-silent filtered samples
+    // Running counts, kept modulo 2^32: a difference across less than a ring is exact.
+    OfflineRing<std::uint32_t> voicedTotals;
+    OfflineRing<std::uint32_t> soundingTotals; // of non-silent filtered samples
     std::vector<GrainRecord> records;
     std::uint64_t recordMask = 0;
     std::vector<float> grainInput, grainOutput, savedTail;
+    std::vector<float> refineWindow; // the analysis history a refinement reads, oldest first
     GrainShaper grainShaper;
     std::array<float, 1025> sineTable {};
 
@@ -127,14 +137,16 @@ struct OfflineTuner::Impl
     int silentRun = 0;
     int restLength = 0;
     std::int64_t outputCounter = 0, delayCounter = 0;
-    std::int64_t voicedWritten = 0, voicedTotal = 0;
+    float delaySecondsRead = -1.0f; // the output delay delaySamples was computed for
+    int delaySamples = 0;
+    std::int64_t voicedWritten = 0;
+    std::uint32_t voicedTotal = 0;
 
     // The marks the grains are placed on: this resynthesis' own, or those of the tuner
     // whose analysis it follows (read only, after that tuner's sample).
     const Impl* marks = this;
 
-    // Marks and grains.
-    std::optional<Mark> pendingMark;
+    // Grains.
     std::uint64_t recordHead = 0;
     int recordCount = 0;
     bool activeValid = false, nextValid = false;
@@ -145,22 +157,34 @@ struct OfflineTuner::Impl
     int grainCount = 0;
     bool previousGrainBuilt = false;
 
-    // Period map.
-    std::optional<int> lastPeriod;
-    float lastRefined = 0.0f;
-    int refinedFor = 0, samplesSinceRefined = 0;
-    std::int64_t refinedAt = -1; // `now` of the last refinement
-    // A resynthesis fed the same analysis input and periods, processed first, whose
-    // refinement is taken when it refined on this same sample since the same start.
-    const Impl* refinementTwin = nullptr;
-    int samplesSinceLast = 0;
-    bool previousHadPeriod = false;
-    double markCountdown = 0.0;
-    float previousMarkPeriod = 0.0f;
+    // The period map's and the marks' state besides the map itself.
+    struct MarkState
+    {
+        std::optional<Mark> pendingMark;
+        std::optional<int> lastPeriod;
+        float lastRefined = 0.0f;
+        int refinedFor = 0, samplesSinceRefined = 0;
+        int samplesSinceLast = 0;
+        bool previousHadPeriod = false;
+        double markCountdown = 0.0;
+        float previousMarkPeriod = 0.0f;
+        std::int64_t marksAt = -1; // `now` of the last mark update
+        bool marksShifting = false, marksResynthesis = false; // the flags it ran with
+    };
+    MarkState track;
+
+    // Mark sharing. A twin is fed the same analysis input, periods and flags and processes
+    // each sample first; while both started on the same sample (their `now` agree) its
+    // period map and marks are the ones this resynthesis would make, so only the grain
+    // records it completes are taken, and the own map and track lie idle (stale) meanwhile.
+    const Impl* markTwin = nullptr;
+    bool marksStale = false;
+    GrainRecord recordMade;         // the record the last mark completed,
+    std::int64_t recordMadeAt = -1; // and when
 
     // Shifted path.
     float phase = 0.0f, shiftRatio = 1.0f;
-    std::int64_t soundingTotal = 0;
+    std::uint32_t soundingTotal = 0;
     bool tapsHeld = false; // taps parked at the centre while what they can reach is silent
     float cachedShift = -1.0f, cachedAntiAlias = -1.0f;
     bool filterOn = false;
@@ -173,4 +197,57 @@ struct OfflineTuner::Impl
     float voicedPower = 0.0f, shiftedPower = 0.0f;
     float targetGain = 1.0f, smoothedGain = 1.0f;
 };
+
+//==============================================================================
+// Per-sample steps, inline for processSample.
+inline float OfflineTuner::Impl::LowPassSection::process (float x) noexcept
+{
+    const auto y = b0 * x + s1;
+    s1 = b1 * x - a1 * y + s2;
+    s2 = b2 * x - a2 * y;
+    return y;
+}
+
+inline void OfflineTuner::Impl::writeInput (float input, float analysisInput) noexcept
+{
+    // Sound after silence longer than every ring meets a resynthesis as new.
+    if (input != 0.0f || analysisInput != 0.0f)
+    {
+        if (silentRun >= restLength)
+            clear();
+        silentRun = 0;
+    }
+    else if (silentRun < restLength)
+    {
+        ++silentRun;
+    }
+    ++now;
+    inputHistory.at (now) = input;
+    analysisHistory.at (now) = analysisInput;
+}
+
+inline void OfflineTuner::Impl::writeFiltered (float input) noexcept
+{
+    const auto filtered = filterOn ? sections[1].process (sections[0].process (input)) : input;
+    filteredHistory.at (now) = filtered;
+    soundingTotal += std::abs (filtered) > 1.0e-9f ? 1u : 0u;
+    soundingTotals.at (now) = soundingTotal;
+}
+
+inline float OfflineTuner::Impl::delayOutput (float sample, float delaySeconds) noexcept
+{
+    if (delaySeconds != delaySecondsRead)
+    {
+        delaySecondsRead = delaySeconds;
+        delaySamples = 0;
+        if (delaySeconds > 0.0f)
+            delaySamples =
+                std::min (IntegerConversion::roundSaturating (delaySeconds * sampleRate), delayRing.size() - 1);
+    }
+
+    delayRing.at (delayCounter) = sample;
+    const auto result = delayRing.at (delayCounter - delaySamples);
+    ++delayCounter;
+    return result;
+}
 } // namespace ZELaudio

@@ -70,6 +70,19 @@ float DelayLinePitchShifter::processSample (float input) noexcept
 {
     buffer[(size_t) writeIndex] = input;
 
+    // At rest (phase 0 or 0.5) one tap reads L / 2 back at full weight and the other the
+    // newest sample at weight 0: the input delayed by L / 2, without the taps' arithmetic.
+    const auto atRest = [this] { return snap && restIsExact && (phase == 0.0f || phase == 0.5f); };
+    const auto delayedAtRest = [this]
+    {
+        const auto output = buffer[(size_t) ((writeIndex - cycleLength / 2) & indexMask)];
+        writeIndex = (writeIndex + 1) & indexMask;
+        return output;
+    };
+    // The snap step leaves a phase at rest exactly where it is.
+    if (atRest())
+        return delayedAtRest();
+
     if (snap)
     {
         const auto target = std::round (2.0f * phase) / 2.0f;
@@ -80,15 +93,8 @@ float DelayLinePitchShifter::processSample (float input) noexcept
         phase += increment;
     }
     phase = fractionalPart (phase);
-
-    // At rest (phase 0 or 0.5) one tap reads L / 2 back at full weight and the other the
-    // newest sample at weight 0: the input delayed by L / 2, without the taps' arithmetic.
-    if (snap && restIsExact && (phase == 0.0f || phase == 0.5f))
-    {
-        const auto output = buffer[(size_t) ((writeIndex - cycleLength / 2) & indexMask)];
-        writeIndex = (writeIndex + 1) & indexMask;
-        return output;
-    }
+    if (atRest())
+        return delayedAtRest();
 
     const auto output = readTap (phase) + readTap (fractionalPart (phase + 0.5f));
     writeIndex = (writeIndex + 1) & indexMask;

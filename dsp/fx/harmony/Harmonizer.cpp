@@ -100,10 +100,7 @@ void Harmonizer::prepare (const juce::dsp::ProcessSpec& spec)
     createTuners (sampleRate);
 
     const auto maximumBlock = juce::jmax (1, (int) spec.maximumBlockSize);
-    dryDelay.prepare ({ sampleRate, (juce::uint32) maximumBlock, (juce::uint32) juce::jmax (1, preparedChannels) });
-    dryDelay.setMaximumDelayInSamples (juce::jmax (1, latency.load()));
-    dryDelay.setDelay ((float) latency.load());
-    dryDelay.reset();
+    dryDelay.prepare (juce::jmax (1, preparedChannels), latency.load(), maximumBlock);
     wetBuffer.setSize (2, maximumBlock);
     wetBuffer.clear();
 }
@@ -183,7 +180,7 @@ void Harmonizer::process (const juce::dsp::ProcessContextReplacing<float>& conte
         for (size_t v = 0; v < voices.size(); ++v)
             voices[v].beginBlock (active[v], level, cents.load());
         // Voice 1 runs each sample first on the same input as voice 2.
-        voices[1].shareRefinementWith (active[0] ? &voices[0] : nullptr);
+        voices[1].shareMarksWith (active[0] ? &voices[0] : nullptr);
     }
     catch (...)
     {
@@ -258,11 +255,18 @@ void Harmonizer::mixDry (const juce::dsp::AudioBlock<float>& block, int numChann
     for (int channel = 0; channel < numChannels; ++channel)
     {
         auto* samples = block.getChannelPointer ((size_t) channel) + start;
-        for (int i = 0; i < numSamples; ++i)
+        dryDelay.process (channel, samples, numSamples);
+        if (numChannels == 1)
         {
-            const auto wet = numChannels == 1 ? (left[i] + right[i]) * 0.5f : (channel == 0 ? left[i] : right[i]);
-            dryDelay.pushSample (channel, samples[i]);
-            samples[i] = gain * dryDelay.popSample (channel) + wet;
+            for (int i = 0; i < numSamples; ++i)
+                samples[i] = gain * samples[i] + (left[i] + right[i]) * 0.5f;
+        }
+        else
+        {
+            const auto* wet = channel == 0 ? left : right;
+            for (int i = 0; i < numSamples; ++i)
+                samples[i] = gain * samples[i] + wet[i];
         }
     }
+    dryDelay.advance (numSamples);
 }

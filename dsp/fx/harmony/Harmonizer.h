@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/fx/harmony/HarmonyDryDelay.h"
 #include "dsp/fx/harmony/HarmonyVoice.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -70,8 +71,7 @@ private:
     std::atomic<int> latency { 0 };
     double sampleRate = 44100.0;
 
-    using DryDelay = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None>;
-    DryDelay dryDelay;
+    HarmonyDryDelay dryDelay;
     int preparedChannels = 0;
     juce::AudioBuffer<float> wetBuffer; // left and right voice sums of one chunk
     std::array<float, 2> leftGains {}, rightGains {};

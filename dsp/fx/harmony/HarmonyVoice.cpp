@@ -72,10 +72,10 @@ float HarmonyVoice::processSample (float mono, std::optional<int> period)
     return output;
 }
 
-void HarmonyVoice::shareRefinementWith (const HarmonyVoice* twin) noexcept
+void HarmonyVoice::shareMarksWith (const HarmonyVoice* twin) noexcept
 {
     if (tuner != nullptr)
-        tuner->shareRefinementOf (twin != nullptr ? twin->tuner.get() : nullptr);
+        tuner->shareMarksOf (twin != nullptr ? twin->tuner.get() : nullptr);
 }
 
 void HarmonyVoice::stop() noexcept

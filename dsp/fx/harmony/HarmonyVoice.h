@@ -15,7 +15,7 @@
 // detuner, bypass and smoothed gain.
 //
 // Threading: construction, makeEngine, prepareDetuner, install and reset on the message
-// thread while no block is processed; beginBlock, shareRefinementWith, processSample and
+// thread while no block is processed; beginBlock, shareMarksWith, processSample and
 // stop on the audio thread; bypassed and the settings' setters on any thread.
 class HarmonyVoice
 {
@@ -57,8 +57,8 @@ public:
     // gain; the gain then moves toward its target. May throw the engine's errors.
     float processSample (float mono, std::optional<int> period);
     // Audio thread, after beginBlock: for this block twin (or nobody) runs each sample
-    // first on the same input, so its period refinement can be shared.
-    void shareRefinementWith (const HarmonyVoice* twin) noexcept;
+    // first on the same input, so its period map and marks can be shared.
+    void shareMarksWith (const HarmonyVoice* twin) noexcept;
     // Silent and inactive; the next active block starts clean.
     void stop() noexcept;
     // Clears the engine and detuner states and stops (the tuner's reset also resets the

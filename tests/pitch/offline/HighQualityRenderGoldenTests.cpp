@@ -62,6 +62,9 @@ TEST (HighQualityRenderGolden, TunerStageKeepsItsBits)
         { 44100.0, -2.0f, -7.0f, 1, true, 0x910a899c9e1ee7e1ull },
         { 96000.0, 2.0f, 0.0f, 2, true, 0x3069c846a7e8e36eull },
         { 48000.0, 0.0f, 0.0f, 1, true, 0x0d198b0182faf42cull },
+        { 44100.0, 0.0f, 12.0f, 2, false, 0xc10914626076b8dbull },
+        { 96000.0, 0.0f, -5.0f, 1, true, 0x83785394678aebc3ull },
+        { 48000.0, -3.0f, 7.0f, 1, true, 0x49c9662f57f3b3bdull },
     };
     for (const auto& c : cases)
     {
@@ -103,6 +106,7 @@ TEST (HighQualityRenderGolden, HarmonizerKeepsItsBits)
         int channels;
         std::vector<Switch> switches;
         std::uint64_t hash;
+        double sampleRate = rate;
     };
     Settings detuned;
     detuned.cents = 20.0f;
@@ -113,6 +117,12 @@ TEST (HighQualityRenderGolden, HarmonizerKeepsItsBits)
     wide.key = 2;
     wide.scale = 1;
     wide.spread = 100.0f;
+    Settings apart;
+    apart.voice1Interval = minusSixth;
+    apart.voice2Interval = fifth;
+    apart.cents = -35.0f;
+    apart.key = 7;
+    apart.scale = 2;
     const HarmonyCase cases[] = {
         { "both voices, stereo", Settings {}, 2, {}, 0x944c9a45593736f4ull },
         { "detuned, dry mixed, mono", detuned, 1, {}, 0xda6671e9c7555e96ull },
@@ -126,12 +136,14 @@ TEST (HighQualityRenderGolden, HarmonizerKeepsItsBits)
           2,
           { { 50, &mainFxIds.voice1Bypass, 1.0f }, { 120, &mainFxIds.voice1Bypass, 0.0f } },
           0x937286995706911cull },
+        { "a sixth below and a fifth above, detuned down, mono at 44.1 kHz", apart, 1, {}, 0x0733913bc6053d3aull, 44100.0 },
+        { "both voices, stereo at 96 kHz", Settings {}, 2, {}, 0x061dc127a20c8b29ull, 96000.0 },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        auto harmonizer = make (c.settings, c.channels);
-        const auto input = phrase (rate, 2.0, c.channels, false);
+        auto harmonizer = make (c.settings, c.channels, c.sampleRate);
+        const auto input = phrase (c.sampleRate, 2.0, c.channels, false);
         juce::AudioBuffer<float> output (c.channels, input.getNumSamples());
         for (int start = 0; start < input.getNumSamples(); start += blockSize)
         {

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -89,5 +91,103 @@ TEST (OfflineTuner, FollowingAnotherTunersAnalysisKeepsTheOutput)
         const auto shared = renderStereo (input, settings, true);
         EXPECT_GT (TestSignals::rmsDb (shared, 1), -40.0f) << "the second channel came through";
         EXPECT_TRUE (TestSignals::bitIdentical (own, shared));
+    }
+}
+
+namespace
+{
+// Two tuners of different shifts on one detector, run block by block while each is active
+// (a tuner that becomes active starts clean); when sharing, the second takes the first's
+// marks in every block where the first runs. Returns the second tuner's output.
+struct ActiveSpan
+{
+    int firstBlock, endBlock; // [first, end)
+    bool contains (int block) const { return block >= firstBlock && block < endBlock; }
+};
+
+juce::AudioBuffer<float> renderSecondVoice (const juce::AudioBuffer<float>& input, ActiveSpan first,
+                                            std::vector<ActiveSpan> firstAgain, ActiveSpan second, bool sharing)
+{
+    constexpr int blockSize = 512;
+    auto detectorSettings = std::make_shared<TestDetectorSettings>();
+    detectorSettings->lowestNote = 36.0f;
+    detectorSettings->highestNote = 84.0f;
+    auto correctorSettings = std::make_shared<TestCorrectorSettings>();
+    auto detector = std::make_shared<ZELaudio::OfflinePitchDetector> (detectorSettings, (float) rate);
+    std::array<std::shared_ptr<TestOfflineTunerSettings>, 2> settings { std::make_shared<TestOfflineTunerSettings>(),
+                                                                        std::make_shared<TestOfflineTunerSettings>() };
+    settings[0]->transposeSemitones = -3.0f;
+    settings[1]->transposeSemitones = 4.0f;
+    settings[1]->outputDelaySeconds = 0.02f;
+    std::array<std::unique_ptr<ZELaudio::OfflineTuner>, 2> tuners;
+    for (size_t t = 0; t < 2; ++t)
+        tuners[t] = std::make_unique<ZELaudio::OfflineTuner> (
+            (float) rate, settings[t],
+            std::make_shared<ZELaudio::BasicPitchCurveCorrector> (correctorSettings, (float) rate), detector, 440.0f,
+            60.0f);
+
+    firstAgain.insert (firstAgain.begin(), first);
+    const auto firstRuns = [&] (int block)
+    { return std::any_of (firstAgain.begin(), firstAgain.end(), [block] (const ActiveSpan& s) { return s.contains (block); }); };
+
+    juce::AudioBuffer<float> output (1, input.getNumSamples());
+    output.clear();
+    for (int block = 0; block * blockSize < input.getNumSamples(); ++block)
+    {
+        const bool runs[2] = { firstRuns (block), second.contains (block) };
+        const bool ranBefore[2] = { block > 0 && firstRuns (block - 1), block > 0 && second.contains (block - 1) };
+        for (size_t t = 0; t < 2; ++t)
+            if (runs[t] && ! ranBefore[t])
+                tuners[t]->resetState();
+        tuners[1]->shareMarksOf (sharing && runs[0] ? tuners[0].get() : nullptr);
+
+        const auto end = juce::jmin (input.getNumSamples(), (block + 1) * blockSize);
+        for (int i = block * blockSize; i < end; ++i)
+        {
+            const auto mono = input.getSample (0, i);
+            const auto period = detector->processSample (mono);
+            if (runs[0])
+                tuners[0]->processSample (mono, mono, period);
+            if (runs[1])
+                output.setSample (0, i, tuners[1]->processSample (mono, mono, period));
+        }
+    }
+    return output;
+}
+} // namespace
+
+// A tuner that takes another's marks while both run from the same start resynthesises
+// exactly as it would alone: together throughout, when the other stops or starts later,
+// and when the other starts again while this one goes on.
+TEST (OfflineTuner, SharingAnotherTunersMarksKeepsTheOutput)
+{
+    const auto numSamples = (int) (1.6 * rate);
+    auto curve = TestSignals::glideCurve (170.0, 300.0, numSamples);
+    auto input = TestSignals::voiceLike (curve, rate, 0.5f);
+    // A pause long enough to drop the period, then the voice again.
+    input.clear (0, (int) (0.55 * rate), (int) (0.15 * rate));
+
+    const auto blocks = numSamples / 512 + 1;
+    struct Case
+    {
+        const char* name;
+        ActiveSpan first;
+        std::vector<ActiveSpan> firstAgain;
+        ActiveSpan second;
+    };
+    const Case cases[] = {
+        { "together throughout", { 0, blocks }, {}, { 0, blocks } },
+        { "the other stops mid-phrase", { 0, 60 }, {}, { 0, blocks } },
+        { "the other stops in the pause", { 0, 56 }, {}, { 0, blocks } },
+        { "this one starts later", { 0, blocks }, {}, { 30, blocks } },
+        { "the other stops and starts again", { 0, 40 }, { { 90, blocks } }, { 0, blocks } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto alone = renderSecondVoice (input, c.first, c.firstAgain, c.second, false);
+        const auto shared = renderSecondVoice (input, c.first, c.firstAgain, c.second, true);
+        EXPECT_GT (TestSignals::rmsDb (alone, 0), -30.0f) << "the voice came through";
+        EXPECT_TRUE (TestSignals::bitIdentical (alone, shared));
     }
 }
