@@ -41,6 +41,8 @@ zel_add_code_library(zel_common SOURCES ${ZEL_COMMON_SOURCES})
 
 zel_collect_sources(ZEL_DSP_SOURCES dsp pitch)
 zel_add_code_library(zel_dsp SOURCES ${ZEL_DSP_SOURCES} LINKS zel_common zel_dsp_assets)
+# The audio code is optimised across its files in Release (its per-sample calls cross them).
+set_property(TARGET zel_dsp PROPERTY INTERPROCEDURAL_OPTIMIZATION_RELEASE TRUE)
 
 zel_collect_sources(ZEL_PARAMS_SOURCES core/params)
 zel_add_code_library(zel_params SOURCES ${ZEL_PARAMS_SOURCES} LINKS zel_dsp)
