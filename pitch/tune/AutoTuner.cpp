@@ -386,6 +386,12 @@ CorrectionFrame AutoTuner::computeCorrection (const std::optional<float>& pitch,
 void AutoTuner::computeCorrection (const std::optional<float>& pitch, const std::optional<float>& target,
                                    CorrectionFrame& frame)
 {
+    computeCorrection (pitch, target, settings->getFormantShift(), frame);
+}
+
+void AutoTuner::computeCorrection (const std::optional<float>& pitch, const std::optional<float>& target,
+                                   float formantShift, CorrectionFrame& frame)
+{
     // A new target starts the vibrato analysis again, so the old centre does not drag.
     if (target && lastTarget && *target != *lastTarget)
         vibratoTracker.restart();
@@ -429,7 +435,7 @@ void AutoTuner::computeCorrection (const std::optional<float>& pitch, const std:
         correctorNeedsReset = true;
     }
 
-    frame.formantShift = settings->getFormantShift();
+    frame.formantShift = formantShift;
     frame.formantPreservation = settings->getFormantPreservation();
 }
 } // namespace ZELaudio

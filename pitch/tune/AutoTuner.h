@@ -102,6 +102,10 @@ public:
     void copyStateFrom (const AutoTuner& other);
 
 protected:
+    // computeCorrection with the formant shift the caller has read for this sample.
+    void computeCorrection (const std::optional<float>& pitch, const std::optional<float>& target,
+                            float formantShift, CorrectionFrame& frame);
+
     const float sampleRate;
     const std::shared_ptr<Settings> settings;
     // Hz the detector and the resynthesis were built with; set by the derived tuner.
