@@ -16,6 +16,46 @@ struct BasicPitchCurveCorrector::State
     float sampleRate = 0.0f;
     int remainingGlideSteps = 0;
     std::optional<float> input, current, target;
+    // The rounded retune steps of the last retune time read: the rounding is a library call.
+    float roundedRetuneTime = 0.0f;
+    float roundedRetuneSteps = 0.0f;
+    bool retuneStepsKnown = false;
+
+    float retuneSteps()
+    {
+        // Equal times round alike (+0 and -0 both give a zero, which snaps); NaN rounds anew.
+        const auto retuneTime = settings->getRetuneTime();
+        if (! retuneStepsKnown || retuneTime != roundedRetuneTime)
+        {
+            roundedRetuneTime = retuneTime;
+            // Kept as a float: a setting can make the product too large for an int.
+            roundedRetuneSteps = std::round (retuneTime * sampleRate);
+            retuneStepsKnown = true;
+        }
+        return roundedRetuneSteps;
+    }
+
+    void startGlide (float pitch)
+    {
+        target = pitch;
+        const auto steps = IntegerConversion::roundIfRepresentable (settings->getTransitionTime() * sampleRate);
+        remainingGlideSteps = steps && *steps >= 2 ? *steps : 1;
+    }
+
+    // One step of the curve from value toward goal.
+    float step (float value, float goal)
+    {
+        if (remainingGlideSteps > 0)
+        {
+            value -= (value - goal) / (float) remainingGlideSteps;
+            --remainingGlideSteps;
+            return value;
+        }
+        const auto retune = retuneSteps();
+        if (retune == 0.0f)
+            return goal;
+        return value - (value - goal) / retune;
+    }
 };
 
 BasicPitchCurveCorrector::BasicPitchCurveCorrector (std::shared_ptr<Settings> settings, float sampleRate)
@@ -47,10 +87,7 @@ void BasicPitchCurveCorrector::setTargetPitch (float pitch)
         return;
     if (s.settings == nullptr)
         throw std::logic_error ("setTargetPitch requires settings");
-
-    s.target = pitch;
-    const auto steps = IntegerConversion::roundIfRepresentable (s.settings->getTransitionTime() * s.sampleRate);
-    s.remainingGlideSteps = steps && *steps >= 2 ? *steps : 1;
+    s.startGlide (pitch);
 }
 
 float BasicPitchCurveCorrector::advance (int steps)
@@ -64,27 +101,38 @@ float BasicPitchCurveCorrector::advance (int steps)
 
     auto current = *s.current;
     for (int i = 0; i < steps; ++i)
-    {
-        const auto target = *s.target;
-        if (s.remainingGlideSteps > 0)
-        {
-            current -= (current - target) / (float) s.remainingGlideSteps;
-            --s.remainingGlideSteps;
-        }
-        else
-        {
-            // Kept as a float: a setting can make the product too large for an int.
-            const auto retuneSteps = std::round (s.settings->getRetuneTime() * s.sampleRate);
-            if (retuneSteps == 0.0f)
-                current = target;
-            else
-                current -= (current - target) / retuneSteps;
-        }
-    }
+        current = s.step (current, *s.target);
     s.current = current;
 
     const auto amount = s.settings->getCorrectionAmount();
     return (1.0f - amount) * *s.input + amount * current;
+}
+
+float BasicPitchCurveCorrector::advanceToward (float pitch, float target)
+{
+    auto& s = *state;
+    // As setInputPitch.
+    if (s.input && s.current)
+        s.current = pitch - *s.input + *s.current;
+    s.input = pitch;
+
+    // As setTargetPitch.
+    if (! s.target || *s.target != target)
+    {
+        if (s.settings == nullptr)
+            throw std::logic_error ("setTargetPitch requires settings");
+        s.startGlide (target);
+    }
+
+    // As advance (1).
+    if (s.settings == nullptr)
+        throw std::logic_error ("advance requires settings, input, and a target for positive steps");
+    // The engaged target (an equal one of the other zero's sign is kept, as setTargetPitch keeps it).
+    const auto current = s.step (s.current ? *s.current : pitch, *s.target);
+    s.current = current;
+
+    const auto amount = s.settings->getCorrectionAmount();
+    return (1.0f - amount) * pitch + amount * current;
 }
 
 void BasicPitchCurveCorrector::copyStateFrom (const BasicPitchCurveCorrector& other)
@@ -96,6 +144,9 @@ void BasicPitchCurveCorrector::copyStateFrom (const BasicPitchCurveCorrector& ot
     s.input = o.input;
     s.current = o.current;
     s.target = o.target;
+    s.roundedRetuneTime = o.roundedRetuneTime;
+    s.roundedRetuneSteps = o.roundedRetuneSteps;
+    s.retuneStepsKnown = o.retuneStepsKnown;
 }
 
 void BasicPitchCurveCorrector::reset()

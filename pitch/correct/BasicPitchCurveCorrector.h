@@ -11,7 +11,7 @@ namespace ZELaudio
 // blends the corrected curve with the input. Input movements carry the corrected curve
 // along, so short movements survive for about the retune time.
 // Threading as PitchCurveCorrector; no allocation after construction.
-class BasicPitchCurveCorrector : public PitchCurveCorrector
+class BasicPitchCurveCorrector final : public PitchCurveCorrector
 {
 public:
     // Read on every step; implementations must be cheap and must not block.
@@ -43,6 +43,10 @@ public:
     void setTargetPitch (float pitch) override;
     // Disengages input, current and target.
     void reset() override;
+
+    // setInputPitch (pitch), setTargetPitch (target) and advance (1) in one call, with the
+    // same results and errors: the tuners' step for every sample with a target.
+    float advanceToward (float pitch, float target);
 
     // Takes over other's glide and curve; both were built with the same settings and rate.
     // Audio thread; no allocation.

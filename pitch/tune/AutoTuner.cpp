@@ -34,7 +34,8 @@ void countUp (std::optional<int>& age)
 AutoTuner::AutoTuner (float rate, std::shared_ptr<Settings> tunerSettings,
                       std::shared_ptr<PitchCurveCorrector> pitchCorrector)
     : sampleRate (checkedSampleRate (rate, tunerSettings.get(), pitchCorrector.get())),
-      settings (std::move (tunerSettings)), corrector (std::move (pitchCorrector)), vibratoTracker (rate),
+      settings (std::move (tunerSettings)), corrector (std::move (pitchCorrector)),
+      basicCorrector (dynamic_cast<BasicPitchCurveCorrector*> (corrector.get())), vibratoTracker (rate),
       vibratoSmoothing (1.0f - std::exp (-1.0f / (rate * 0.05f)))
 {
 }
@@ -74,6 +75,15 @@ void AutoTuner::copyStateFrom (const AutoTuner& other)
     noteBelow = other.noteBelow;
     resolvedAbove = other.resolvedAbove;
     resolvedBelow = other.resolvedBelow;
+    decidedLow = other.decidedLow;
+    decidedHigh = other.decidedHigh;
+    answerAtLow = other.answerAtLow;
+    answerInside = other.answerInside;
+    insideSplit = other.insideSplit;
+    splitAbove = other.splitAbove;
+    splitBelow = other.splitBelow;
+    answerAbove = other.answerAbove;
+    answerBelow = other.answerBelow;
     cachedReference = other.cachedReference;
     cachedOffset = other.cachedOffset;
     correctorNeedsReset = other.correctorNeedsReset;
@@ -160,14 +170,49 @@ std::optional<int> AutoTuner::findAllowedNote (float pitch) const
 // between the same two whole notes and nothing was read anew.
 bool AutoTuner::findAllowedNoteCached (float pitch, int& note)
 {
+    const auto lowest = settings->getLowestNote();
+    const auto highest = settings->getHighestNote();
+    // Nothing to read anew and the pitch inside the decided pair: its answer as it stands.
+    if (lowest == statesLowest && highest == statesHighest && statesAge + 1 < stateRefreshInterval
+        && pitch >= decidedLow && pitch < decidedHigh)
+    {
+        ++statesAge;
+        tableInUse = true;
+        const auto found = pitch == decidedLow ? answerAtLow
+                           : ! insideSplit     ? answerInside
+                                               : (splitAbove - pitch < pitch - splitBelow ? answerAbove : answerBelow);
+        if (found < 0)
+            return false;
+        note = found;
+        return true;
+    }
+    return findAllowedNoteAnew (pitch, lowest, highest, note);
+}
+
+void AutoTuner::updateDecidedAnswers (int highest)
+{
+    const auto noteOrNone = [] (const std::optional<int>& n) { return n ? *n : -1; };
+    decidedLow = (float) decisionFloor;
+    // A pair at the top of the range holds its lower note only: no fast answers there.
+    decidedHigh = decisionValid && decisionFloor + 1 <= highest ? decidedLow + 1.0f : decidedLow;
+    answerAtLow = noteOrNone (decisionLow);
+    insideSplit = decisionInside != decisionHigh && noteAbove && noteBelow;
+    answerInside = noteOrNone (decisionInside == decisionHigh ? decisionInside
+                                                                : (noteAbove ? resolvedAbove : resolvedBelow));
+    splitAbove = noteAbove ? (float) *noteAbove : 0.0f;
+    splitBelow = noteBelow ? (float) *noteBelow : 0.0f;
+    answerAbove = noteOrNone (resolvedAbove);
+    answerBelow = noteOrNone (resolvedBelow);
+}
+
+bool AutoTuner::findAllowedNoteAnew (float pitch, int lowest, int highest, int& note)
+{
     const auto give = [&note] (const std::optional<int>& found)
     {
         if (found)
             note = *found;
         return found.has_value();
     };
-    const auto lowest = settings->getLowestNote();
-    const auto highest = settings->getHighestNote();
     tableInUse = lowest >= 0 && highest < (int) noteStates.size() && lowest <= highest;
     if (! tableInUse)
         return give (findAllowedNote (pitch));
@@ -187,6 +232,7 @@ bool AutoTuner::findAllowedNoteCached (float pitch, int& note)
         if (changed)
         {
             decisionValid = false;
+            decidedHigh = decidedLow;
             ++statesGeneration;
         }
     }
@@ -237,6 +283,7 @@ bool AutoTuner::findAllowedNoteCached (float pitch, int& note)
         noteBelow = floorNote >= lowest ? find (floorNote, lowest, -1, false) : std::nullopt;
         resolvedAbove = resolve (noteAbove);
         resolvedBelow = resolve (noteBelow);
+        updateDecidedAnswers (highest);
     }
     if (pitch == (float) floorNote)
         return give (decisionLow);
@@ -339,6 +386,12 @@ CorrectionFrame AutoTuner::computeCorrection (const std::optional<float>& pitch,
 void AutoTuner::computeCorrection (const std::optional<float>& pitch, const std::optional<float>& target,
                                    CorrectionFrame& frame)
 {
+    computeCorrection (pitch, target, settings->getFormantShift(), frame);
+}
+
+void AutoTuner::computeCorrection (const std::optional<float>& pitch, const std::optional<float>& target,
+                                   float formantShift, CorrectionFrame& frame)
+{
     // A new target starts the vibrato analysis again, so the old centre does not drag.
     if (target && lastTarget && *target != *lastTarget)
         vibratoTracker.restart();
@@ -360,9 +413,18 @@ void AutoTuner::computeCorrection (const std::optional<float>& pitch, const std:
             corrector->reset();
             correctorNeedsReset = false;
         }
-        corrector->setInputPitch (hasSplit ? split.centre : *pitch);
-        corrector->setTargetPitch (*target);
-        auto corrected = corrector->advance (1);
+        const auto input = hasSplit ? split.centre : *pitch;
+        float corrected;
+        if (basicCorrector != nullptr)
+        {
+            corrected = basicCorrector->advanceToward (input, *target);
+        }
+        else
+        {
+            corrector->setInputPitch (input);
+            corrector->setTargetPitch (*target);
+            corrected = corrector->advance (1);
+        }
         if (hasSplit)
             corrected += split.vibrato * vibratoAmount;
         frame.outputPitch = corrected;
@@ -373,7 +435,7 @@ void AutoTuner::computeCorrection (const std::optional<float>& pitch, const std:
         correctorNeedsReset = true;
     }
 
-    frame.formantShift = settings->getFormantShift();
+    frame.formantShift = formantShift;
     frame.formantPreservation = settings->getFormantPreservation();
 }
 } // namespace ZELaudio

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pitch/correct/BasicPitchCurveCorrector.h"
 #include "pitch/correct/PitchCurveCorrector.h"
 #include "pitch/tune/CorrectionFrame.h"
 #include "pitch/tune/NoteState.h"
@@ -101,6 +102,10 @@ public:
     void copyStateFrom (const AutoTuner& other);
 
 protected:
+    // computeCorrection with the formant shift the caller has read for this sample.
+    void computeCorrection (const std::optional<float>& pitch, const std::optional<float>& target,
+                            float formantShift, CorrectionFrame& frame);
+
     const float sampleRate;
     const std::shared_ptr<Settings> settings;
     // Hz the detector and the resynthesis were built with; set by the derived tuner.
@@ -109,6 +114,8 @@ protected:
 private:
     // True with note written when an allowed note is found.
     bool findAllowedNoteCached (float pitch, int& note);
+    bool findAllowedNoteAnew (float pitch, int lowest, int highest, int& note);
+    void updateDecidedAnswers (int highest);
 
     static constexpr int stateRefreshInterval = 64;
     std::array<NoteState, 128> noteStates {};
@@ -125,11 +132,20 @@ private:
     // Between the two whole notes: the nearest unskipped note above and below, and what
     // each resolves to (the choice between them depends on the pitch alone).
     std::optional<int> noteAbove, noteBelow, resolvedAbove, resolvedBelow;
+    // The decided pair's answers for pitches from decidedLow up to (not including)
+    // decidedHigh (empty while nothing is decided); -1 stands for no note.
+    float decidedLow = 0.0f, decidedHigh = 0.0f;
+    int answerAtLow = -1, answerInside = -1;
+    // When the answer inside hangs on the pitch: the nearer of the two candidates.
+    bool insideSplit = false;
+    float splitAbove = 0.0f, splitBelow = 0.0f;
+    int answerAbove = -1, answerBelow = -1;
 
     float cachedReference = 0.0f;
     float cachedOffset = 0.0f;
 
     std::shared_ptr<PitchCurveCorrector> corrector;
+    BasicPitchCurveCorrector* const basicCorrector; // the corrector when it is one, called directly
     bool correctorNeedsReset = true;
 
     std::optional<int> currentNote;

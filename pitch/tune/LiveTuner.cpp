@@ -28,8 +28,10 @@ float LiveTuner::processSample (float sample, std::optional<int> detectorPeriod)
 
     // Written field by field, never through a returned optional: the copy's wide load right
     // after narrow stores stalls.
+    // Read once: the analysis and the frame use the same formant shift within a sample.
+    const auto formantShift = settings->getFormantShift();
     float analysed = 0.0f;
-    if (shifter->analyzeSample (sample, detectorPeriod, settings->getFormantShift(), analysed))
+    if (shifter->analyzeSample (sample, detectorPeriod, formantShift, analysed))
         lastAnalysedPitch = analysed + offset;
     else
         lastAnalysedPitch.reset();
@@ -37,7 +39,7 @@ float LiveTuner::processSample (float sample, std::optional<int> detectorPeriod)
     selectTargetNote (lastAnalysedPitch, lastTargetNote);
 
     // The live path adds the pitch shift as it stands (it does not snap to the key).
-    computeCorrection (lastAnalysedPitch, lastTargetNote, frame);
+    computeCorrection (lastAnalysedPitch, lastTargetNote, formantShift, frame);
     if (frame.outputPitch)
         *frame.outputPitch += settings->getPitchShift() - offset;
 

@@ -116,6 +116,47 @@ void VibratoTracker::clearOscillation()
     gate = 0.0f;
 }
 
+// Inline: called once per voiced sample, from process only.
+inline void VibratoTracker::countOscillation (float deviation)
+{
+    samplesSinceSign = IntegerConversion::incrementSaturating (samplesSinceSign);
+    peakDeviation = std::max (peakDeviation, std::abs (deviation));
+
+    const auto sign = deviation > signThreshold ? 1 : (deviation < -signThreshold ? -1 : 0);
+    if (sign != 0 && sign != lastSign)
+    {
+        if (lastSign != 0)
+        {
+            // Too soon after the last crossing: noise, not a half cycle.
+            if (samplesSinceSign < minimumHalfPeriod)
+                return;
+
+            const auto valid = samplesSinceSign <= maximumHalfPeriod && peakDeviation >= smallestHalfCycleDepth &&
+                               peakDeviation <= largestDeviation;
+            if (valid)
+            {
+                oscillationCount = std::min (oscillationCount + 1, largestCount);
+                depth = depth == 0.0f ? peakDeviation : depth + (peakDeviation - depth) * 0.5f;
+            }
+            else
+            {
+                oscillationCount = std::max (oscillationCount - 1, 0);
+            }
+        }
+        lastSign = sign;
+        samplesSinceSign = 0;
+        peakDeviation = 0.0f;
+    }
+    else if (samplesSinceSign > maximumHalfPeriod && (samplesSinceSign - maximumHalfPeriod) % maximumHalfPeriod == 1)
+    {
+        oscillationCount = std::max (oscillationCount - 1, 0);
+    }
+
+    if (oscillationCount >= countForDetection)
+        vibratoDetected = true;
+    else if (oscillationCount == 0)
+        vibratoDetected = false;
+}
 bool VibratoTracker::process (const std::optional<float>& pitch, Split& split)
 {
     if (! pitch)
@@ -190,44 +231,4 @@ bool VibratoTracker::process (const std::optional<float>& pitch, Split& split)
     return true;
 }
 
-void VibratoTracker::countOscillation (float deviation)
-{
-    samplesSinceSign = IntegerConversion::incrementSaturating (samplesSinceSign);
-    peakDeviation = std::max (peakDeviation, std::abs (deviation));
-
-    const auto sign = deviation > signThreshold ? 1 : (deviation < -signThreshold ? -1 : 0);
-    if (sign != 0 && sign != lastSign)
-    {
-        if (lastSign != 0)
-        {
-            // Too soon after the last crossing: noise, not a half cycle.
-            if (samplesSinceSign < minimumHalfPeriod)
-                return;
-
-            const auto valid = samplesSinceSign <= maximumHalfPeriod && peakDeviation >= smallestHalfCycleDepth &&
-                               peakDeviation <= largestDeviation;
-            if (valid)
-            {
-                oscillationCount = std::min (oscillationCount + 1, largestCount);
-                depth = depth == 0.0f ? peakDeviation : depth + (peakDeviation - depth) * 0.5f;
-            }
-            else
-            {
-                oscillationCount = std::max (oscillationCount - 1, 0);
-            }
-        }
-        lastSign = sign;
-        samplesSinceSign = 0;
-        peakDeviation = 0.0f;
-    }
-    else if (samplesSinceSign > maximumHalfPeriod && (samplesSinceSign - maximumHalfPeriod) % maximumHalfPeriod == 1)
-    {
-        oscillationCount = std::max (oscillationCount - 1, 0);
-    }
-
-    if (oscillationCount >= countForDetection)
-        vibratoDetected = true;
-    else if (oscillationCount == 0)
-        vibratoDetected = false;
-}
 } // namespace ZELaudio

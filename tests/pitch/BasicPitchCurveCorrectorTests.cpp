@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <stdexcept>
 #include <vector>
 
 namespace
@@ -228,4 +230,72 @@ TEST (BasicPitchCurveCorrector, AdvancesWithoutAllocating)
     f.corrector.advance (100);
     f.corrector.reset();
     EXPECT_EQ (scope.allocations(), 0);
+}
+
+// The one-call step the tuners use gives the bits of setInputPitch, setTargetPitch and
+// advance (1), sample for sample, while the input wanders, the target jumps and every
+// setting moves (retune times that round alike, to zero and back, NaN); and it throws
+// what the three calls throw.
+TEST (BasicPitchCurveCorrector, OneCallStepIsTheThreeCallsBitForBit)
+{
+    struct Case
+    {
+        const char* name;
+        float sampleRate, transitionSeconds, retuneSeconds, amount;
+    };
+    const Case cases[] = {
+        { "glide then retune", 48000.0f, 0.01f, 0.015f, 1.0f },
+        { "one-step glide, snap", 8000.0f, 0.0001f, 0.0f, 1.0f },
+        { "partial amount", 44100.0f, 0.02f, 0.003f, 0.6f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        CorrectorFixture threeCalls (c.sampleRate, c.transitionSeconds, c.retuneSeconds, c.amount);
+        CorrectorFixture oneCall (c.sampleRate, c.transitionSeconds, c.retuneSeconds, c.amount);
+        auto mismatches = 0, missedSnaps = 0;
+        for (int i = 0; i < 6000; ++i)
+        {
+            if (i == 700 || i == 3100)
+            {
+                threeCalls.corrector.reset();
+                oneCall.corrector.reset();
+            }
+            for (auto* f : { &threeCalls, &oneCall })
+            {
+                if (i == 3100) // a curve set without an input, right after the reset
+                    f->corrector.setCurrentPitch (50.0f);
+                if (i == 2000)
+                    f->settings->retuneSeconds = c.retuneSeconds * 1.0001f; // may round to the same steps
+                if (i == 2500)
+                    f->settings->retuneSeconds = 0.0f;
+                if (i == 2800)
+                    f->settings->retuneSeconds = -0.0f;
+                if (i == 4000)
+                    f->settings->retuneSeconds = std::nanf ("");
+                if (i == 4200)
+                    f->settings->retuneSeconds = 0.04f;
+                if (i == 4500)
+                    f->settings->correctionAmount = 0.25f;
+                if (i == 5000)
+                    f->settings->transitionSeconds = 0.2f;
+            }
+            const auto input = 60.0f + 0.7f * std::sin ((float) i * 0.013f);
+            const auto target = (float) (60 + (i / 1500) % 3);
+            threeCalls.corrector.setInputPitch (input);
+            threeCalls.corrector.setTargetPitch (target);
+            const auto expected = threeCalls.corrector.advance (1);
+            const auto actual = oneCall.corrector.advanceToward (input, target);
+            if (std::memcmp (&expected, &actual, sizeof (float)) != 0)
+                ++mismatches;
+            // A retune time moved to zero snaps at once once the glide (from 1500) is over.
+            if (c.amount == 1.0f && i > 2500 && i < 2800 && actual != target)
+                ++missedSnaps;
+        }
+        EXPECT_EQ (mismatches, 0);
+        EXPECT_EQ (missedSnaps, 0);
+    }
+
+    ZELaudio::BasicPitchCurveCorrector withoutSettings (nullptr, 48000.0f);
+    EXPECT_THROW (withoutSettings.advanceToward (60.0f, 62.0f), std::logic_error);
 }
