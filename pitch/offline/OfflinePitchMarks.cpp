@@ -251,6 +251,6 @@ float OfflineTuner::Impl::refinePeriod (int period) noexcept
     const auto count = 2 * period + 2;
     analysisHistory.copyOut (now - detectorLatency - (count - 1), count, refineWindow.data());
     const auto* newest = refineWindow.data() + (count - 1);
-    return (float) refinePeriodFromHistory ([newest] (int age) { return newest[-age]; }, period, maxPeriod, 0.25);
+    return (float) refinePeriodInWindow (newest, period, maxPeriod, 0.25);
 }
 } // namespace ZELaudio
