@@ -210,20 +210,20 @@ void OfflineTuner::Impl::selectActivePair (bool shifting)
         recordCount -= active;
         activeValid = true;
     }
+    pairShifting = shifting;
+}
 
-    nextValid = false;
-    crossfade = 0.0f;
-    if (! activeValid || ! shifting || recordCount < 2)
-        return;
+OfflineTuner::Impl::NextPair OfflineTuner::Impl::nextPair() const noexcept
+{
+    if (! activeValid || ! pairShifting || recordCount < 2)
+        return {};
 
     const auto& current = recordAt (0);
     const auto& following = recordAt (1);
-    if (current.first.voiced && current.second.voiced && following.first.voiced && following.second.voiced)
-    {
-        const auto a0 = ageOf (current.first.older);
-        nextValid = true;
-        crossfade = std::clamp ((float) ((a0 - synthesisLag) / current.first.length), 0.0f, 1.0f);
-    }
+    if (! (current.first.voiced && current.second.voiced && following.first.voiced && following.second.voiced))
+        return {};
+    const auto a0 = ageOf (current.first.older);
+    return { true, std::clamp ((float) ((a0 - synthesisLag) / current.first.length), 0.0f, 1.0f) };
 }
 
 float OfflineTuner::Impl::pitchOfPeriod (double period) noexcept

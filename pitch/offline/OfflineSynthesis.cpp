@@ -253,8 +253,9 @@ int OfflineTuner::Impl::buildGrain (double centre, float ratio, int source)
     // value is blended with the next pair's at the same relative place.
     const auto& m = *marks;
     const auto& active = m.recordAt (source);
-    const auto* next = m.nextValid && source == 0 ? &m.recordAt (1) : nullptr;
-    const auto t = m.crossfade;
+    const auto following = m.nextPair();
+    const auto* next = following.valid && source == 0 ? &m.recordAt (1) : nullptr;
+    const auto t = following.crossfade;
     const auto left = active.first.length, right = active.second.length;
     const auto first = (int) std::ceil (centre - left);
     const auto count = std::min ((int) std::ceil (centre + right) - first, (int) grainInput.size());

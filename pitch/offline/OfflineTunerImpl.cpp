@@ -123,8 +123,7 @@ void OfflineTuner::Impl::clear() noexcept
     clearMarkState();
     recordHead = 0;
     recordCount = 0;
-    activeValid = nextValid = false;
-    crossfade = 0.0f;
+    activeValid = pairShifting = false;
     savedTailLength = 0;
     savedTailStart = 0;
     grainCountdown = 0.0;

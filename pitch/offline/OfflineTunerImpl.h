@@ -93,6 +93,14 @@ struct OfflineTuner::Impl
     float bridgeGap (float previousPeriod);
     void appendMark (float period);
     void selectActivePair (bool shifting);
+    // The pair after the active one, when both are voiced and the shift is on, with the
+    // crossfade fraction toward it; of the last selectActivePair, at the same sample.
+    struct NextPair
+    {
+        bool valid = false;
+        float crossfade = 0.0f;
+    };
+    NextPair nextPair() const noexcept;
     GrainRecord& recordAt (int i) noexcept { return records[(size_t) ((recordHead + i) & recordMask)]; }
     const GrainRecord& recordAt (int i) const noexcept { return records[(size_t) ((recordHead + i) & recordMask)]; }
     void pushRecord (const GrainRecord& record) noexcept;
@@ -149,8 +157,8 @@ struct OfflineTuner::Impl
     // Grains.
     std::uint64_t recordHead = 0;
     int recordCount = 0;
-    bool activeValid = false, nextValid = false;
-    float crossfade = 0.0f;
+    bool activeValid = false;
+    bool pairShifting = false; // the shift flag of the last selectActivePair
     int savedTailLength = 0;
     std::int64_t savedTailStart = 0; // output position of the saved tail's first sample
     double grainCountdown = 0.0;
