@@ -62,7 +62,13 @@ struct OfflineTuner::Impl
 
     // Per sample, in this order (audio thread).
     void writeInput (float input, float analysisInput) noexcept;
-    void updateShiftPath (float shift, float antiAliasAmount) noexcept;
+    // Redesigns the anti-alias filter when the shift or its amount changed.
+    void updateShiftPath (float shift, float antiAliasAmount) noexcept
+    {
+        if (shift != cachedShift || antiAliasAmount != cachedAntiAlias)
+            redesignShiftPath (shift, antiAliasAmount);
+    }
+    void redesignShiftPath (float shift, float antiAliasAmount) noexcept;
     void writeFiltered (float input) noexcept;
     void updatePitchMarks (std::optional<int> period, bool shifting, bool resynthesis);
     // Period of the grain being placed, when it counts as analysed pitch.
