@@ -12,6 +12,13 @@
 #include <optional>
 #include <vector>
 
+// Work done once a grain or so, kept out of the per-sample path's registers.
+#if defined(__GNUC__) || defined(__clang__)
+#define ZEL_OFFLINE_COLD __attribute__ ((noinline))
+#else
+#define ZEL_OFFLINE_COLD
+#endif
+
 namespace ZELaudio
 {
 // Resynthesis state of one OfflineTuner. Times are 64-bit sample counts: `now` is the
@@ -88,6 +95,8 @@ struct OfflineTuner::Impl
     float synthesize (const std::optional<float>& targetPitch, float formantShift, float formantPreservation,
                       bool shifting, float shift, float formantFollow, float wetGain, float levelMatch);
     float delayOutput (float sample, float delaySeconds) noexcept;
+    ZEL_OFFLINE_COLD void placeGrain (const std::optional<float>& targetPitch, float formantShift,
+                                      float formantPreservation, bool shifting, float shift, float formantFollow);
 
     // Mark timeline.
     double ageOf (double index) const noexcept { return (double) now - index; }
