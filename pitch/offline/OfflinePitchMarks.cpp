@@ -226,13 +226,10 @@ OfflineTuner::Impl::NextPair OfflineTuner::Impl::nextPair() const noexcept
     return { true, std::clamp ((float) ((a0 - synthesisLag) / current.first.length), 0.0f, 1.0f) };
 }
 
-float OfflineTuner::Impl::pitchOfPeriod (double period) noexcept
+float OfflineTuner::Impl::newPitchOfPeriod (double period) noexcept
 {
-    if (period != pitchPeriod)
-    {
-        pitchPeriod = period;
-        periodPitch = (float) (12.0 * std::log2 ((double) sampleRate / period / (double) reference) + 69.0);
-    }
+    pitchPeriod = period;
+    periodPitch = (float) (12.0 * std::log2 ((double) sampleRate / period / (double) reference) + 69.0);
     return periodPitch;
 }
 

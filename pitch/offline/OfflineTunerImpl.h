@@ -89,7 +89,11 @@ struct OfflineTuner::Impl
         return record.first.length;
     }
     // MIDI pitch of a period against the build reference (the last one is kept).
-    float pitchOfPeriod (double period) noexcept;
+    float pitchOfPeriod (double period) noexcept
+    {
+        return period == pitchPeriod ? periodPitch : newPitchOfPeriod (period);
+    }
+    float newPitchOfPeriod (double period) noexcept;
     // A period within what the rings can place: at least two samples, at most longest.
     double clampedPeriod (double period, double longest) const noexcept;
     float synthesize (const std::optional<float>& targetPitch, float formantShift, float formantPreservation,
