@@ -40,18 +40,21 @@ void OfflineTuner::Impl::updatePitchMarks (std::optional<int> period, bool shift
     // Marks follow one another a (fractional) period apart: a mark is due once the
     // countdown has run out, and begins the part of a sample before now that it overran.
     if (track.markCountdown <= 0.0)
-    {
-        auto q = periodMap.at (now - markLag);
-        if (resynthesis && q == 0.0f && track.previousMarkPeriod != 0.0f)
-            q = bridgeGap (track.previousMarkPeriod);
-        track.previousMarkPeriod = q;
-        appendMark (q);
-        track.markCountdown += q != 0.0f ? (double) q : (double) unvoicedMarkLength;
-    }
+        placeMark (resynthesis);
 
     track.markCountdown -= 1.0;
     periodMap.at (now) = 0.0f;
     selectActivePair (shifting);
+}
+
+void OfflineTuner::Impl::placeMark (bool resynthesis)
+{
+    auto q = periodMap.at (now - markLag);
+    if (resynthesis && q == 0.0f && track.previousMarkPeriod != 0.0f)
+        q = bridgeGap (track.previousMarkPeriod);
+    track.previousMarkPeriod = q;
+    appendMark (q);
+    track.markCountdown += q != 0.0f ? (double) q : (double) unvoicedMarkLength;
 }
 
 void OfflineTuner::Impl::updatePeriodMap (std::optional<int> period, bool shifting)
@@ -76,24 +79,29 @@ void OfflineTuner::Impl::updatePeriodMap (std::optional<int> period, bool shifti
     }
     else if (shifting && track.lastPeriod)
     {
-        // The detector let go, but while the voice keeps repeating its last period the map
-        // goes on, a period at a time, for at most 0.1 s.
-        const auto Q = *track.lastPeriod;
-        if (++track.samplesSinceLast % Q == 0)
-        {
-            if (track.samplesSinceLast > gapDropSamples || ! periodsCorrelate (Q + 1, 1, Q))
-            {
-                track.lastPeriod.reset();
-            }
-            else
-            {
-                for (int offset = 1; offset <= Q; ++offset)
-                    if (periodMap.at (now - offset) == 0.0f)
-                        periodMap.at (now - offset) = track.lastRefined;
-            }
-        }
+        continueLastPeriod();
     }
     track.previousHadPeriod = period.has_value();
+}
+
+void OfflineTuner::Impl::continueLastPeriod()
+{
+    // The detector let go, but while the voice keeps repeating its last period the map
+    // goes on, a period at a time, for at most 0.1 s.
+    const auto Q = *track.lastPeriod;
+    if (++track.samplesSinceLast % Q == 0)
+    {
+        if (track.samplesSinceLast > gapDropSamples || ! periodsCorrelate (Q + 1, 1, Q))
+        {
+            track.lastPeriod.reset();
+        }
+        else
+        {
+            for (int offset = 1; offset <= Q; ++offset)
+                if (periodMap.at (now - offset) == 0.0f)
+                    periodMap.at (now - offset) = track.lastRefined;
+        }
+    }
 }
 
 void OfflineTuner::Impl::backfillPeriods (int period, float refined)

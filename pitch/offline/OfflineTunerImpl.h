@@ -105,6 +105,10 @@ struct OfflineTuner::Impl
     // Mark timeline.
     double ageOf (double index) const noexcept { return (double) now - index; }
     void updatePeriodMap (std::optional<int> period, bool shifting);
+    // The map's last period carried on while the detector has none.
+    ZEL_OFFLINE_COLD void continueLastPeriod();
+    // The mark that is due now, from the map 3M back (or a bridged gap).
+    ZEL_OFFLINE_COLD void placeMark (bool resynthesis);
     void backfillPeriods (int period, float refined);
     bool periodsCorrelate (int ageA, int ageB, int period) const noexcept;
     // The detector's whole period refined to a fraction of a sample at the analysis point.
