@@ -347,7 +347,11 @@ float OfflineTuner::Impl::readShiftedSample (float ratio, int delay, float voice
     }
     if (! unvoicedAllowed)
         return 0.0f;
+    return readShiftedTaps (delay, voicedHere);
+}
 
+float OfflineTuner::Impl::readShiftedTaps (int delay, float voicedHere) noexcept
+{
     const auto unvoicedHere = 1.0f - voicedHere;
     auto sum = 0.0f;
     for (const auto tapPhase : { phase, phase + 0.5f - std::floor (phase + 0.5f) })

@@ -135,6 +135,8 @@ struct OfflineTuner::Impl
     void overlapAddGrain (const float* samples, int count, int offset) noexcept;
     // voicedHere: getVoicedFraction (outputCounter).
     float readShiftedSample (float ratio, int delay, float voicedHere) noexcept;
+    // The two taps at the current phase, where the voice leaves room for them.
+    ZEL_OFFLINE_COLD float readShiftedTaps (int delay, float voicedHere) noexcept;
     float getVoicedFraction (std::int64_t position) const noexcept;
     void extendVoicedCount (std::int64_t end, int positions, bool voiced) noexcept;
     float inputAtAge (double age) const noexcept;    // behind the analysis point
