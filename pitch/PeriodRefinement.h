@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define ZEL_PERIOD_REFINEMENT_SSE 1
+#else
+#define ZEL_PERIOD_REFINEMENT_SSE 0
+#endif
+
 namespace ZELaudio
 {
 // A whole period refined to a fraction of a sample: the squared difference of the last
@@ -10,35 +17,86 @@ namespace ZELaudio
 // reads the history k samples back. A stretch whose difference at the period exceeds
 // periodicShare of its energy does not repeat and keeps the whole period. Audio thread,
 // no allocation.
-template <typename SampleAtAge>
-double refinePeriodFromHistory (const SampleAtAge& sampleAtAge, int period, int maximumPeriod,
-                                double periodicShare) noexcept
+namespace PeriodRefinementDetail
 {
-    const auto width = period;
-    const auto differenceAt = [&] (int lag)
-    {
-        double sum = 0.0;
-        for (int k = 0; k < width; ++k)
-        {
-            const auto d = sampleAtAge (k) - sampleAtAge (k + lag);
-            sum += (double) d * (double) d;
-        }
-        return sum;
-    };
+// The sums one refinement starts from: the energy of the last period and the one before,
+// and the squared differences of the last period against the lags period - 1, period and
+// period + 1.
+struct Sums
+{
+    double energy = 0.0, below = 0.0, here = 0.0, above = 0.0;
+};
 
-    // The energy and the differences at the period and either side of it in one pass,
-    // each sum in its own order, as the one-lag loop adds it.
-    double energy = 0.0, differenceBelow = 0.0, differenceHere = 0.0, differenceAbove = 0.0;
+template <typename SampleAtAge>
+double differenceAt (const SampleAtAge& sampleAtAge, int width, int lag) noexcept
+{
+    double sum = 0.0;
     for (int k = 0; k < width; ++k)
+    {
+        const auto d = sampleAtAge (k) - sampleAtAge (k + lag);
+        sum += (double) d * (double) d;
+    }
+    return sum;
+}
+
+// All four sums in one pass, each in its own order, as the one-lag loop adds it.
+template <typename SampleAtAge>
+Sums sumsAround (const SampleAtAge& sampleAtAge, int period) noexcept
+{
+    Sums sums;
+    for (int k = 0; k < period; ++k)
     {
         const auto a = sampleAtAge (k), b = sampleAtAge (k + period);
         const auto before = sampleAtAge (k + period - 1), after = sampleAtAge (k + period + 1);
-        energy += (double) a * a + (double) b * b;
+        sums.energy += (double) a * a + (double) b * b;
         const auto dBelow = a - before, dHere = a - b, dAbove = a - after;
-        differenceBelow += (double) dBelow * (double) dBelow;
-        differenceHere += (double) dHere * (double) dHere;
-        differenceAbove += (double) dAbove * (double) dAbove;
+        sums.below += (double) dBelow * (double) dBelow;
+        sums.here += (double) dHere * (double) dHere;
+        sums.above += (double) dAbove * (double) dAbove;
     }
+    return sums;
+}
+
+#if ZEL_PERIOD_REFINEMENT_SSE
+// The same sums from a contiguous history (newest[-k] is age k), two of them per vector:
+// every lane does the float differences, the conversions, products and additions of its
+// own sum in the same order, so the results are the same bits.
+inline Sums sumsAroundInWindow (const float* newest, int period) noexcept
+{
+    // Lanes (above, here) and (below, energy); the energy lane adds a * a + b * b, the
+    // below lane its square plus an exact zero.
+    auto aboveHere = _mm_setzero_pd(), belowEnergy = _mm_setzero_pd();
+    const auto onlyLane1 = _mm_castsi128_ps (_mm_set_epi32 (0, 0, -1, 0));
+    for (int k = 0; k < period; ++k)
+    {
+        const auto a = _mm_set1_ps (newest[-k]);
+        // Ages k + period + 1, k + period, k + period - 1 (and one newer, unused).
+        const auto around = _mm_loadu_ps (newest - (k + period + 1));
+        const auto d = _mm_sub_ps (a, around); // (dAbove, dHere, dBelow, -)
+        const auto dLow = _mm_cvtps_pd (d);
+        aboveHere = _mm_add_pd (aboveHere, _mm_mul_pd (dLow, dLow));
+        const auto belowAndA = _mm_cvtps_pd (_mm_unpacklo_ps (_mm_movehl_ps (d, d), a)); // (dBelow, a)
+        const auto zeroAndB = _mm_cvtps_pd (_mm_and_ps (around, onlyLane1));           // (0, b)
+        belowEnergy = _mm_add_pd (belowEnergy, _mm_add_pd (_mm_mul_pd (belowAndA, belowAndA),
+                                                           _mm_mul_pd (zeroAndB, zeroAndB)));
+    }
+    Sums sums;
+    sums.above = _mm_cvtsd_f64 (aboveHere);
+    sums.here = _mm_cvtsd_f64 (_mm_unpackhi_pd (aboveHere, aboveHere));
+    sums.below = _mm_cvtsd_f64 (belowEnergy);
+    sums.energy = _mm_cvtsd_f64 (_mm_unpackhi_pd (belowEnergy, belowEnergy));
+    return sums;
+}
+#endif
+
+// The parabola through the differences around the best of the three lags.
+template <typename SampleAtAge>
+double fitPeriod (const SampleAtAge& sampleAtAge, const Sums& sums, int period, int maximumPeriod,
+                  double periodicShare) noexcept
+{
+    const auto energy = sums.energy, differenceBelow = sums.below, differenceHere = sums.here,
+               differenceAbove = sums.above;
+    const auto differenceAt = [&] (int lag) { return PeriodRefinementDetail::differenceAt (sampleAtAge, period, lag); };
     auto centre = period;
     auto here = differenceHere;
     auto below = period - 1 >= 2 ? differenceBelow : here;
@@ -66,5 +124,27 @@ double refinePeriodFromHistory (const SampleAtAge& sampleAtAge, int period, int 
     const auto shift = std::clamp (0.5 * (below - above) / curvature, -0.5, 0.5);
     // A shift within rounding noise keeps an exact whole period exact.
     return (double) centre + (std::abs (shift) < 1.0e-4 ? 0.0 : shift);
+}
+} // namespace PeriodRefinementDetail
+
+template <typename SampleAtAge>
+double refinePeriodFromHistory (const SampleAtAge& sampleAtAge, int period, int maximumPeriod,
+                                double periodicShare) noexcept
+{
+    const auto sums = PeriodRefinementDetail::sumsAround (sampleAtAge, period);
+    return PeriodRefinementDetail::fitPeriod (sampleAtAge, sums, period, maximumPeriod, periodicShare);
+}
+
+// The same for a contiguous history: newest[-k] is the sample k back, for k up to
+// 2 x period + 1. The same result, bit for bit.
+inline double refinePeriodInWindow (const float* newest, int period, int maximumPeriod, double periodicShare) noexcept
+{
+    const auto sampleAtAge = [newest] (int age) { return newest[-age]; };
+#if ZEL_PERIOD_REFINEMENT_SSE
+    const auto sums = PeriodRefinementDetail::sumsAroundInWindow (newest, period);
+#else
+    const auto sums = PeriodRefinementDetail::sumsAround (sampleAtAge, period);
+#endif
+    return PeriodRefinementDetail::fitPeriod (sampleAtAge, sums, period, maximumPeriod, periodicShare);
 }
 } // namespace ZELaudio

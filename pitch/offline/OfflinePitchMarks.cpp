@@ -40,18 +40,21 @@ void OfflineTuner::Impl::updatePitchMarks (std::optional<int> period, bool shift
     // Marks follow one another a (fractional) period apart: a mark is due once the
     // countdown has run out, and begins the part of a sample before now that it overran.
     if (track.markCountdown <= 0.0)
-    {
-        auto q = periodMap.at (now - markLag);
-        if (resynthesis && q == 0.0f && track.previousMarkPeriod != 0.0f)
-            q = bridgeGap (track.previousMarkPeriod);
-        track.previousMarkPeriod = q;
-        appendMark (q);
-        track.markCountdown += q != 0.0f ? (double) q : (double) unvoicedMarkLength;
-    }
+        placeMark (resynthesis);
 
     track.markCountdown -= 1.0;
     periodMap.at (now) = 0.0f;
     selectActivePair (shifting);
+}
+
+void OfflineTuner::Impl::placeMark (bool resynthesis)
+{
+    auto q = periodMap.at (now - markLag);
+    if (resynthesis && q == 0.0f && track.previousMarkPeriod != 0.0f)
+        q = bridgeGap (track.previousMarkPeriod);
+    track.previousMarkPeriod = q;
+    appendMark (q);
+    track.markCountdown += q != 0.0f ? (double) q : (double) unvoicedMarkLength;
 }
 
 void OfflineTuner::Impl::updatePeriodMap (std::optional<int> period, bool shifting)
@@ -76,24 +79,29 @@ void OfflineTuner::Impl::updatePeriodMap (std::optional<int> period, bool shifti
     }
     else if (shifting && track.lastPeriod)
     {
-        // The detector let go, but while the voice keeps repeating its last period the map
-        // goes on, a period at a time, for at most 0.1 s.
-        const auto Q = *track.lastPeriod;
-        if (++track.samplesSinceLast % Q == 0)
-        {
-            if (track.samplesSinceLast > gapDropSamples || ! periodsCorrelate (Q + 1, 1, Q))
-            {
-                track.lastPeriod.reset();
-            }
-            else
-            {
-                for (int offset = 1; offset <= Q; ++offset)
-                    if (periodMap.at (now - offset) == 0.0f)
-                        periodMap.at (now - offset) = track.lastRefined;
-            }
-        }
+        continueLastPeriod();
     }
     track.previousHadPeriod = period.has_value();
+}
+
+void OfflineTuner::Impl::continueLastPeriod()
+{
+    // The detector let go, but while the voice keeps repeating its last period the map
+    // goes on, a period at a time, for at most 0.1 s.
+    const auto Q = *track.lastPeriod;
+    if (++track.samplesSinceLast % Q == 0)
+    {
+        if (track.samplesSinceLast > gapDropSamples || ! periodsCorrelate (Q + 1, 1, Q))
+        {
+            track.lastPeriod.reset();
+        }
+        else
+        {
+            for (int offset = 1; offset <= Q; ++offset)
+                if (periodMap.at (now - offset) == 0.0f)
+                    periodMap.at (now - offset) = track.lastRefined;
+        }
+    }
 }
 
 void OfflineTuner::Impl::backfillPeriods (int period, float refined)
@@ -210,29 +218,26 @@ void OfflineTuner::Impl::selectActivePair (bool shifting)
         recordCount -= active;
         activeValid = true;
     }
+    pairShifting = shifting;
+}
 
-    nextValid = false;
-    crossfade = 0.0f;
-    if (! activeValid || ! shifting || recordCount < 2)
-        return;
+OfflineTuner::Impl::NextPair OfflineTuner::Impl::nextPair() const noexcept
+{
+    if (! activeValid || ! pairShifting || recordCount < 2)
+        return {};
 
     const auto& current = recordAt (0);
     const auto& following = recordAt (1);
-    if (current.first.voiced && current.second.voiced && following.first.voiced && following.second.voiced)
-    {
-        const auto a0 = ageOf (current.first.older);
-        nextValid = true;
-        crossfade = std::clamp ((float) ((a0 - synthesisLag) / current.first.length), 0.0f, 1.0f);
-    }
+    if (! (current.first.voiced && current.second.voiced && following.first.voiced && following.second.voiced))
+        return {};
+    const auto a0 = ageOf (current.first.older);
+    return { true, std::clamp ((float) ((a0 - synthesisLag) / current.first.length), 0.0f, 1.0f) };
 }
 
-float OfflineTuner::Impl::pitchOfPeriod (double period) noexcept
+float OfflineTuner::Impl::newPitchOfPeriod (double period) noexcept
 {
-    if (period != pitchPeriod)
-    {
-        pitchPeriod = period;
-        periodPitch = (float) (12.0 * std::log2 ((double) sampleRate / period / (double) reference) + 69.0);
-    }
+    pitchPeriod = period;
+    periodPitch = (float) (12.0 * std::log2 ((double) sampleRate / period / (double) reference) + 69.0);
     return periodPitch;
 }
 
@@ -251,6 +256,6 @@ float OfflineTuner::Impl::refinePeriod (int period) noexcept
     const auto count = 2 * period + 2;
     analysisHistory.copyOut (now - detectorLatency - (count - 1), count, refineWindow.data());
     const auto* newest = refineWindow.data() + (count - 1);
-    return (float) refinePeriodFromHistory ([newest] (int age) { return newest[-age]; }, period, maxPeriod, 0.25);
+    return (float) refinePeriodInWindow (newest, period, maxPeriod, 0.25);
 }
 } // namespace ZELaudio

@@ -61,17 +61,19 @@ public:
         const auto fraction = _mm_movelh_ps (fractions[0], fractions[1]);
         const auto index = _mm_and_si128 (_mm_sub_epi32 (newest, _mm_unpacklo_epi64 (wholes[0], wholes[1])), indexMask);
 
-        alignas (16) int indices[4];
-        _mm_store_si128 (reinterpret_cast<__m128i*> (indices), index);
+        // Four neighbours in one run (index0 + lane, away from the ring's ends): plain loads.
+        const auto index0 = _mm_cvtsi128_si32 (index);
+        const auto run = _mm_add_epi32 (_mm_shuffle_epi32 (index, 0), _mm_set_epi32 (3, 2, 1, 0));
         __m128 newer, older;
-        if (indices[0] >= 1 && indices[0] + 3 <= mask && indices[1] == indices[0] + 1 && indices[2] == indices[0] + 2
-            && indices[3] == indices[0] + 3)
+        if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (index, run)) == 0xffff && index0 >= 1 && index0 + 3 <= mask)
         {
-            newer = _mm_loadu_ps (samples + indices[0]);
-            older = _mm_loadu_ps (samples + indices[0] - 1);
+            newer = _mm_loadu_ps (samples + index0);
+            older = _mm_loadu_ps (samples + index0 - 1);
         }
         else
         {
+            alignas (16) int indices[4];
+            _mm_store_si128 (reinterpret_cast<__m128i*> (indices), index);
             newer = _mm_set_ps (samples[indices[3]], samples[indices[2]], samples[indices[1]], samples[indices[0]]);
             older = _mm_set_ps (samples[(indices[3] - 1) & mask], samples[(indices[2] - 1) & mask],
                                 samples[(indices[1] - 1) & mask], samples[(indices[0] - 1) & mask]);
@@ -130,80 +132,10 @@ float OfflineTuner::Impl::synthesize (const std::optional<float>& targetPitch, f
     // Grains follow one another a (fractional) grain period apart: one is due once the
     // countdown has run out, and its centre lands the part of a sample earlier that the
     // countdown overran.
-    const auto& m = *marks;
-    if (grainCountdown <= 0.0 && m.activeValid)
-    {
-        const auto& record = m.recordAt (0);
-        const auto P0 = record.first.length;
-        const auto corrected = targetPitch.has_value() && record.first.voiced;
-
-        auto T = P0;
-        if (corrected)
-            // A grain's second half is placed with the next grain, at most this far ahead.
-            T = clampedPeriod ((double) sampleRate
-                                   / (std::pow (2.0, (double) (shift + *targetPitch - 69.0f) / 12.0) * (double) reference),
-                               P0 + (double) longestPeriod - 1.0);
-
-        // Grain length between the source period (formants kept) and the target period.
-        const auto f = (double) formantPreservation;
-        auto G = (T / P0) * (1.0 - f) * T + f * T;
-        const auto grainShift = formantShift + ((shifting && corrected) ? shift * formantFollow : 0.0f);
-        if (grainShift != 0.0f)
-        {
-            const auto grainPitch = 12.0 * std::log2 ((double) sampleRate / std::round (clampedPeriod (G, 1.0e6))
-                                                      / (double) reference)
-                                    + 69.0;
-            G = std::round (clampedPeriod ((double) sampleRate
-                                               / (std::pow (2.0, (grainPitch + grainShift - 69.0) / 12.0)
-                                                  * (double) reference),
-                                           1.0e6));
-        }
-
-        const auto build = ! shifting || corrected;
-        if (previousGrainBuilt)
-            overlapAddGrain (savedTail.data(), savedTailLength, (int) (savedTailStart - outputCounter));
-        if (build)
-        {
-            // The grain lands where the unshifted one would, whatever its period, so the
-            // voice keeps the reported delay; of the pair about to be used and the one
-            // after it, the one whose centre belongs nearest that place is taken. A grain
-            // at the source period goes exactly where its centre belongs.
-            const auto placeOf = [this] (const GrainRecord& r)
-            { return (double) (synthesisLag + longestPeriod) - ageOf (r.second.older); };
-            auto centre = P0 + (double) longestPeriod + grainCountdown;
-            auto source = 0;
-            if (! corrected)
-            {
-                const auto exact = placeOf (record);
-                grainCountdown += exact - centre;
-                centre = exact;
-            }
-            else if (m.recordCount >= 2)
-            {
-                const auto& following = m.recordAt (1);
-                if (following.first.voiced && following.second.voiced && record.second.voiced
-                    && std::abs (placeOf (following) - centre) < std::abs (placeOf (record) - centre))
-                    source = 1;
-            }
-            const auto first = buildGrain (centre, (float) (T / G), source);
-            // The part before the centre now, the rest with the next grain.
-            const auto split = std::clamp ((int) std::ceil (centre) - first, 0, grainCount);
-            overlapAddGrain (grainOutput.data(), split, first);
-            std::copy (grainOutput.begin() + split, grainOutput.begin() + grainCount, savedTail.begin());
-            savedTailLength = grainCount - split;
-            savedTailStart = outputCounter + first + split;
-        }
-        previousGrainBuilt = build;
-
-        const auto samplesToNext = std::max (1, (int) std::ceil (grainCountdown + T));
-        if (shifting)
-            extendVoicedCount (longestPeriod + outputCounter, samplesToNext, build);
-        grainCountdown += T;
-    }
+    if (grainCountdown <= 0.0 && marks->activeValid)
+        placeGrain (targetPitch, formantShift, formantPreservation, shifting, shift, formantFollow);
     else if (grainCountdown <= 0.0)
-    {
         grainCountdown = 1.0;
-    }
 
     grainCountdown -= 1.0;
     const auto voiced = outputRing.at (outputCounter);
@@ -246,6 +178,79 @@ float OfflineTuner::Impl::synthesize (const std::optional<float>& targetPitch, f
     return result;
 }
 
+// A grain at the active pair, due now (out of the per-sample path).
+void OfflineTuner::Impl::placeGrain (const std::optional<float>& targetPitch, float formantShift,
+                                     float formantPreservation, bool shifting, float shift, float formantFollow)
+{
+    const auto& m = *marks;
+    const auto& record = m.recordAt (0);
+    const auto P0 = record.first.length;
+    const auto corrected = targetPitch.has_value() && record.first.voiced;
+
+    auto T = P0;
+    if (corrected)
+        // A grain's second half is placed with the next grain, at most this far ahead.
+        T = clampedPeriod ((double) sampleRate
+                               / (std::pow (2.0, (double) (shift + *targetPitch - 69.0f) / 12.0) * (double) reference),
+                           P0 + (double) longestPeriod - 1.0);
+
+    // Grain length between the source period (formants kept) and the target period.
+    const auto f = (double) formantPreservation;
+    auto G = (T / P0) * (1.0 - f) * T + f * T;
+    const auto grainShift = formantShift + ((shifting && corrected) ? shift * formantFollow : 0.0f);
+    if (grainShift != 0.0f)
+    {
+        const auto grainPitch = 12.0 * std::log2 ((double) sampleRate / std::round (clampedPeriod (G, 1.0e6))
+                                                  / (double) reference)
+                                + 69.0;
+        G = std::round (clampedPeriod ((double) sampleRate
+                                           / (std::pow (2.0, (grainPitch + grainShift - 69.0) / 12.0)
+                                              * (double) reference),
+                                       1.0e6));
+    }
+
+    const auto build = ! shifting || corrected;
+    if (previousGrainBuilt)
+        overlapAddGrain (savedTail.data(), savedTailLength, (int) (savedTailStart - outputCounter));
+    if (build)
+    {
+        // The grain lands where the unshifted one would, whatever its period, so the
+        // voice keeps the reported delay; of the pair about to be used and the one
+        // after it, the one whose centre belongs nearest that place is taken. A grain
+        // at the source period goes exactly where its centre belongs.
+        const auto placeOf = [this] (const GrainRecord& r)
+        { return (double) (synthesisLag + longestPeriod) - ageOf (r.second.older); };
+        auto centre = P0 + (double) longestPeriod + grainCountdown;
+        auto source = 0;
+        if (! corrected)
+        {
+            const auto exact = placeOf (record);
+            grainCountdown += exact - centre;
+            centre = exact;
+        }
+        else if (m.recordCount >= 2)
+        {
+            const auto& following = m.recordAt (1);
+            if (following.first.voiced && following.second.voiced && record.second.voiced
+                && std::abs (placeOf (following) - centre) < std::abs (placeOf (record) - centre))
+                source = 1;
+        }
+        const auto first = buildGrain (centre, (float) (T / G), source);
+        // The part before the centre now, the rest with the next grain.
+        const auto split = std::clamp ((int) std::ceil (centre) - first, 0, grainCount);
+        overlapAddGrain (grainOutput.data(), split, first);
+        std::copy (grainOutput.begin() + split, grainOutput.begin() + grainCount, savedTail.begin());
+        savedTailLength = grainCount - split;
+        savedTailStart = outputCounter + first + split;
+    }
+    previousGrainBuilt = build;
+
+    const auto samplesToNext = std::max (1, (int) std::ceil (grainCountdown + T));
+    if (shifting)
+        extendVoicedCount (longestPeriod + outputCounter, samplesToNext, build);
+    grainCountdown += T;
+}
+
 int OfflineTuner::Impl::buildGrain (double centre, float ratio, int source)
 {
     // Two periods around the pair's centre mark, sampled on the output grid: output offset
@@ -253,8 +258,9 @@ int OfflineTuner::Impl::buildGrain (double centre, float ratio, int source)
     // value is blended with the next pair's at the same relative place.
     const auto& m = *marks;
     const auto& active = m.recordAt (source);
-    const auto* next = m.nextValid && source == 0 ? &m.recordAt (1) : nullptr;
-    const auto t = m.crossfade;
+    const auto following = m.nextPair();
+    const auto* next = following.valid && source == 0 ? &m.recordAt (1) : nullptr;
+    const auto t = following.crossfade;
     const auto left = active.first.length, right = active.second.length;
     const auto first = (int) std::ceil (centre - left);
     const auto count = std::min ((int) std::ceil (centre + right) - first, (int) grainInput.size());
@@ -341,7 +347,11 @@ float OfflineTuner::Impl::readShiftedSample (float ratio, int delay, float voice
     }
     if (! unvoicedAllowed)
         return 0.0f;
+    return readShiftedTaps (delay, voicedHere);
+}
 
+float OfflineTuner::Impl::readShiftedTaps (int delay, float voicedHere) noexcept
+{
     const auto unvoicedHere = 1.0f - voicedHere;
     auto sum = 0.0f;
     for (const auto tapPhase : { phase, phase + 0.5f - std::floor (phase + 0.5f) })

@@ -68,7 +68,6 @@ float OfflineTuner::processSample (float input, float analysisInput, std::option
 float OfflineTuner::processSample (float input, float analysisInput, std::optional<int> period,
                                    const BlockSettings& tuning)
 {
-    const auto offset = getReferenceOffset();
     if (period && (*period < 2 || *period > impl->maxPeriod))
         throw std::invalid_argument ("offline detector period outside configured history");
 
@@ -91,6 +90,8 @@ float OfflineTuner::processSample (float input, float analysisInput, std::option
     }
     else
     {
+        // Only the tuner that analyses turns pitches against the current reference.
+        const auto offset = getReferenceOffset();
         d.updatePitchMarks (period, shifting, resynthesis);
 
         analysedPitch.reset();

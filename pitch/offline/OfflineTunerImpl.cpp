@@ -123,8 +123,7 @@ void OfflineTuner::Impl::clear() noexcept
     clearMarkState();
     recordHead = 0;
     recordCount = 0;
-    activeValid = nextValid = false;
-    crossfade = 0.0f;
+    activeValid = pairShifting = false;
     savedTailLength = 0;
     savedTailStart = 0;
     grainCountdown = 0.0;
@@ -177,11 +176,8 @@ void OfflineTuner::Impl::setMarkTwin (const Impl* twin) noexcept
     markTwin = twin;
 }
 
-void OfflineTuner::Impl::updateShiftPath (float shift, float antiAliasAmount) noexcept
+void OfflineTuner::Impl::redesignShiftPath (float shift, float antiAliasAmount) noexcept
 {
-    if (shift == cachedShift && antiAliasAmount == cachedAntiAlias)
-        return;
-
     cachedShift = shift;
     cachedAntiAlias = antiAliasAmount;
     shiftRatio = std::pow (2.0f, antiAliasAmount * shift / 12.0f);

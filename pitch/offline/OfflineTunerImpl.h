@@ -12,6 +12,13 @@
 #include <optional>
 #include <vector>
 
+// Work done once a grain or so, kept out of the per-sample path's registers.
+#if defined(__GNUC__) || defined(__clang__)
+#define ZEL_OFFLINE_COLD __attribute__ ((noinline))
+#else
+#define ZEL_OFFLINE_COLD
+#endif
+
 namespace ZELaudio
 {
 // Resynthesis state of one OfflineTuner. Times are 64-bit sample counts: `now` is the
@@ -62,7 +69,13 @@ struct OfflineTuner::Impl
 
     // Per sample, in this order (audio thread).
     void writeInput (float input, float analysisInput) noexcept;
-    void updateShiftPath (float shift, float antiAliasAmount) noexcept;
+    // Redesigns the anti-alias filter when the shift or its amount changed.
+    void updateShiftPath (float shift, float antiAliasAmount) noexcept
+    {
+        if (shift != cachedShift || antiAliasAmount != cachedAntiAlias)
+            redesignShiftPath (shift, antiAliasAmount);
+    }
+    void redesignShiftPath (float shift, float antiAliasAmount) noexcept;
     void writeFiltered (float input) noexcept;
     void updatePitchMarks (std::optional<int> period, bool shifting, bool resynthesis);
     // Period of the grain being placed, when it counts as analysed pitch.
@@ -76,16 +89,26 @@ struct OfflineTuner::Impl
         return record.first.length;
     }
     // MIDI pitch of a period against the build reference (the last one is kept).
-    float pitchOfPeriod (double period) noexcept;
+    float pitchOfPeriod (double period) noexcept
+    {
+        return period == pitchPeriod ? periodPitch : newPitchOfPeriod (period);
+    }
+    float newPitchOfPeriod (double period) noexcept;
     // A period within what the rings can place: at least two samples, at most longest.
     double clampedPeriod (double period, double longest) const noexcept;
     float synthesize (const std::optional<float>& targetPitch, float formantShift, float formantPreservation,
                       bool shifting, float shift, float formantFollow, float wetGain, float levelMatch);
     float delayOutput (float sample, float delaySeconds) noexcept;
+    ZEL_OFFLINE_COLD void placeGrain (const std::optional<float>& targetPitch, float formantShift,
+                                      float formantPreservation, bool shifting, float shift, float formantFollow);
 
     // Mark timeline.
     double ageOf (double index) const noexcept { return (double) now - index; }
     void updatePeriodMap (std::optional<int> period, bool shifting);
+    // The map's last period carried on while the detector has none.
+    ZEL_OFFLINE_COLD void continueLastPeriod();
+    // The mark that is due now, from the map 3M back (or a bridged gap).
+    ZEL_OFFLINE_COLD void placeMark (bool resynthesis);
     void backfillPeriods (int period, float refined);
     bool periodsCorrelate (int ageA, int ageB, int period) const noexcept;
     // The detector's whole period refined to a fraction of a sample at the analysis point.
@@ -93,6 +116,14 @@ struct OfflineTuner::Impl
     float bridgeGap (float previousPeriod);
     void appendMark (float period);
     void selectActivePair (bool shifting);
+    // The pair after the active one, when both are voiced and the shift is on, with the
+    // crossfade fraction toward it; of the last selectActivePair, at the same sample.
+    struct NextPair
+    {
+        bool valid = false;
+        float crossfade = 0.0f;
+    };
+    NextPair nextPair() const noexcept;
     GrainRecord& recordAt (int i) noexcept { return records[(size_t) ((recordHead + i) & recordMask)]; }
     const GrainRecord& recordAt (int i) const noexcept { return records[(size_t) ((recordHead + i) & recordMask)]; }
     void pushRecord (const GrainRecord& record) noexcept;
@@ -104,6 +135,8 @@ struct OfflineTuner::Impl
     void overlapAddGrain (const float* samples, int count, int offset) noexcept;
     // voicedHere: getVoicedFraction (outputCounter).
     float readShiftedSample (float ratio, int delay, float voicedHere) noexcept;
+    // The two taps at the current phase, where the voice leaves room for them.
+    ZEL_OFFLINE_COLD float readShiftedTaps (int delay, float voicedHere) noexcept;
     float getVoicedFraction (std::int64_t position) const noexcept;
     void extendVoicedCount (std::int64_t end, int positions, bool voiced) noexcept;
     float inputAtAge (double age) const noexcept;    // behind the analysis point
@@ -149,8 +182,8 @@ struct OfflineTuner::Impl
     // Grains.
     std::uint64_t recordHead = 0;
     int recordCount = 0;
-    bool activeValid = false, nextValid = false;
-    float crossfade = 0.0f;
+    bool activeValid = false;
+    bool pairShifting = false; // the shift flag of the last selectActivePair
     int savedTailLength = 0;
     std::int64_t savedTailStart = 0; // output position of the saved tail's first sample
     double grainCountdown = 0.0;
