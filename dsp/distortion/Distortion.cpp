@@ -108,6 +108,12 @@ void Distortion::prepare (const juce::dsp::ProcessSpec& spec)
         juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
     oversampler->initProcessing (spec.maximumBlockSize);
     oversamplerLatency = oversampler->getLatencyInSamples();
+    // The curves run through our form of the same oversampler; the framework's object
+    // tells its latency.
+    oversampler->setUsingIntegerLatency (false);
+    curveOversampler.prepare ((int) oversampler->numChannels, (int) spec.maximumBlockSize,
+                              oversampler->getLatencyInSamples());
+    oversampler->setUsingIntegerLatency (true);
     mixer.setWetLatency (oversamplerLatency);
 
     tone.prepare (spec);
@@ -174,7 +180,7 @@ void Distortion::processActive (const juce::dsp::ProcessContextReplacing<float>&
 
 void Distortion::startClean()
 {
-    oversampler->reset();
+    curveOversampler.reset();
     mixer.reset();
     tone.clearState();
     driveGain.reset();
@@ -183,7 +189,7 @@ void Distortion::startClean()
 
 void Distortion::processCurve (juce::dsp::AudioBlock<float>& block, int currentModel)
 {
-    auto up = oversampler->processSamplesUp (block);
+    auto up = curveOversampler.upsample (block);
     const auto numChannels = up.getNumChannels();
     const auto numSamples = up.getNumSamples();
 
@@ -231,5 +237,5 @@ void Distortion::processCurve (juce::dsp::AudioBlock<float>& block, int currentM
             break;
     }
 
-    oversampler->processSamplesDown (block);
+    curveOversampler.downsample (block);
 }
