@@ -35,15 +35,20 @@ inline float allpass (float x, float alpha, float& state) noexcept
 #if ZEL_OVERSAMPLER_SSE
 // Lanes: channel A direct, channel B direct, channel A delayed, channel B delayed. The
 // allpasses both paths have run in all four lanes; the direct path's extra ones in the
-// first two, while the delayed lanes keep their result.
+// first two, while the delayed lanes keep their result. Sizes given as template
+// arguments (0: taken at run time) let the states stay in registers.
+template <int FixedDirect, int FixedShared>
 struct LaneCascade
 {
-    __m128 coefficient[maximumAllpasses];
-    __m128 state[maximumAllpasses];
-    int shared = 0, direct = 0;
+    __m128 coefficient[FixedDirect > 0 ? FixedDirect : maximumAllpasses];
+    __m128 state[FixedDirect > 0 ? FixedDirect : maximumAllpasses];
+    const int shared, direct;
+
+    int sharedCount() const noexcept { return FixedDirect > 0 ? FixedShared : shared; }
+    int directCount() const noexcept { return FixedDirect > 0 ? FixedDirect : direct; }
 
     LaneCascade (const float* c, int numDirect, int numDelayed, const float* statesA, const float* statesB) noexcept
-        : shared (numDelayed), direct (numDirect)
+        : shared (FixedDirect > 0 ? FixedShared : numDelayed), direct (FixedDirect > 0 ? FixedDirect : numDirect)
     {
         for (int k = 0; k < numDirect; ++k)
         {
@@ -57,14 +62,14 @@ struct LaneCascade
 
     void store (float* statesA, float* statesB, bool storeB) const noexcept
     {
-        for (int k = 0; k < direct; ++k)
+        for (int k = 0; k < directCount(); ++k)
         {
             alignas (16) float lanes[4];
             _mm_store_ps (lanes, state[k]);
             statesA[k] = lanes[0];
             if (storeB)
                 statesB[k] = lanes[1];
-            if (k < shared)
+            if (k < sharedCount())
             {
                 statesA[direct + k] = lanes[2];
                 if (storeB)
@@ -77,14 +82,14 @@ struct LaneCascade
     __m128 run (__m128 x) noexcept
     {
         int k = 0;
-        for (; k < shared; ++k)
+        for (; k < sharedCount(); ++k)
         {
             const auto y = _mm_add_ps (_mm_mul_ps (coefficient[k], x), state[k]);
             state[k] = _mm_sub_ps (x, _mm_mul_ps (coefficient[k], y));
             x = y;
         }
         const auto delayedOut = x;
-        for (; k < direct; ++k)
+        for (; k < directCount(); ++k)
         {
             const auto y = _mm_add_ps (_mm_mul_ps (coefficient[k], x), state[k]);
             state[k] = _mm_sub_ps (x, _mm_mul_ps (coefficient[k], y));
@@ -93,6 +98,88 @@ struct LaneCascade
         return _mm_shuffle_ps (x, delayedOut, _MM_SHUFFLE (3, 2, 1, 0));
     }
 };
+
+template <typename Cascade>
+struct Sizes
+{
+    using type = Cascade;
+};
+
+// Calls body with the cascade type for these sizes: fixed for the framework's designs.
+template <typename Body>
+void withLaneCascade (int direct, int delayed, Body&& body) noexcept
+{
+    if (direct == 2 && delayed == 2)
+        body (Sizes<LaneCascade<2, 2>> {});
+    else if (direct == 3 && delayed == 2)
+        body (Sizes<LaneCascade<3, 2>> {});
+    else if (direct == 3 && delayed == 3)
+        body (Sizes<LaneCascade<3, 3>> {});
+    else if (direct == 4 && delayed == 3)
+        body (Sizes<LaneCascade<4, 3>> {});
+    else
+        body (Sizes<LaneCascade<0, 0>> {});
+}
+
+// Channels channel and channel + 1 (or channel alone) of one up-sampling stage.
+template <typename Cascade>
+void upLanes (const float* c, int direct, int delayed, float* statesA, int total, const float* const* input,
+              int channel, int numChannels, juce::AudioBuffer<float>& buffer, size_t numSamples) noexcept
+{
+    const auto pair = channel + 1 < numChannels;
+    auto* statesB = pair ? statesA + total : statesA;
+    const auto* inA = input[channel];
+    const auto* inB = pair ? input[channel + 1] : inA;
+    auto* outA = buffer.getWritePointer (channel);
+    auto* outB = pair ? buffer.getWritePointer (channel + 1) : nullptr;
+
+    Cascade lanes (c, direct, delayed, statesA, statesB);
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        // Each input feeds both paths; direct output first, delayed second.
+        const auto x = _mm_setr_ps (inA[i], inB[i], inA[i], inB[i]);
+        const auto y = lanes.run (x);
+        const auto interleaved = _mm_shuffle_ps (y, y, _MM_SHUFFLE (3, 1, 2, 0));
+        _mm_storel_pi (reinterpret_cast<__m64*> (outA + 2 * i), interleaved);
+        if (pair)
+            _mm_storeh_pi (reinterpret_cast<__m64*> (outB + 2 * i), interleaved);
+    }
+    lanes.store (statesA, statesB, pair);
+}
+
+// Channels channel and channel + 1 (or channel alone) of one down-sampling stage.
+template <typename Cascade>
+void downLanes (const float* c, int direct, int delayed, float* statesA, int total,
+                const juce::AudioBuffer<float>& buffer, float* delayDown, float* const* output, int channel,
+                int numChannels, size_t numSamples) noexcept
+{
+    const auto half = _mm_set1_ps (0.5f);
+    const auto pair = channel + 1 < numChannels;
+    auto* statesB = pair ? statesA + total : statesA;
+    const auto* inA = buffer.getReadPointer (channel);
+    const auto* inB = pair ? buffer.getReadPointer (channel + 1) : inA;
+    auto* outA = output[channel];
+    auto* outB = pair ? output[channel + 1] : nullptr;
+
+    Cascade lanes (c, direct, delayed, statesA, statesB);
+    auto previous = _mm_setr_ps (delayDown[channel], pair ? delayDown[channel + 1] : 0.0f, 0.0f, 0.0f);
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        // Even samples through the direct path, odd ones through the delayed path.
+        const auto a = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (inA + 2 * i));
+        const auto x = _mm_loadh_pi (a, reinterpret_cast<const __m64*> (inB + 2 * i));
+        const auto y = lanes.run (_mm_shuffle_ps (x, x, _MM_SHUFFLE (3, 1, 2, 0)));
+        const auto out = _mm_mul_ps (_mm_add_ps (previous, y), half);
+        previous = _mm_movehl_ps (y, y);
+        _mm_store_ss (outA + i, out);
+        if (pair)
+            _mm_store_ss (outB + i, _mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+    }
+    lanes.store (statesA, statesB, pair);
+    delayDown[channel] = _mm_cvtss_f32 (previous);
+    if (pair)
+        delayDown[channel + 1] = _mm_cvtss_f32 (_mm_shuffle_ps (previous, previous, 1));
+}
 #endif
 } // namespace
 
@@ -211,29 +298,12 @@ void PolyphaseOversampler::upStage (Stage& stage, const float* const* input, int
 
     int channel = 0;
 #if ZEL_OVERSAMPLER_SSE
-    for (; channel < inputChannels; channel += 2)
-    {
-        const auto pair = channel + 1 < inputChannels;
-        auto* statesA = cascade.states.data() + channel * total;
-        auto* statesB = pair ? statesA + total : statesA;
-        const auto* inA = input[channel];
-        const auto* inB = pair ? input[channel + 1] : inA;
-        auto* outA = stage.buffer.getWritePointer (channel);
-        auto* outB = pair ? stage.buffer.getWritePointer (channel + 1) : nullptr;
-
-        LaneCascade lanes (c, direct, delayedCount, statesA, statesB);
-        for (size_t i = 0; i < numSamples; ++i)
-        {
-            // Each input feeds both paths; direct output first, delayed second.
-            const auto x = _mm_setr_ps (inA[i], inB[i], inA[i], inB[i]);
-            const auto y = lanes.run (x);
-            const auto interleaved = _mm_shuffle_ps (y, y, _MM_SHUFFLE (3, 1, 2, 0));
-            _mm_storel_pi (reinterpret_cast<__m64*> (outA + 2 * i), interleaved);
-            if (pair)
-                _mm_storeh_pi (reinterpret_cast<__m64*> (outB + 2 * i), interleaved);
-        }
-        lanes.store (statesA, statesB, pair);
-    }
+    withLaneCascade (direct, delayedCount, [&] (auto sizes) {
+        using Lanes = typename decltype (sizes)::type;
+        for (; channel < inputChannels; channel += 2)
+            upLanes<Lanes> (c, direct, delayedCount, cascade.states.data() + channel * total, total, input, channel,
+                            inputChannels, stage.buffer, numSamples);
+    });
 #else
     for (; channel < inputChannels; ++channel)
     {
@@ -268,37 +338,12 @@ void PolyphaseOversampler::downStage (Stage& stage, float* const* output, int ou
 
     int channel = 0;
 #if ZEL_OVERSAMPLER_SSE
-    const auto half = _mm_set1_ps (0.5f);
-    for (; channel < outputChannels; channel += 2)
-    {
-        const auto pair = channel + 1 < outputChannels;
-        auto* statesA = cascade.states.data() + channel * total;
-        auto* statesB = pair ? statesA + total : statesA;
-        const auto* inA = stage.buffer.getReadPointer (channel);
-        const auto* inB = pair ? stage.buffer.getReadPointer (channel + 1) : inA;
-        auto* outA = output[channel];
-        auto* outB = pair ? output[channel + 1] : nullptr;
-
-        LaneCascade lanes (c, direct, delayedCount, statesA, statesB);
-        auto previous = _mm_setr_ps (stage.delayDown[(size_t) channel],
-                                     pair ? stage.delayDown[(size_t) channel + 1] : 0.0f, 0.0f, 0.0f);
-        for (size_t i = 0; i < numSamples; ++i)
-        {
-            // Even samples through the direct path, odd ones through the delayed path.
-            const auto a = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (inA + 2 * i));
-            const auto x = _mm_loadh_pi (a, reinterpret_cast<const __m64*> (inB + 2 * i));
-            const auto y = lanes.run (_mm_shuffle_ps (x, x, _MM_SHUFFLE (3, 1, 2, 0)));
-            const auto out = _mm_mul_ps (_mm_add_ps (previous, y), half);
-            previous = _mm_movehl_ps (y, y);
-            _mm_store_ss (outA + i, out);
-            if (pair)
-                _mm_store_ss (outB + i, _mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
-        }
-        lanes.store (statesA, statesB, pair);
-        stage.delayDown[(size_t) channel] = _mm_cvtss_f32 (previous);
-        if (pair)
-            stage.delayDown[(size_t) channel + 1] = _mm_cvtss_f32 (_mm_shuffle_ps (previous, previous, 1));
-    }
+    withLaneCascade (direct, delayedCount, [&] (auto sizes) {
+        using Lanes = typename decltype (sizes)::type;
+        for (; channel < outputChannels; channel += 2)
+            downLanes<Lanes> (c, direct, delayedCount, cascade.states.data() + channel * total, total,
+                              stage.buffer, stage.delayDown.data(), output, channel, outputChannels, numSamples);
+    });
 #else
     for (; channel < outputChannels; ++channel)
     {
