@@ -215,14 +215,34 @@ void Distortion::processCurve (juce::dsp::AudioBlock<float>& block, int currentM
         }
     };
 
+    // With the ramps at rest every sample takes the same bias and the ramps do not move,
+    // so each channel runs on its own, with the same bits.
+    const auto steady = [&] (auto&& termOf, auto&& curve) {
+        const auto b = biasRamp.getCurrentValue();
+        const auto term = termOf (b);
+        for (size_t channel = 0; channel < numChannels; ++channel)
+        {
+            auto* samples = up.getChannelPointer (channel);
+            for (size_t i = 0; i < numSamples; ++i)
+                samples[i] = curve (samples[i], b, term);
+        }
+    };
+
     using namespace SaturationCurves;
+    const auto softClip = [] (float x, float, float t) { return softClipper (x, t); };
     switch (currentModel)
     {
         case softClipperModel:
-            shape (softClipperTerm, [] (float x, float, float t) { return softClipper (x, t); }, false);
+            if (biasRamp.isSmoothing())
+                shape (softClipperTerm, softClip, false);
+            else
+                steady (softClipperTerm, softClip);
             break;
         case tubeModel:
-            shape (tubeTerm, tube, true);
+            if (biasRamp.isSmoothing() || driveRamp.isSmoothing())
+                shape (tubeTerm, tube, true);
+            else
+                steady (tubeTerm, tube);
             break;
         default:
             if (biasRamp.isSmoothing())
@@ -230,7 +250,7 @@ void Distortion::processCurve (juce::dsp::AudioBlock<float>& block, int currentM
                 shape (fuzzTerm, fuzz, false);
                 break;
             }
-            // A steady bias: each channel several samples at a time, with the same bits.
+            // Several samples at a time.
             for (size_t channel = 0; channel < numChannels; ++channel)
                 fuzzCurves (up.getChannelPointer (channel), numSamples, biasRamp.getCurrentValue(),
                             fuzzTerm (biasRamp.getCurrentValue()));

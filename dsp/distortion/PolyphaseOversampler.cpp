@@ -105,20 +105,25 @@ struct Sizes
     using type = Cascade;
 };
 
-// Calls body with the cascade type for these sizes: fixed for the framework's designs.
+// Calls body (sizes, first channel) for each pair of channels (a last one alone), with the
+// cascade type for these sizes: fixed for the framework's designs.
 template <typename Body>
-void withLaneCascade (int direct, int delayed, Body&& body) noexcept
+void forChannelPairs (int direct, int delayed, int numChannels, Body&& body) noexcept
 {
+    const auto run = [&] (auto sizes) {
+        for (int channel = 0; channel < numChannels; channel += 2)
+            body (sizes, channel);
+    };
     if (direct == 2 && delayed == 2)
-        body (Sizes<LaneCascade<2, 2>> {});
+        run (Sizes<LaneCascade<2, 2>> {});
     else if (direct == 3 && delayed == 2)
-        body (Sizes<LaneCascade<3, 2>> {});
+        run (Sizes<LaneCascade<3, 2>> {});
     else if (direct == 3 && delayed == 3)
-        body (Sizes<LaneCascade<3, 3>> {});
+        run (Sizes<LaneCascade<3, 3>> {});
     else if (direct == 4 && delayed == 3)
-        body (Sizes<LaneCascade<4, 3>> {});
+        run (Sizes<LaneCascade<4, 3>> {});
     else
-        body (Sizes<LaneCascade<0, 0>> {});
+        run (Sizes<LaneCascade<0, 0>> {});
 }
 
 // Channels channel and channel + 1 (or channel alone) of one up-sampling stage.
@@ -292,20 +297,16 @@ void PolyphaseOversampler::upStage (Stage& stage, const float* const* input, int
                                     size_t numSamples) noexcept
 {
     auto& cascade = stage.up;
-    const auto direct = cascade.direct, delayedCount = cascade.delayed;
-    const auto total = direct + delayedCount;
-    const auto* c = cascade.coefficients.data();
-
-    int channel = 0;
+    const auto direct = cascade.direct, total = direct + cascade.delayed;
 #if ZEL_OVERSAMPLER_SSE
-    withLaneCascade (direct, delayedCount, [&] (auto sizes) {
-        using Lanes = typename decltype (sizes)::type;
-        for (; channel < inputChannels; channel += 2)
-            upLanes<Lanes> (c, direct, delayedCount, cascade.states.data() + channel * total, total, input, channel,
-                            inputChannels, stage.buffer, numSamples);
+    forChannelPairs (cascade.direct, cascade.delayed, inputChannels, [&] (auto sizes, int channel) {
+        upLanes<typename decltype (sizes)::type> (cascade.coefficients.data(), direct, cascade.delayed,
+                                                  cascade.states.data() + channel * total, total, input, channel,
+                                                  inputChannels, stage.buffer, numSamples);
     });
 #else
-    for (; channel < inputChannels; ++channel)
+    const auto* c = cascade.coefficients.data();
+    for (int channel = 0; channel < inputChannels; ++channel)
     {
         auto* states = cascade.states.data() + channel * total;
         const auto* in = input[channel];
@@ -332,20 +333,17 @@ void PolyphaseOversampler::downStage (Stage& stage, float* const* output, int ou
                                       size_t numSamples) noexcept
 {
     auto& cascade = stage.down;
-    const auto direct = cascade.direct, delayedCount = cascade.delayed;
-    const auto total = direct + delayedCount;
-    const auto* c = cascade.coefficients.data();
-
-    int channel = 0;
+    const auto direct = cascade.direct, total = direct + cascade.delayed;
 #if ZEL_OVERSAMPLER_SSE
-    withLaneCascade (direct, delayedCount, [&] (auto sizes) {
-        using Lanes = typename decltype (sizes)::type;
-        for (; channel < outputChannels; channel += 2)
-            downLanes<Lanes> (c, direct, delayedCount, cascade.states.data() + channel * total, total,
-                              stage.buffer, stage.delayDown.data(), output, channel, outputChannels, numSamples);
+    forChannelPairs (cascade.direct, cascade.delayed, outputChannels, [&] (auto sizes, int channel) {
+        downLanes<typename decltype (sizes)::type> (cascade.coefficients.data(), direct, cascade.delayed,
+                                                    cascade.states.data() + channel * total, total, stage.buffer,
+                                                    stage.delayDown.data(), output, channel, outputChannels,
+                                                    numSamples);
     });
 #else
-    for (; channel < outputChannels; ++channel)
+    const auto* c = cascade.coefficients.data();
+    for (int channel = 0; channel < outputChannels; ++channel)
     {
         auto* states = cascade.states.data() + channel * total;
         const auto* in = stage.buffer.getReadPointer (channel);
