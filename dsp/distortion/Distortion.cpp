@@ -108,6 +108,12 @@ void Distortion::prepare (const juce::dsp::ProcessSpec& spec)
         juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
     oversampler->initProcessing (spec.maximumBlockSize);
     oversamplerLatency = oversampler->getLatencyInSamples();
+    // The curves run through our form of the same oversampler; the framework's object
+    // tells its latency.
+    oversampler->setUsingIntegerLatency (false);
+    curveOversampler.prepare ((int) oversampler->numChannels, (int) spec.maximumBlockSize,
+                              oversampler->getLatencyInSamples());
+    oversampler->setUsingIntegerLatency (true);
     mixer.setWetLatency (oversamplerLatency);
 
     tone.prepare (spec);
@@ -174,7 +180,7 @@ void Distortion::processActive (const juce::dsp::ProcessContextReplacing<float>&
 
 void Distortion::startClean()
 {
-    oversampler->reset();
+    curveOversampler.reset();
     mixer.reset();
     tone.clearState();
     driveGain.reset();
@@ -183,7 +189,7 @@ void Distortion::startClean()
 
 void Distortion::processCurve (juce::dsp::AudioBlock<float>& block, int currentModel)
 {
-    auto up = oversampler->processSamplesUp (block);
+    auto up = curveOversampler.upsample (block);
     const auto numChannels = up.getNumChannels();
     const auto numSamples = up.getNumSamples();
 
@@ -209,14 +215,34 @@ void Distortion::processCurve (juce::dsp::AudioBlock<float>& block, int currentM
         }
     };
 
+    // With the ramps at rest every sample takes the same bias and the ramps do not move,
+    // so each channel runs on its own, with the same bits.
+    const auto steady = [&] (auto&& termOf, auto&& curve) {
+        const auto b = biasRamp.getCurrentValue();
+        const auto term = termOf (b);
+        for (size_t channel = 0; channel < numChannels; ++channel)
+        {
+            auto* samples = up.getChannelPointer (channel);
+            for (size_t i = 0; i < numSamples; ++i)
+                samples[i] = curve (samples[i], b, term);
+        }
+    };
+
     using namespace SaturationCurves;
+    const auto softClip = [] (float x, float, float t) { return softClipper (x, t); };
     switch (currentModel)
     {
         case softClipperModel:
-            shape (softClipperTerm, [] (float x, float, float t) { return softClipper (x, t); }, false);
+            if (biasRamp.isSmoothing())
+                shape (softClipperTerm, softClip, false);
+            else
+                steady (softClipperTerm, softClip);
             break;
         case tubeModel:
-            shape (tubeTerm, tube, true);
+            if (biasRamp.isSmoothing() || driveRamp.isSmoothing())
+                shape (tubeTerm, tube, true);
+            else
+                steady (tubeTerm, tube);
             break;
         default:
             if (biasRamp.isSmoothing())
@@ -224,12 +250,12 @@ void Distortion::processCurve (juce::dsp::AudioBlock<float>& block, int currentM
                 shape (fuzzTerm, fuzz, false);
                 break;
             }
-            // A steady bias: each channel several samples at a time, with the same bits.
+            // Several samples at a time.
             for (size_t channel = 0; channel < numChannels; ++channel)
                 fuzzCurves (up.getChannelPointer (channel), numSamples, biasRamp.getCurrentValue(),
                             fuzzTerm (biasRamp.getCurrentValue()));
             break;
     }
 
-    oversampler->processSamplesDown (block);
+    curveOversampler.downsample (block);
 }

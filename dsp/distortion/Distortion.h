@@ -4,6 +4,7 @@
 #include "core/ids/DistortionIds.h"
 #include "dsp/common/AppliedSettings.h"
 #include "dsp/distortion/DistortionMixer.h"
+#include "dsp/distortion/PolyphaseOversampler.h"
 #include "dsp/distortion/TapeSaturation.h"
 #include "dsp/distortion/ToneControl.h"
 
@@ -79,6 +80,7 @@ private:
 
     std::atomic<bool> bypass { false };
     TapeSaturation tape;
+    PolyphaseOversampler curveOversampler;
     juce::dsp::Gain<float> driveGain, outputGain;
     ToneControl tone;
     DistortionMixer mixer;

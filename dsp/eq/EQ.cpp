@@ -150,12 +150,14 @@ void EQ::process (const juce::dsp::ProcessContextReplacing<float>& context)
         design (settings);
 
     const auto channels = juce::jmin ((size_t) juce::jlimit (0, 2, numChannels), block.getNumChannels());
+    const auto numSamples = block.getNumSamples();
     for (size_t channel = 0; channel < channels; ++channel)
-    {
-        auto* samples = block.getChannelPointer (channel);
-        NonFiniteGuard::zeroNonFinite (samples, block.getNumSamples());
-        FilterChainOps::process (channelChains[channel], channelStates[channel], samples, block.getNumSamples());
-    }
+        NonFiniteGuard::zeroNonFinite (block.getChannelPointer (channel), numSamples);
+    if (channels == 2)
+        FilterChainOps::processPair (channelChains[0], channelChains[1], channelStates[0], channelStates[1],
+                                     block.getChannelPointer (0), block.getChannelPointer (1), numSamples);
+    else if (channels == 1)
+        FilterChainOps::process (channelChains[0], channelStates[0], block.getChannelPointer (0), numSamples);
     bypassFade.end (block);
 
     feedAnalyser (block);

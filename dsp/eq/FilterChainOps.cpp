@@ -4,6 +4,13 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define ZEL_FILTER_CHAIN_SSE 1
+#else
+#define ZEL_FILTER_CHAIN_SSE 0
+#endif
+
 namespace FilterChainOps
 {
 namespace
@@ -70,16 +77,25 @@ void ChannelState::clear() noexcept
     active.fill (false);
 }
 
-void process (const FilterChain& chain, ChannelState& state, float* samples, size_t numSamples) noexcept
+namespace
+{
+// The biquads of one channel that run in this call, in chain order.
+struct RunList
+{
+    std::array<SmoothedBiquad*, numBiquads> running {};
+    std::array<int, numBiquads> slot {};
+    int count = 0;
+    bool anyRamping = false;
+};
+
+// Takes up the chain's designs and leaves idle biquads out of the pass.
+RunList takeUp (const FilterChain& chain, ChannelState& state) noexcept
 {
     ActiveBiquads active;
     std::array<bool, numBiquads> nowActive {};
     collectChain (chain, active, nowActive, std::make_index_sequence<numEQStages>());
 
-    // Takes up the designs and leaves idle biquads out of the pass.
-    std::array<SmoothedBiquad*, numBiquads> running {};
-    int count = 0;
-    bool anyRamping = false;
+    RunList list;
     for (int k = 0; k < active.count; ++k)
     {
         const auto slot = (size_t) active.slot[(size_t) k];
@@ -91,15 +107,22 @@ void process (const FilterChain& chain, ChannelState& state, float* samples, siz
             biquad.reset (design);
         if (biquad.isIdle())
             continue;
-        anyRamping = anyRamping || biquad.isRamping();
-        running[(size_t) count++] = &biquad;
+        list.anyRamping = list.anyRamping || biquad.isRamping();
+        list.slot[(size_t) list.count] = (int) slot;
+        list.running[(size_t) list.count++] = &biquad;
     }
     state.active = nowActive;
+    return list;
+}
 
+void run (const RunList& list, float* samples, size_t numSamples) noexcept
+{
+    const auto count = list.count;
+    const auto& running = list.running;
     if (count == 0)
         return;
 
-    if (anyRamping)
+    if (list.anyRamping)
     {
         for (size_t i = 0; i < numSamples; ++i)
         {
@@ -148,6 +171,92 @@ void process (const FilterChain& chain, ChannelState& state, float* samples, siz
         biquad.s2 = s2[k];
         biquad.flushDenormals();
     }
+}
+
+#if ZEL_FILTER_CHAIN_SSE
+bool sameBiquads (const RunList& a, const RunList& b) noexcept
+{
+    if (a.count != b.count || a.anyRamping || b.anyRamping)
+        return false;
+    for (int k = 0; k < a.count; ++k)
+        if (a.slot[(size_t) k] != b.slot[(size_t) k])
+            return false;
+    return true;
+}
+
+// Two channels through the same biquads at rest, one in each of the two low lanes; each
+// lane takes the float steps of run, with its own channel's design and state.
+void runPair (const RunList& listA, const RunList& listB, float* a, float* b, size_t numSamples) noexcept
+{
+    const auto count = listA.count;
+    __m128 b0[numBiquads], b1[numBiquads], b2[numBiquads], a1[numBiquads], a2[numBiquads];
+    __m128 s1[numBiquads], s2[numBiquads];
+    for (int k = 0; k < count; ++k)
+    {
+        const auto& biquadA = *listA.running[(size_t) k];
+        const auto& biquadB = *listB.running[(size_t) k];
+        const auto& ca = biquadA.getDesign();
+        const auto& cb = biquadB.getDesign();
+        b0[k] = _mm_setr_ps (ca[0], cb[0], 0.0f, 0.0f);
+        b1[k] = _mm_setr_ps (ca[1], cb[1], 0.0f, 0.0f);
+        b2[k] = _mm_setr_ps (ca[2], cb[2], 0.0f, 0.0f);
+        a1[k] = _mm_setr_ps (ca[3], cb[3], 0.0f, 0.0f);
+        a2[k] = _mm_setr_ps (ca[4], cb[4], 0.0f, 0.0f);
+        s1[k] = _mm_setr_ps (biquadA.s1, biquadB.s1, 0.0f, 0.0f);
+        s2[k] = _mm_setr_ps (biquadA.s2, biquadB.s2, 0.0f, 0.0f);
+    }
+
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        auto x = _mm_unpacklo_ps (_mm_load_ss (a + i), _mm_load_ss (b + i));
+        for (int k = 0; k < count; ++k)
+        {
+            const auto y = _mm_add_ps (_mm_mul_ps (x, b0[k]), s1[k]);
+            s1[k] = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (x, b1[k]), s2[k]), _mm_mul_ps (y, a1[k]));
+            s2[k] = _mm_sub_ps (_mm_mul_ps (x, b2[k]), _mm_mul_ps (y, a2[k]));
+            x = y;
+        }
+        _mm_store_ss (a + i, x);
+        _mm_store_ss (b + i, _mm_shuffle_ps (x, x, _MM_SHUFFLE (1, 1, 1, 1)));
+    }
+
+    for (int k = 0; k < count; ++k)
+    {
+        alignas (16) float first[4], second[4];
+        _mm_store_ps (first, s1[k]);
+        _mm_store_ps (second, s2[k]);
+        auto& biquadA = *listA.running[(size_t) k];
+        auto& biquadB = *listB.running[(size_t) k];
+        biquadA.s1 = first[0];
+        biquadA.s2 = second[0];
+        biquadB.s1 = first[1];
+        biquadB.s2 = second[1];
+        biquadA.flushDenormals();
+        biquadB.flushDenormals();
+    }
+}
+#endif
+} // namespace
+
+void process (const FilterChain& chain, ChannelState& state, float* samples, size_t numSamples) noexcept
+{
+    run (takeUp (chain, state), samples, numSamples);
+}
+
+void processPair (const FilterChain& chainA, const FilterChain& chainB, ChannelState& stateA, ChannelState& stateB,
+                  float* a, float* b, size_t numSamples) noexcept
+{
+    const auto listA = takeUp (chainA, stateA);
+    const auto listB = takeUp (chainB, stateB);
+#if ZEL_FILTER_CHAIN_SSE
+    if (listA.count > 0 && sameBiquads (listA, listB))
+    {
+        runPair (listA, listB, a, b, numSamples);
+        return;
+    }
+#endif
+    run (listA, a, numSamples);
+    run (listB, b, numSamples);
 }
 
 } // namespace FilterChainOps

@@ -36,4 +36,9 @@ struct ChannelState
 // design changed since the previous call glides to it.
 void process (const FilterChain& chain, ChannelState& state, float* samples, size_t numSamples) noexcept;
 
+// Two channels, each through its own chain and state: the same as process on each, with
+// the channels side by side in vector lanes while both run the same biquads at rest.
+void processPair (const FilterChain& chainA, const FilterChain& chainB, ChannelState& stateA, ChannelState& stateB,
+                  float* a, float* b, size_t numSamples) noexcept;
+
 } // namespace FilterChainOps

@@ -89,25 +89,8 @@ void ReverbCutFilters::process (const juce::dsp::ProcessContextReplacing<float>&
         return;
     }
     const auto numChannels = std::min (block.getNumChannels(), lowCutStates.size());
-    const auto& lc = lowCutDesign;
-    const auto& hc = highCutDesign;
-    for (size_t channel = 0; channel < numChannels; ++channel)
-    {
-        const auto* in = context.getInputBlock().getChannelPointer (channel);
-        auto* out = block.getChannelPointer (channel);
-        auto a = lowCutStates[channel], b = highCutStates[channel];
-        for (int i = 0; i < numSamples; ++i)
-        {
-            // High-pass (the low cut), then low-pass (the high cut), as JUCE's filter does.
-            using LinkwitzRileyStage::run;
-            const auto yH = run (in[i], lc.g, lc.R2 + lc.g, lc.h, a.s1, a.s2).high;
-            const auto yH2 = run (yH, lc.g, lc.R2 + lc.g, lc.h, a.s3, a.s4).high;
-            const auto xL = run (yH2, hc.g, hc.R2 + hc.g, hc.h, b.s1, b.s2).low;
-            out[i] = run (xL, hc.g, hc.R2 + hc.g, hc.h, b.s3, b.s4).low;
-        }
-        lowCutStates[channel] = a;
-        highCutStates[channel] = b;
-    }
+    LinkwitzRileyStage::highThenLowPass (lowCutDesign, highCutDesign, lowCutStates.data(), highCutStates.data(),
+                                         context.getInputBlock(), block, numChannels, numSamples);
     // Each JUCE filter snaps the states of all its channels at the end of a block.
     for (auto* states : { &lowCutStates, &highCutStates })
         for (auto& state : *states)
