@@ -496,14 +496,52 @@ void PitchShifter::buildGrain (double centre, float ratio)
     auto* input = s.grainInput.data();
     int i = 0;
 #if ZEL_PITCH_SHIFTER_SSE2
-    // Four reads at a time, each lane the same float operations as cubic.
+    // Four reads at a time, each lane the same float operations as tapsAt and cubic. The
+    // four ages mostly fall on consecutive samples, which are then loaded together.
+    const auto* history = s.history.data();
+    const auto mask = (std::int64_t) s.history.size() - 1;
+    const auto newestPosition = s.writeCount - 1 - s.lookAhead;
+    const auto markAgeLanes = _mm_set1_pd (markAge), centreLanes = _mm_set1_pd (centre);
+    const auto laneSteps = _mm_set_epi32 (3, 2, 1, 0);
+    const auto oneLanes = _mm_set1_pd (1.0);
     for (; i + 4 <= count; i += 4)
     {
-        State::Taps taps;
-        for (int lane = 0; lane < 4; ++lane)
-            s.tapsAt (markAge - ((double) (first + i + lane) - centre), taps, lane);
-        const auto a = _mm_loadu_ps (taps.a), b = _mm_loadu_ps (taps.b);
-        const auto c = _mm_loadu_ps (taps.c), d = _mm_loadu_ps (taps.d), t = _mm_loadu_ps (taps.t);
+        const auto offsets = _mm_add_epi32 (_mm_set1_epi32 (first + i), laneSteps);
+        const auto ageLow = _mm_sub_pd (markAgeLanes, _mm_sub_pd (_mm_cvtepi32_pd (offsets), centreLanes));
+        const auto ageHigh = _mm_sub_pd (markAgeLanes,
+                                         _mm_sub_pd (_mm_cvtepi32_pd (_mm_srli_si128 (offsets, 8)), centreLanes));
+        // floor: the truncation, one less where it rounded up.
+        auto wholeLow = _mm_cvtepi32_pd (_mm_cvttpd_epi32 (ageLow));
+        auto wholeHigh = _mm_cvtepi32_pd (_mm_cvttpd_epi32 (ageHigh));
+        wholeLow = _mm_sub_pd (wholeLow, _mm_and_pd (_mm_cmpgt_pd (wholeLow, ageLow), oneLanes));
+        wholeHigh = _mm_sub_pd (wholeHigh, _mm_and_pd (_mm_cmpgt_pd (wholeHigh, ageHigh), oneLanes));
+        const auto t = _mm_movelh_ps (_mm_cvtpd_ps (_mm_sub_pd (ageLow, wholeLow)),
+                                      _mm_cvtpd_ps (_mm_sub_pd (ageHigh, wholeHigh)));
+        const auto wholes = _mm_unpacklo_epi64 (_mm_cvttpd_epi32 (wholeLow), _mm_cvttpd_epi32 (wholeHigh));
+        const auto firstWhole = _mm_cvtsi128_si32 (wholes);
+        const auto position = (newestPosition - firstWhole) & mask;
+        const auto consecutive =
+            _mm_movemask_epi8 (_mm_cmpeq_epi32 (_mm_add_epi32 (wholes, laneSteps), _mm_set1_epi32 (firstWhole)))
+            == 0xffff;
+        __m128 a, b, c, d;
+        if (consecutive && firstWhole - 4 >= -s.lookAhead && position >= 2 && position + 4 <= mask)
+        {
+            const auto* at = history + position;
+            b = _mm_loadu_ps (at);
+            a = _mm_loadu_ps (at + 1);
+            c = _mm_loadu_ps (at - 1);
+            d = _mm_loadu_ps (at - 2);
+        }
+        else
+        {
+            State::Taps taps;
+            for (int lane = 0; lane < 4; ++lane)
+                s.tapsAt (markAge - ((double) (first + i + lane) - centre), taps, lane);
+            a = _mm_loadu_ps (taps.a);
+            b = _mm_loadu_ps (taps.b);
+            c = _mm_loadu_ps (taps.c);
+            d = _mm_loadu_ps (taps.d);
+        }
         const auto half = _mm_set1_ps (0.5f);
         const auto c1 = _mm_mul_ps (half, _mm_sub_ps (c, a));
         const auto c2 = _mm_sub_ps (_mm_add_ps (_mm_sub_ps (a, _mm_mul_ps (_mm_set1_ps (2.5f), b)),
@@ -538,10 +576,19 @@ void PitchShifter::addGrainToOutput (double grainCentre, bool withLeftHalf)
     const auto to = std::min (s.grainCount, ringSize - s.grainFirst);
     const auto* grain = s.grainOutput.data();
     auto* ring = s.output.data();
+    if (from >= to)
+        return;
+    // In at most two runs, split where the ring wraps.
     const auto mask = (std::uint64_t) ringSize - 1;
-    const auto start = (std::uint64_t) (s.readCount + s.grainFirst);
-    for (int i = from; i < to; ++i)
-        ring[(start + (std::uint64_t) i) & mask] += grain[i];
+    const auto firstSlot = (int) ((std::uint64_t) (s.readCount + s.grainFirst + from) & mask);
+    const auto beforeWrap = std::min (to - from, ringSize - firstSlot);
+    const auto add = [] (float* __restrict destination, const float* __restrict source, int length)
+    {
+        for (int i = 0; i < length; ++i)
+            destination[i] += source[i];
+    };
+    add (ring + firstSlot, grain + from, beforeWrap);
+    add (ring, grain + from + beforeWrap, to - from - beforeWrap);
 }
 
 // A voice that starts during the return takes the nearer of the two delays.
