@@ -174,6 +174,7 @@ struct PitchShifter::State
     float pitchOfLength = 0.0f;
     float pitchOfPeriod = std::numeric_limits<float>::quiet_NaN();
     double periodOfPitch = 0.0;
+    double unclampedPeriodOfPitch = 0.0; // periodOfPitch before the clamp
 };
 
 PitchShifter::PitchShifter (float sampleRate, int maximumPeriod, int lookAhead, float lowestNote, float reference)
@@ -269,6 +270,7 @@ void PitchShifter::copyStateFrom (const PitchShifter& other)
     s.pitchOfLength = o.pitchOfLength;
     s.pitchOfPeriod = o.pitchOfPeriod;
     s.periodOfPitch = o.periodOfPitch;
+    s.unclampedPeriodOfPitch = o.unclampedPeriodOfPitch;
 }
 
 bool PitchShifter::analyzeSample (float sample, std::optional<int> detectorPeriod, float formantShift, float& pitch)
@@ -389,12 +391,23 @@ float PitchShifter::synthesizeSample (const std::optional<float>& outputPitch, f
     if (s.pairActive)
     {
         const auto sourcePeriod = s.pairOlder.length;
+        const auto fromPitch = outputPitch && s.pairOlder.voiced;
+        // Between grains the exact target period is not needed while even its lowest bound
+        // places the next grain too late for this sample.
+        if (fromPitch && s.nextGrain && ! (*outputPitch == s.pitchOfPeriod)
+            && *s.nextGrain + lowestTargetPeriod (*outputPitch) > sourcePeriod)
+        {
+            mixOutputSample();
+            return readOutputSample();
+        }
         auto targetPeriod = sourcePeriod;
-        if (outputPitch && s.pairOlder.voiced)
+        if (fromPitch)
         {
             if (! (*outputPitch == s.pitchOfPeriod))
             {
-                s.periodOfPitch = clampedPeriod (pitchToPeriod (s.sampleRate, *outputPitch, s.reference));
+                const auto unclamped = (double) pitchToPeriod (s.sampleRate, *outputPitch, s.reference);
+                s.unclampedPeriodOfPitch = unclamped;
+                s.periodOfPitch = clampedPeriod (unclamped);
                 s.pitchOfPeriod = *outputPitch;
             }
             targetPeriod = s.periodOfPitch;
@@ -438,11 +451,31 @@ float PitchShifter::synthesizeSample (const std::optional<float>& outputPitch, f
     }
 
     mixOutputSample();
+    return readOutputSample();
+}
+
+float PitchShifter::readOutputSample()
+{
+    auto& s = *state;
     auto& slot = s.outputAt (0);
     const auto result = slot;
     slot = 0.0f;
     ++s.readCount;
     return result;
+}
+
+// No more than the target period at pitch, found from the last exact conversion without
+// exp2: the period falls by less than ln 2 / 12 of itself per semitone the pitch rises,
+// and the margin is far above the float maths' error.
+double PitchShifter::lowestTargetPeriod (float pitch) const
+{
+    const auto& s = *state;
+    const auto rise = (double) pitch - (double) s.pitchOfPeriod;
+    const auto known = s.unclampedPeriodOfPitch;
+    if (! (std::abs (rise) <= 1.0) || ! std::isfinite (known) || ! (known > 0.0))
+        return 2.0; // the shortest period ever placed
+    const auto share = 1.0 - 0.0578 * std::max (0.0, rise) - 1.0e-5;
+    return std::clamp (known * share, 2.0, s.longestPlacedPeriod);
 }
 
 // A period within what the engine can place: at least two samples, at most what the
@@ -459,6 +492,15 @@ double PitchShifter::clampedPeriod (double period) const
 double PitchShifter::refinePeriod (int period) const
 {
     const auto& s = *state;
+    // The refinement reads ages 0 to 2 x period + 1: straight from the ring when they do not wrap.
+    const auto mask = (std::int64_t) s.history.size() - 1;
+    const auto newest = (s.writeCount - 1 - s.lookAhead) & mask;
+    if (newest >= 2 * (std::int64_t) period + 1)
+    {
+        const auto* atNewest = s.history.data() + newest;
+        return refinePeriodFromHistory ([atNewest] (int age) { return atNewest[-age]; }, period, s.maximumPeriod,
+                                        periodicShare);
+    }
     return refinePeriodFromHistory ([&s] (int age) { return s.historyAt (age); }, period, s.maximumPeriod,
                                     periodicShare);
 }

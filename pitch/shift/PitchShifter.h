@@ -63,7 +63,9 @@ private:
     double refinePeriod (int period) const;
     void buildGrain (double centre, float ratio);
     void addGrainToOutput (double grainCentre, bool withLeftHalf);
+    double lowestTargetPeriod (float pitch) const;
     void mixOutputSample();
+    float readOutputSample();
     void addCrossfade (int dryPosition, bool grainsIn, int counter, int length);
     void finishReturn();
 
