@@ -47,6 +47,7 @@ GrainShaper::GrainShaper (int grainCapacity)
     bitReversalSwaps = RadixTwoTables::bitReversalSwaps (size);
     logEnvelope.assign ((size_t) size / 2 + 1, 0.0f);
     cutoffWeights.assign ((size_t) size / 2 + 1, 0.0f);
+    gains.assign ((size_t) size / 2 + 1, 0.0f);
     window.assign ((size_t) capacity, 0.0f);
     sqrtWindow.assign ((size_t) capacity, 0.0f);
 
@@ -82,6 +83,7 @@ void GrainShaper::copyStateFrom (const GrainShaper& other)
     windowLeft = other.windowLeft;
     windowRight = other.windowRight;
     copyInto (other.cutoffWeights, cutoffWeights);
+    copyInto (other.gains, gains);
     weightsCutoff = other.weightsCutoff;
     weightsSize = other.weightsSize;
 }
@@ -273,14 +275,18 @@ void GrainShaper::computeLogEnvelope (int N, float cepstralBase)
     const auto* bin = binPositions (N);
     const auto largest = *std::max_element (logEnvelope.begin(), logEnvelope.begin() + half + 1);
     const auto floor = powerFloorShare * largest;
+    // The logarithms first, in place, then spread to the transform's order.
+    auto* magnitudes = logEnvelope.data();
     for (int k = 0; k <= half; ++k)
+        magnitudes[k] = 0.5f * std::log (magnitudes[k] + floor);
+    auto* scrambled = cepstrum.data();
+    scrambled[bin[0]] = magnitudes[0];
+    for (int k = 1; k < half; ++k)
     {
-        // ln (p) / 2 by frexp and a short series would be faster still; log is exact here.
-        const auto logMagnitude = 0.5f * std::log (logEnvelope[(size_t) k] + floor);
-        cepstrum[(size_t) bin[k]] = logMagnitude;
-        if (k > 0 && k < half)
-            cepstrum[(size_t) bin[N - k]] = logMagnitude;
+        scrambled[bin[k]] = magnitudes[k];
+        scrambled[bin[N - k]] = magnitudes[k];
     }
+    scrambled[bin[half]] = magnitudes[half];
     SplitRadixFft::inverse (N, reinterpret_cast<float*> (cepstrum.data()));
 
     // Successive grains mostly share their cut-off, so the weights are kept; they include
@@ -327,26 +333,36 @@ void GrainShaper::warpSpectrum (int N, float ratio)
     const auto half = N / 2;
     const auto top = (float) half;
     const auto* bin = binPositions (N);
+    const auto* envelope = logEnvelope.data();
+    // The exponents, then their exponentials in place, then the gains applied in the
+    // transform's order.
+    auto* gain = gains.data();
     for (int k = 0; k <= half; ++k)
     {
         const auto source = (float) k / ratio;
         float warped;
         if (source >= top)
         {
-            warped = logEnvelope[(size_t) half] - slopeAboveTop * std::log2 (source / top);
+            warped = envelope[half] - slopeAboveTop * std::log2 (source / top);
         }
         else
         {
             const auto below = (int) source;
             const auto fraction = source - (float) below;
-            warped = logEnvelope[(size_t) below]
-                     + fraction * (logEnvelope[(size_t) below + 1] - logEnvelope[(size_t) below]);
+            warped = envelope[below] + fraction * (envelope[below + 1] - envelope[below]);
         }
-        const auto gain = std::exp (std::clamp (warped - logEnvelope[(size_t) k], lowestExponent, highestExponent));
-        spectrum[(size_t) bin[k]] *= gain;
-        if (k > 0 && k < half)
-            spectrum[(size_t) bin[N - k]] *= gain;
+        gain[k] = std::clamp (warped - envelope[k], lowestExponent, highestExponent);
     }
+    for (int k = 0; k <= half; ++k)
+        gain[k] = std::exp (gain[k]);
+    auto* scrambled = spectrum.data();
+    scrambled[bin[0]] *= gain[0];
+    for (int k = 1; k < half; ++k)
+    {
+        scrambled[bin[k]] *= gain[k];
+        scrambled[bin[N - k]] *= gain[k];
+    }
+    scrambled[bin[half]] *= gain[half];
 }
 
 void GrainShaper::transform (std::complex<float>* data, bool inverse) const
