@@ -380,6 +380,27 @@ bool PitchShifter::analyzeSample (float sample, std::optional<int> detectorPerio
     return false;
 }
 
+// Adds the plain path or the crossfades to the output ring's slot at the read point and
+// takes the slot out.
+inline float PitchShifter::mixOutputSample()
+{
+    auto& s = *state;
+    auto& slot = s.outputAt (0);
+    auto value = slot;
+    if (s.numCrossfades > 0)
+        value = mixCrossfades (value);
+    else if (! s.streamOpen)
+        value = s.dryOffset > 0 ? mixReturn (value) : value + s.historyAt (s.dryOffset);
+    slot = 0.0f;
+    ++s.readCount;
+
+    if (s.nextGrain)
+        *s.nextGrain -= 1.0;
+    if (s.lastGrainAge)
+        *s.lastGrainAge += 1.0;
+    return value;
+}
+
 float PitchShifter::synthesizeSample (const std::optional<float>& outputPitch, float formantShift,
                                       float formantPreservation)
 {
@@ -397,8 +418,7 @@ float PitchShifter::synthesizeSample (const std::optional<float>& outputPitch, f
         if (fromPitch && s.nextGrain && ! (*outputPitch == s.pitchOfPeriod)
             && *s.nextGrain + lowestTargetPeriod (*outputPitch) > sourcePeriod)
         {
-            mixOutputSample();
-            return readOutputSample();
+            return mixOutputSample();
         }
         auto targetPeriod = sourcePeriod;
         if (fromPitch)
@@ -450,18 +470,7 @@ float PitchShifter::synthesizeSample (const std::optional<float>& outputPitch, f
         s.lastGrainAge.reset();
     }
 
-    mixOutputSample();
-    return readOutputSample();
-}
-
-float PitchShifter::readOutputSample()
-{
-    auto& s = *state;
-    auto& slot = s.outputAt (0);
-    const auto result = slot;
-    slot = 0.0f;
-    ++s.readCount;
-    return result;
+    return mixOutputSample();
 }
 
 // No more than the target period at pitch, found from the last exact conversion without
@@ -656,55 +665,48 @@ void PitchShifter::addCrossfade (int dryPosition, bool grainsIn, int counter, in
     s.crossfades[(size_t) s.numCrossfades++] = { dryPosition, grainsIn, counter, std::max (1, length) };
 }
 
-void PitchShifter::mixOutputSample()
+// The crossfades' share of the output sample value (the grains there so far).
+float PitchShifter::mixCrossfades (float value)
 {
     auto& s = *state;
-    auto& slot = s.outputAt (0);
-    if (s.streamOpen || s.numCrossfades > 0)
+    int kept = 0;
+    for (int i = 0; i < s.numCrossfades; ++i)
     {
-        int kept = 0;
-        for (int i = 0; i < s.numCrossfades; ++i)
+        auto fade = s.crossfades[(size_t) i];
+        const auto k = fade.counter++;
+        float dryWeight;
+        if (k >= 1)
         {
-            auto fade = s.crossfades[(size_t) i];
-            const auto k = fade.counter++;
-            float dryWeight;
-            if (k >= 1)
-            {
-                const auto phase = 0.5f * (float) k / (float) fade.length + (fade.grainsIn ? 0.5f : 0.0f);
-                dryWeight = 1.0f - 2.0f * std::abs (0.5f - phase);
-            }
-            else
-            {
-                dryWeight = fade.grainsIn ? 1.0f : 0.0f;
-            }
-            if (fade.grainsIn)
-                slot *= 1.0f - dryWeight;
-            slot += dryWeight * s.historyAt (fade.dryPosition);
-            if (fade.counter < fade.length)
-                s.crossfades[(size_t) kept++] = fade;
+            const auto phase = 0.5f * (float) k / (float) fade.length + (fade.grainsIn ? 0.5f : 0.0f);
+            dryWeight = 1.0f - 2.0f * std::abs (0.5f - phase);
         }
-        s.numCrossfades = kept;
+        else
+        {
+            dryWeight = fade.grainsIn ? 1.0f : 0.0f;
+        }
+        if (fade.grainsIn)
+            value *= 1.0f - dryWeight;
+        value += dryWeight * s.historyAt (fade.dryPosition);
+        if (fade.counter < fade.length)
+            s.crossfades[(size_t) kept++] = fade;
     }
-    else if (s.dryOffset > 0)
-    {
-        // Out of the voice the plain path returns to no delay, crossfaded over 10 ms, so
-        // the next onset is on time.
-        if (s.returnCounter < 0)
-            s.returnCounter = 0;
-        const auto phase = (float) s.returnCounter / (float) s.returnLength;
-        const auto toNone = 0.5f - 0.5f * std::cos (pi * phase);
-        slot += (1.0f - toNone) * s.historyAt (s.dryOffset) + toNone * s.historyAt (0);
-        if (++s.returnCounter >= s.returnLength)
-            finishReturn();
-    }
-    else
-    {
-        slot += s.historyAt (s.dryOffset);
-    }
-
-    if (s.nextGrain)
-        *s.nextGrain -= 1.0;
-    if (s.lastGrainAge)
-        *s.lastGrainAge += 1.0;
+    s.numCrossfades = kept;
+    return value;
 }
+
+// Out of the voice the plain path returns to no delay, crossfaded over 10 ms, so the next
+// onset is on time.
+float PitchShifter::mixReturn (float value)
+{
+    auto& s = *state;
+    if (s.returnCounter < 0)
+        s.returnCounter = 0;
+    const auto phase = (float) s.returnCounter / (float) s.returnLength;
+    const auto toNone = 0.5f - 0.5f * std::cos (pi * phase);
+    value += (1.0f - toNone) * s.historyAt (s.dryOffset) + toNone * s.historyAt (0);
+    if (++s.returnCounter >= s.returnLength)
+        finishReturn();
+    return value;
+}
+
 } // namespace ZELaudio

@@ -64,8 +64,9 @@ private:
     void buildGrain (double centre, float ratio);
     void addGrainToOutput (double grainCentre, bool withLeftHalf);
     double lowestTargetPeriod (float pitch) const;
-    void mixOutputSample();
-    float readOutputSample();
+    float mixOutputSample();
+    float mixCrossfades (float value);
+    float mixReturn (float value);
     void addCrossfade (int dryPosition, bool grainsIn, int counter, int length);
     void finishReturn();
 
