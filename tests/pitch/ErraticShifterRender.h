@@ -2,14 +2,15 @@
 
 #include "pitch/shift/PitchShifter.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 
 // A shifter driven hard: a voice whose detector period drifts, jumps beyond the octave
 // guard and drops out, while the wanted pitch glides, trembles, leaps by many semitones and
-// runs past both ends of what can be placed. Returns a hash of every output sample's bits.
+// runs past both ends of what can be placed.
 namespace ErraticShifterRender
 {
 struct Case
@@ -21,13 +22,13 @@ struct Case
     int pitchPattern; // 0 glide and tremble, 1 leaps every few samples, 2 extremes and gaps
 };
 
-inline std::uint64_t render (const Case& c, int numSamples)
+inline juce::AudioBuffer<float> render (const Case& c, int numSamples)
 {
     const auto rate = (double) c.sampleRate;
     const auto longestPeriod = (int) std::lround (rate / 62.5);
     ZELaudio::PitchShifter shifter (c.sampleRate, longestPeriod, c.lookAhead, 36.0f, 440.0f);
 
-    std::uint64_t hash = 1469598103934665603ull;
+    juce::AudioBuffer<float> output (1, numSamples);
     std::uint32_t noise = 12345u;
     double phase = 0.0;
     float heldPitch = 60.0f;
@@ -78,15 +79,8 @@ inline std::uint64_t render (const Case& c, int numSamples)
 
         float analysed = 0.0f;
         shifter.analyzeSample ((float) x, period, c.formantShift, analysed);
-        const auto y = shifter.synthesizeSample (pitch, c.formantShift, c.preservation);
-        std::uint32_t bits;
-        std::memcpy (&bits, &y, sizeof (bits));
-        for (int b = 0; b < 4; ++b)
-        {
-            hash ^= (bits >> (8 * b)) & 0xffu;
-            hash *= 1099511628211ull;
-        }
+        output.setSample (0, i, shifter.synthesizeSample (pitch, c.formantShift, c.preservation));
     }
-    return hash;
+    return output;
 }
 } // namespace ErraticShifterRender

@@ -42,6 +42,6 @@ TEST (PitchShifterBits, ErraticSettingsKeepTheirBits)
         SCOPED_TRACE (testing::Message() << c.how.sampleRate << " Hz, look-ahead " << c.how.lookAhead << ", formant "
                                          << c.how.formantShift << ", preservation " << c.how.preservation
                                          << ", pattern " << c.how.pitchPattern);
-        EXPECT_EQ (ErraticShifterRender::render (c.how, 60000), c.hash);
+        EXPECT_EQ (TestSignals::bitHash (ErraticShifterRender::render (c.how, 60000)), c.hash);
     }
 }
