@@ -47,6 +47,7 @@ GrainShaper::GrainShaper (int grainCapacity)
     bitReversalSwaps = RadixTwoTables::bitReversalSwaps (size);
     logEnvelope.assign ((size_t) size / 2 + 1, 0.0f);
     cutoffWeights.assign ((size_t) size / 2 + 1, 0.0f);
+    gains.assign ((size_t) size / 2 + 1, 0.0f);
     window.assign ((size_t) capacity, 0.0f);
     sqrtWindow.assign ((size_t) capacity, 0.0f);
 
@@ -82,6 +83,7 @@ void GrainShaper::copyStateFrom (const GrainShaper& other)
     windowLeft = other.windowLeft;
     windowRight = other.windowRight;
     copyInto (other.cutoffWeights, cutoffWeights);
+    copyInto (other.gains, gains);
     weightsCutoff = other.weightsCutoff;
     weightsSize = other.weightsSize;
 }
@@ -100,13 +102,15 @@ void GrainShaper::computeWindow (int count, double centre, double left, double r
     // sin (pi phase) by a rotating phasor on each side of the centre: the phase moves by
     // 0.5 / left per sample before it and 0.5 / right after.
     const auto firstAfter = std::clamp ((int) std::ceil (centre), 0, count);
-    const auto run = [&] (int from, int to, double startPhase, double step)
+    const auto leftStep = left > 0.0 ? 0.5 / left : 0.0, rightStep = right > 0.0 ? 0.5 / right : 0.0;
+    const auto leftStart = 0.5 * (0.0 - centre + left) * (left > 0.0 ? 1.0 / left : 0.0);
+    const auto rightStart = 0.5 + 0.5 * ((double) firstAfter - centre) * (right > 0.0 ? 1.0 / right : 0.0);
+    const auto leftAngle = (double) pi * leftStart, rightAngle = (double) pi * rightStart;
+    const auto leftDelta = (double) pi * leftStep, rightDelta = (double) pi * rightStep;
+
+    // One side's phasor from sample from to sample to.
+    const auto run = [destination, sqrtDestination] (int from, int to, double c, double s, double dc, double ds)
     {
-        if (from >= to)
-            return;
-        const auto angle = (double) pi * startPhase, delta = (double) pi * step;
-        auto c = std::cos (angle), s = std::sin (angle);
-        const auto dc = std::cos (delta), ds = std::sin (delta);
         for (int k = from; k < to; ++k)
         {
             const auto value = (float) std::max (0.0, s);
@@ -117,9 +121,47 @@ void GrainShaper::computeWindow (int count, double centre, double left, double r
             c = nextC;
         }
     };
-    const auto leftStep = left > 0.0 ? 0.5 / left : 0.0, rightStep = right > 0.0 ? 0.5 / right : 0.0;
-    run (0, firstAfter, 0.5 * (0.0 - centre + left) * (left > 0.0 ? 1.0 / left : 0.0), leftStep);
-    run (firstAfter, count, 0.5 + 0.5 * ((double) firstAfter - centre) * (right > 0.0 ? 1.0 / right : 0.0), rightStep);
+    const auto common = std::min (firstAfter, count - firstAfter);
+#if ZEL_GRAIN_SHAPER_SSE
+    if (common > 0)
+    {
+        // Both sides at once, one lane each, while both run; the longer one then goes on alone.
+        const auto leftDc = std::cos (leftDelta), leftDs = std::sin (leftDelta);
+        const auto rightDc = std::cos (rightDelta), rightDs = std::sin (rightDelta);
+        auto c = _mm_set_pd (std::cos (rightAngle), std::cos (leftAngle));
+        auto s = _mm_set_pd (std::sin (rightAngle), std::sin (leftAngle));
+        const auto dc = _mm_set_pd (rightDc, leftDc), ds = _mm_set_pd (rightDs, leftDs);
+        const auto zero = _mm_setzero_pd();
+        auto* rightSqrt = sqrtDestination + firstAfter;
+        auto* rightWindow = destination + firstAfter;
+        for (int k = 0; k < common; ++k)
+        {
+            // max (s, 0) is std::max (0.0, s): s where s > 0, else 0 (also for NaN and -0).
+            const auto value = _mm_cvtpd_ps (_mm_max_pd (s, zero));
+            const auto square = _mm_mul_ps (value, value);
+            _mm_store_ss (sqrtDestination + k, value);
+            _mm_store_ss (destination + k, square);
+            _mm_store_ss (rightSqrt + k, _mm_shuffle_ps (value, value, _MM_SHUFFLE (1, 1, 1, 1)));
+            _mm_store_ss (rightWindow + k, _mm_shuffle_ps (square, square, _MM_SHUFFLE (1, 1, 1, 1)));
+            const auto nextC = _mm_sub_pd (_mm_mul_pd (c, dc), _mm_mul_pd (s, ds));
+            s = _mm_add_pd (_mm_mul_pd (s, dc), _mm_mul_pd (c, ds));
+            c = nextC;
+        }
+        double cs[2], ss[2];
+        _mm_storeu_pd (cs, c);
+        _mm_storeu_pd (ss, s);
+        if (firstAfter > common)
+            run (common, firstAfter, cs[0], ss[0], leftDc, leftDs);
+        else
+            run (firstAfter + common, count, cs[1], ss[1], rightDc, rightDs);
+        return;
+    }
+#endif
+    if (firstAfter > 0)
+        run (0, firstAfter, std::cos (leftAngle), std::sin (leftAngle), std::cos (leftDelta), std::sin (leftDelta));
+    if (count > firstAfter)
+        run (firstAfter, count, std::cos (rightAngle), std::sin (rightAngle), std::cos (rightDelta),
+             std::sin (rightDelta));
 }
 
 void GrainShaper::shape (const float* grainInput, int left, int right, float ratio, float cepstralBase,
@@ -163,14 +205,19 @@ void GrainShaper::shapeAround (const float* grainInput, int count, double centre
         windowRight = right;
     }
 
+    const auto* windowValues = window.data();
+    if (! reshape)
+    {
+        for (int k = 0; k < n; ++k)
+            grainOutput[k] = windowValues[k] * grainInput[k];
+        return;
+    }
     float inputEnergy = 0.0f;
     for (int k = 0; k < n; ++k)
     {
-        grainOutput[k] = window[(size_t) k] * grainInput[k];
+        grainOutput[k] = windowValues[k] * grainInput[k];
         inputEnergy += grainOutput[k] * grainOutput[k];
     }
-    if (! reshape)
-        return;
     if (inputEnergy < silentGrainEnergy)
         return;
 
@@ -228,14 +275,18 @@ void GrainShaper::computeLogEnvelope (int N, float cepstralBase)
     const auto* bin = binPositions (N);
     const auto largest = *std::max_element (logEnvelope.begin(), logEnvelope.begin() + half + 1);
     const auto floor = powerFloorShare * largest;
+    // The logarithms first, in place, then spread to the transform's order.
+    auto* magnitudes = logEnvelope.data();
     for (int k = 0; k <= half; ++k)
+        magnitudes[k] = 0.5f * std::log (magnitudes[k] + floor);
+    auto* scrambled = cepstrum.data();
+    scrambled[bin[0]] = magnitudes[0];
+    for (int k = 1; k < half; ++k)
     {
-        // ln (p) / 2 by frexp and a short series would be faster still; log is exact here.
-        const auto logMagnitude = 0.5f * std::log (logEnvelope[(size_t) k] + floor);
-        cepstrum[(size_t) bin[k]] = logMagnitude;
-        if (k > 0 && k < half)
-            cepstrum[(size_t) bin[N - k]] = logMagnitude;
+        scrambled[bin[k]] = magnitudes[k];
+        scrambled[bin[N - k]] = magnitudes[k];
     }
+    scrambled[bin[half]] = magnitudes[half];
     SplitRadixFft::inverse (N, reinterpret_cast<float*> (cepstrum.data()));
 
     // Successive grains mostly share their cut-off, so the weights are kept; they include
@@ -282,26 +333,36 @@ void GrainShaper::warpSpectrum (int N, float ratio)
     const auto half = N / 2;
     const auto top = (float) half;
     const auto* bin = binPositions (N);
+    const auto* envelope = logEnvelope.data();
+    // The exponents, then their exponentials in place, then the gains applied in the
+    // transform's order.
+    auto* gain = gains.data();
     for (int k = 0; k <= half; ++k)
     {
         const auto source = (float) k / ratio;
         float warped;
         if (source >= top)
         {
-            warped = logEnvelope[(size_t) half] - slopeAboveTop * std::log2 (source / top);
+            warped = envelope[half] - slopeAboveTop * std::log2 (source / top);
         }
         else
         {
             const auto below = (int) source;
             const auto fraction = source - (float) below;
-            warped = logEnvelope[(size_t) below]
-                     + fraction * (logEnvelope[(size_t) below + 1] - logEnvelope[(size_t) below]);
+            warped = envelope[below] + fraction * (envelope[below + 1] - envelope[below]);
         }
-        const auto gain = std::exp (std::clamp (warped - logEnvelope[(size_t) k], lowestExponent, highestExponent));
-        spectrum[(size_t) bin[k]] *= gain;
-        if (k > 0 && k < half)
-            spectrum[(size_t) bin[N - k]] *= gain;
+        gain[k] = std::clamp (warped - envelope[k], lowestExponent, highestExponent);
     }
+    for (int k = 0; k <= half; ++k)
+        gain[k] = std::exp (gain[k]);
+    auto* scrambled = spectrum.data();
+    scrambled[bin[0]] *= gain[0];
+    for (int k = 1; k < half; ++k)
+    {
+        scrambled[bin[k]] *= gain[k];
+        scrambled[bin[N - k]] *= gain[k];
+    }
+    scrambled[bin[half]] *= gain[half];
 }
 
 void GrainShaper::transform (std::complex<float>* data, bool inverse) const

@@ -61,6 +61,7 @@ private:
     int windowCount = -1; // the grain window was computed for
     double windowCentre = -1.0, windowLeft = -1.0, windowRight = -1.0;
     std::vector<float> cutoffWeights;      // cepstral weights, N / 2 + 1 values
+    std::vector<float> gains;              // the warp's gains, N / 2 + 1 values
     float weightsCutoff = std::numeric_limits<float>::quiet_NaN(); // the cut-off they were computed for
     int weightsSize = 0;                                            // and the transform size
 };

@@ -174,6 +174,7 @@ struct PitchShifter::State
     float pitchOfLength = 0.0f;
     float pitchOfPeriod = std::numeric_limits<float>::quiet_NaN();
     double periodOfPitch = 0.0;
+    double unclampedPeriodOfPitch = 0.0; // periodOfPitch before the clamp
 };
 
 PitchShifter::PitchShifter (float sampleRate, int maximumPeriod, int lookAhead, float lowestNote, float reference)
@@ -269,6 +270,7 @@ void PitchShifter::copyStateFrom (const PitchShifter& other)
     s.pitchOfLength = o.pitchOfLength;
     s.pitchOfPeriod = o.pitchOfPeriod;
     s.periodOfPitch = o.periodOfPitch;
+    s.unclampedPeriodOfPitch = o.unclampedPeriodOfPitch;
 }
 
 bool PitchShifter::analyzeSample (float sample, std::optional<int> detectorPeriod, float formantShift, float& pitch)
@@ -378,6 +380,27 @@ bool PitchShifter::analyzeSample (float sample, std::optional<int> detectorPerio
     return false;
 }
 
+// Adds the plain path or the crossfades to the output ring's slot at the read point and
+// takes the slot out.
+inline float PitchShifter::mixOutputSample()
+{
+    auto& s = *state;
+    auto& slot = s.outputAt (0);
+    auto value = slot;
+    if (s.numCrossfades > 0)
+        value = mixCrossfades (value);
+    else if (! s.streamOpen)
+        value = s.dryOffset > 0 ? mixReturn (value) : value + s.historyAt (s.dryOffset);
+    slot = 0.0f;
+    ++s.readCount;
+
+    if (s.nextGrain)
+        *s.nextGrain -= 1.0;
+    if (s.lastGrainAge)
+        *s.lastGrainAge += 1.0;
+    return value;
+}
+
 float PitchShifter::synthesizeSample (const std::optional<float>& outputPitch, float formantShift,
                                       float formantPreservation)
 {
@@ -389,12 +412,22 @@ float PitchShifter::synthesizeSample (const std::optional<float>& outputPitch, f
     if (s.pairActive)
     {
         const auto sourcePeriod = s.pairOlder.length;
+        const auto fromPitch = outputPitch && s.pairOlder.voiced;
+        // Between grains the exact target period is not needed while even its lowest bound
+        // places the next grain too late for this sample.
+        if (fromPitch && s.nextGrain && ! (*outputPitch == s.pitchOfPeriod)
+            && *s.nextGrain + lowestTargetPeriod (*outputPitch) > sourcePeriod)
+        {
+            return mixOutputSample();
+        }
         auto targetPeriod = sourcePeriod;
-        if (outputPitch && s.pairOlder.voiced)
+        if (fromPitch)
         {
             if (! (*outputPitch == s.pitchOfPeriod))
             {
-                s.periodOfPitch = clampedPeriod (pitchToPeriod (s.sampleRate, *outputPitch, s.reference));
+                const auto unclamped = (double) pitchToPeriod (s.sampleRate, *outputPitch, s.reference);
+                s.unclampedPeriodOfPitch = unclamped;
+                s.periodOfPitch = clampedPeriod (unclamped);
                 s.pitchOfPeriod = *outputPitch;
             }
             targetPeriod = s.periodOfPitch;
@@ -437,12 +470,21 @@ float PitchShifter::synthesizeSample (const std::optional<float>& outputPitch, f
         s.lastGrainAge.reset();
     }
 
-    mixOutputSample();
-    auto& slot = s.outputAt (0);
-    const auto result = slot;
-    slot = 0.0f;
-    ++s.readCount;
-    return result;
+    return mixOutputSample();
+}
+
+// No more than the target period at pitch, found from the last exact conversion without
+// exp2: the period falls by less than ln 2 / 12 of itself per semitone the pitch rises,
+// and the margin is far above the float maths' error.
+double PitchShifter::lowestTargetPeriod (float pitch) const
+{
+    const auto& s = *state;
+    const auto rise = (double) pitch - (double) s.pitchOfPeriod;
+    const auto known = s.unclampedPeriodOfPitch;
+    if (! (std::abs (rise) <= 1.0) || ! std::isfinite (known) || ! (known > 0.0))
+        return 2.0; // the shortest period ever placed
+    const auto share = 1.0 - 0.0578 * std::max (0.0, rise) - 1.0e-5;
+    return std::clamp (known * share, 2.0, s.longestPlacedPeriod);
 }
 
 // A period within what the engine can place: at least two samples, at most what the
@@ -459,6 +501,15 @@ double PitchShifter::clampedPeriod (double period) const
 double PitchShifter::refinePeriod (int period) const
 {
     const auto& s = *state;
+    // The refinement reads ages 0 to 2 x period + 1: straight from the ring when they do not wrap.
+    const auto mask = (std::int64_t) s.history.size() - 1;
+    const auto newest = (s.writeCount - 1 - s.lookAhead) & mask;
+    if (newest >= 2 * (std::int64_t) period + 1)
+    {
+        const auto* atNewest = s.history.data() + newest;
+        return refinePeriodFromHistory ([atNewest] (int age) { return atNewest[-age]; }, period, s.maximumPeriod,
+                                        periodicShare);
+    }
     return refinePeriodFromHistory ([&s] (int age) { return s.historyAt (age); }, period, s.maximumPeriod,
                                     periodicShare);
 }
@@ -496,14 +547,52 @@ void PitchShifter::buildGrain (double centre, float ratio)
     auto* input = s.grainInput.data();
     int i = 0;
 #if ZEL_PITCH_SHIFTER_SSE2
-    // Four reads at a time, each lane the same float operations as cubic.
+    // Four reads at a time, each lane the same float operations as tapsAt and cubic. The
+    // four ages mostly fall on consecutive samples, which are then loaded together.
+    const auto* history = s.history.data();
+    const auto mask = (std::int64_t) s.history.size() - 1;
+    const auto newestPosition = s.writeCount - 1 - s.lookAhead;
+    const auto markAgeLanes = _mm_set1_pd (markAge), centreLanes = _mm_set1_pd (centre);
+    const auto laneSteps = _mm_set_epi32 (3, 2, 1, 0);
+    const auto oneLanes = _mm_set1_pd (1.0);
     for (; i + 4 <= count; i += 4)
     {
-        State::Taps taps;
-        for (int lane = 0; lane < 4; ++lane)
-            s.tapsAt (markAge - ((double) (first + i + lane) - centre), taps, lane);
-        const auto a = _mm_loadu_ps (taps.a), b = _mm_loadu_ps (taps.b);
-        const auto c = _mm_loadu_ps (taps.c), d = _mm_loadu_ps (taps.d), t = _mm_loadu_ps (taps.t);
+        const auto offsets = _mm_add_epi32 (_mm_set1_epi32 (first + i), laneSteps);
+        const auto ageLow = _mm_sub_pd (markAgeLanes, _mm_sub_pd (_mm_cvtepi32_pd (offsets), centreLanes));
+        const auto ageHigh = _mm_sub_pd (markAgeLanes,
+                                         _mm_sub_pd (_mm_cvtepi32_pd (_mm_srli_si128 (offsets, 8)), centreLanes));
+        // floor: the truncation, one less where it rounded up.
+        auto wholeLow = _mm_cvtepi32_pd (_mm_cvttpd_epi32 (ageLow));
+        auto wholeHigh = _mm_cvtepi32_pd (_mm_cvttpd_epi32 (ageHigh));
+        wholeLow = _mm_sub_pd (wholeLow, _mm_and_pd (_mm_cmpgt_pd (wholeLow, ageLow), oneLanes));
+        wholeHigh = _mm_sub_pd (wholeHigh, _mm_and_pd (_mm_cmpgt_pd (wholeHigh, ageHigh), oneLanes));
+        const auto t = _mm_movelh_ps (_mm_cvtpd_ps (_mm_sub_pd (ageLow, wholeLow)),
+                                      _mm_cvtpd_ps (_mm_sub_pd (ageHigh, wholeHigh)));
+        const auto wholes = _mm_unpacklo_epi64 (_mm_cvttpd_epi32 (wholeLow), _mm_cvttpd_epi32 (wholeHigh));
+        const auto firstWhole = _mm_cvtsi128_si32 (wholes);
+        const auto position = (newestPosition - firstWhole) & mask;
+        const auto consecutive =
+            _mm_movemask_epi8 (_mm_cmpeq_epi32 (_mm_add_epi32 (wholes, laneSteps), _mm_set1_epi32 (firstWhole)))
+            == 0xffff;
+        __m128 a, b, c, d;
+        if (consecutive && firstWhole - 4 >= -s.lookAhead && position >= 2 && position + 4 <= mask)
+        {
+            const auto* at = history + position;
+            b = _mm_loadu_ps (at);
+            a = _mm_loadu_ps (at + 1);
+            c = _mm_loadu_ps (at - 1);
+            d = _mm_loadu_ps (at - 2);
+        }
+        else
+        {
+            State::Taps taps;
+            for (int lane = 0; lane < 4; ++lane)
+                s.tapsAt (markAge - ((double) (first + i + lane) - centre), taps, lane);
+            a = _mm_loadu_ps (taps.a);
+            b = _mm_loadu_ps (taps.b);
+            c = _mm_loadu_ps (taps.c);
+            d = _mm_loadu_ps (taps.d);
+        }
         const auto half = _mm_set1_ps (0.5f);
         const auto c1 = _mm_mul_ps (half, _mm_sub_ps (c, a));
         const auto c2 = _mm_sub_ps (_mm_add_ps (_mm_sub_ps (a, _mm_mul_ps (_mm_set1_ps (2.5f), b)),
@@ -538,10 +627,19 @@ void PitchShifter::addGrainToOutput (double grainCentre, bool withLeftHalf)
     const auto to = std::min (s.grainCount, ringSize - s.grainFirst);
     const auto* grain = s.grainOutput.data();
     auto* ring = s.output.data();
+    if (from >= to)
+        return;
+    // In at most two runs, split where the ring wraps.
     const auto mask = (std::uint64_t) ringSize - 1;
-    const auto start = (std::uint64_t) (s.readCount + s.grainFirst);
-    for (int i = from; i < to; ++i)
-        ring[(start + (std::uint64_t) i) & mask] += grain[i];
+    const auto firstSlot = (int) ((std::uint64_t) (s.readCount + s.grainFirst + from) & mask);
+    const auto beforeWrap = std::min (to - from, ringSize - firstSlot);
+    const auto add = [] (float* __restrict destination, const float* __restrict source, int length)
+    {
+        for (int i = 0; i < length; ++i)
+            destination[i] += source[i];
+    };
+    add (ring + firstSlot, grain + from, beforeWrap);
+    add (ring, grain + from + beforeWrap, to - from - beforeWrap);
 }
 
 // A voice that starts during the return takes the nearer of the two delays.
@@ -567,55 +665,48 @@ void PitchShifter::addCrossfade (int dryPosition, bool grainsIn, int counter, in
     s.crossfades[(size_t) s.numCrossfades++] = { dryPosition, grainsIn, counter, std::max (1, length) };
 }
 
-void PitchShifter::mixOutputSample()
+// The crossfades' share of the output sample value (the grains there so far).
+float PitchShifter::mixCrossfades (float value)
 {
     auto& s = *state;
-    auto& slot = s.outputAt (0);
-    if (s.streamOpen || s.numCrossfades > 0)
+    int kept = 0;
+    for (int i = 0; i < s.numCrossfades; ++i)
     {
-        int kept = 0;
-        for (int i = 0; i < s.numCrossfades; ++i)
+        auto fade = s.crossfades[(size_t) i];
+        const auto k = fade.counter++;
+        float dryWeight;
+        if (k >= 1)
         {
-            auto fade = s.crossfades[(size_t) i];
-            const auto k = fade.counter++;
-            float dryWeight;
-            if (k >= 1)
-            {
-                const auto phase = 0.5f * (float) k / (float) fade.length + (fade.grainsIn ? 0.5f : 0.0f);
-                dryWeight = 1.0f - 2.0f * std::abs (0.5f - phase);
-            }
-            else
-            {
-                dryWeight = fade.grainsIn ? 1.0f : 0.0f;
-            }
-            if (fade.grainsIn)
-                slot *= 1.0f - dryWeight;
-            slot += dryWeight * s.historyAt (fade.dryPosition);
-            if (fade.counter < fade.length)
-                s.crossfades[(size_t) kept++] = fade;
+            const auto phase = 0.5f * (float) k / (float) fade.length + (fade.grainsIn ? 0.5f : 0.0f);
+            dryWeight = 1.0f - 2.0f * std::abs (0.5f - phase);
         }
-        s.numCrossfades = kept;
+        else
+        {
+            dryWeight = fade.grainsIn ? 1.0f : 0.0f;
+        }
+        if (fade.grainsIn)
+            value *= 1.0f - dryWeight;
+        value += dryWeight * s.historyAt (fade.dryPosition);
+        if (fade.counter < fade.length)
+            s.crossfades[(size_t) kept++] = fade;
     }
-    else if (s.dryOffset > 0)
-    {
-        // Out of the voice the plain path returns to no delay, crossfaded over 10 ms, so
-        // the next onset is on time.
-        if (s.returnCounter < 0)
-            s.returnCounter = 0;
-        const auto phase = (float) s.returnCounter / (float) s.returnLength;
-        const auto toNone = 0.5f - 0.5f * std::cos (pi * phase);
-        slot += (1.0f - toNone) * s.historyAt (s.dryOffset) + toNone * s.historyAt (0);
-        if (++s.returnCounter >= s.returnLength)
-            finishReturn();
-    }
-    else
-    {
-        slot += s.historyAt (s.dryOffset);
-    }
-
-    if (s.nextGrain)
-        *s.nextGrain -= 1.0;
-    if (s.lastGrainAge)
-        *s.lastGrainAge += 1.0;
+    s.numCrossfades = kept;
+    return value;
 }
+
+// Out of the voice the plain path returns to no delay, crossfaded over 10 ms, so the next
+// onset is on time.
+float PitchShifter::mixReturn (float value)
+{
+    auto& s = *state;
+    if (s.returnCounter < 0)
+        s.returnCounter = 0;
+    const auto phase = (float) s.returnCounter / (float) s.returnLength;
+    const auto toNone = 0.5f - 0.5f * std::cos (pi * phase);
+    value += (1.0f - toNone) * s.historyAt (s.dryOffset) + toNone * s.historyAt (0);
+    if (++s.returnCounter >= s.returnLength)
+        finishReturn();
+    return value;
+}
+
 } // namespace ZELaudio

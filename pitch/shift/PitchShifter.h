@@ -63,7 +63,10 @@ private:
     double refinePeriod (int period) const;
     void buildGrain (double centre, float ratio);
     void addGrainToOutput (double grainCentre, bool withLeftHalf);
-    void mixOutputSample();
+    double lowestTargetPeriod (float pitch) const;
+    float mixOutputSample();
+    float mixCrossfades (float value);
+    float mixReturn (float value);
     void addCrossfade (int dryPosition, bool grainsIn, int counter, int length);
     void finishReturn();
 
