@@ -5,7 +5,7 @@
 namespace ZELaudio
 {
 // The detector's inner loops, in one set per instruction set: a portable set (SSE2 where
-// the build has it) and, where the processor has it, an AVX2 set. Every integer sum is the
+// the build has it) and, where the processor has them, an AVX2 and an AVX-512 set. Every integer sum is the
 // same in each set; the float estimates differ only in the order of their additions. The
 // set is chosen once, when a detector is built, and read-only afterwards.
 struct DetectorKernels
@@ -54,5 +54,7 @@ struct DetectorKernels
     static const DetectorKernels& portable() noexcept;
     // Null when the processor lacks AVX2.
     static const DetectorKernels* avx2() noexcept;
+    // Null when the processor lacks AVX-512 (foundation) or AVX2.
+    static const DetectorKernels* avx512() noexcept;
 };
 } // namespace ZELaudio

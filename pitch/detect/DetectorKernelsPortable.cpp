@@ -164,17 +164,21 @@ const DetectorKernels& DetectorKernels::portable() noexcept
 
 const DetectorKernels& DetectorKernels::active() noexcept
 {
-    static const DetectorKernels& chosen = avx2() != nullptr ? *avx2() : portable();
+    static const DetectorKernels& chosen = avx512() != nullptr ? *avx512()
+                                           : avx2() != nullptr  ? *avx2()
+                                                                : portable();
     return chosen;
 }
 
 int DetectorKernels::numAvailable() noexcept
 {
-    return avx2() != nullptr ? 2 : 1;
+    return avx2() == nullptr ? 1 : (avx512() == nullptr ? 2 : 3);
 }
 
 const DetectorKernels& DetectorKernels::available (int index) noexcept
 {
+    if (index == 2 && avx512() != nullptr)
+        return *avx512();
     return index == 1 && avx2() != nullptr ? *avx2() : portable();
 }
 } // namespace ZELaudio

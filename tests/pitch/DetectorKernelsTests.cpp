@@ -40,7 +40,8 @@ TEST (DetectorKernels, FollowedLagsMatchTheScalarSums)
 {
     struct Case { int firstLag, count; };
     const Case cases[] = { { 1, 1 }, { 2, 3 }, { 5, 4 }, { 16, 5 }, { 30, 7 }, { 31, 8 }, { 45, 9 },
-                           { 100, 13 }, { 240, 32 }, { 767, 5 }, { 380, 31 } };
+                           { 100, 13 }, { 240, 32 }, { 767, 5 }, { 380, 31 }, { 1, 16 }, { 60, 47 },
+                           { 700, 64 } };
 
     for (int set = 0; set < DetectorKernels::numAvailable(); ++set)
     {
@@ -76,7 +77,7 @@ TEST (DetectorKernels, FollowedLagsOverSeveralSamplesMatchTheScalarSums)
     struct Case { int firstLag, count, numSamples; };
     const Case cases[] = { { 1, 1, 2 }, { 2, 3, 5 }, { 5, 4, 3 }, { 16, 5, 10 }, { 30, 7, 5 }, { 31, 8, 4 },
                            { 45, 9, 20 }, { 100, 13, 1 }, { 212, 32, 5 }, { 767, 5, 40 }, { 380, 31, 7 },
-                           { 3062, 5, 40 } };
+                           { 3062, 5, 40 }, { 1, 16, 5 }, { 60, 17, 3 }, { 200, 48, 2 }, { 1500, 64, 11 } };
 
     for (int set = 0; set < DetectorKernels::numAvailable(); ++set)
     {

@@ -1,0 +1,172 @@
+// AVX-512 kernels: the AVX2 set's integer sums on sixteen lags at a time. Every lane forms
+// its products as the other sets do (two float multiplications, then truncation; no float
+// addition, so nothing can be fused), so the sums are the same. What is left of a run after
+// its steps of sixteen goes to the AVX2 set, whose reads stay inside the stated bound.
+// Everything below the target pragma has internal linkage; the set is handed out only after
+// the processor was checked.
+#include "pitch/detect/DetectorKernels.h"
+
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
+ #define ZEL_DETECTOR_HAS_AVX512_KERNELS 1
+#else
+ #define ZEL_DETECTOR_HAS_AVX512_KERNELS 0
+#endif
+
+#if ZEL_DETECTOR_HAS_AVX512_KERNELS
+
+ #include <immintrin.h>
+
+ // The compiler's own intrinsic headers trip these on their undefined-vector idiom.
+ #pragma GCC diagnostic push
+ #pragma GCC diagnostic ignored "-Wuninitialized"
+ #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+ #pragma GCC push_options
+ #pragma GCC target("avx512f,avx2")
+ // The estimates add products; keep each product rounded on its own, as in the other sets.
+ #pragma GCC optimize("fp-contract=off")
+
+namespace ZELaudio
+{
+namespace
+{
+inline __m512i scaledProducts (__m512 a, __m512 b, __m512 scale) noexcept
+{
+    return _mm512_cvttps_epi32 (_mm512_mul_ps (_mm512_mul_ps (a, b), scale));
+}
+
+// The changes over numSamples samples of the sixteen lags lag + 15 - k (lane k), so every
+// operand loads in rising order; returned with lane k for the lag lag + k. Two samples
+// share the loads of their doubled lags: the odd positions of one are the even positions
+// of the other. Reads back to x[-2 (lag + 15) - 1 - (numSamples - 1)].
+inline __m512i lagChanges (const float* x, int lag, int numSamples, __m512 scale) noexcept
+{
+    const auto evenPositions = _mm512_setr_epi32 (0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const auto oddPositions = _mm512_setr_epi32 (1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+    auto change = _mm512_setzero_si512();
+    int j = 0;
+    for (; j + 2 <= numSamples; j += 2)
+    {
+        const auto* y = x - j;
+        // From q = y - 2 lag - 30: lane k of the newer sample reads q[2 k], of the older q[2 k - 1].
+        const auto* q = y - 2 * lag - 30;
+        const auto lower = _mm512_loadu_ps (q - 1), upper = _mm512_loadu_ps (q + 15);
+        const auto doubled = _mm512_permutex2var_ps (lower, oddPositions, upper);
+        const auto doubledBefore = _mm512_permutex2var_ps (lower, evenPositions, upper);
+        const auto older = _mm512_loadu_ps (y - lag - 15), olderBefore = _mm512_loadu_ps (y - lag - 16);
+        change = _mm512_add_epi32 (change, _mm512_sub_epi32 (scaledProducts (older, _mm512_set1_ps (y[0]), scale),
+                                                             scaledProducts (older, doubled, scale)));
+        change = _mm512_add_epi32 (change,
+                                   _mm512_sub_epi32 (scaledProducts (olderBefore, _mm512_set1_ps (y[-1]), scale),
+                                                     scaledProducts (olderBefore, doubledBefore, scale)));
+    }
+    if (j < numSamples)
+    {
+        const auto* y = x - j;
+        const auto* q = y - 2 * lag - 30;
+        const auto doubled = _mm512_permutex2var_ps (_mm512_loadu_ps (q), evenPositions, _mm512_loadu_ps (q + 16));
+        const auto older = _mm512_loadu_ps (y - lag - 15);
+        change = _mm512_add_epi32 (change, _mm512_sub_epi32 (scaledProducts (older, _mm512_set1_ps (y[0]), scale),
+                                                             scaledProducts (older, doubled, scale)));
+    }
+    return _mm512_permutexvar_epi32 (_mm512_setr_epi32 (15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0), change);
+}
+
+void followLags (const float* x, float scale, const DetectorKernels::LagRun* runs, int numRuns,
+                 int numSamples) noexcept
+{
+    const auto scales = _mm512_set1_ps (scale);
+    for (int r = 0; r < numRuns; ++r)
+    {
+        auto lag = runs[r].firstLag;
+        auto* c = runs[r].correlations;
+        auto left = runs[r].count;
+        for (; left >= 16; left -= 16, c += 16, lag += 16)
+        {
+            auto* entry = reinterpret_cast<__m512i*> (c);
+            _mm512_storeu_si512 (entry, _mm512_add_epi32 (_mm512_loadu_si512 (entry),
+                                                          lagChanges (x, lag, numSamples, scales)));
+        }
+        if (left > 0)
+        {
+            const DetectorKernels::LagRun rest { lag, left, c };
+            DetectorKernels::avx2()->followLags (x, scale, &rest, 1, numSamples);
+        }
+    }
+}
+
+inline float laneSum (__m512 v) noexcept
+{
+    alignas (64) float lanes[16];
+    _mm512_store_ps (lanes, v);
+    auto sum = 0.0f;
+    for (int i = 0; i < 16; i += 4)
+        sum += (lanes[i] + lanes[i + 1]) + (lanes[i + 2] + lanes[i + 3]);
+    return sum;
+}
+
+DetectorKernels::Estimate estimateSums (const float* a, const float* b, int n) noexcept
+{
+    // Thirty-two samples a step in two sets of lanes, then sixteen; the rest by the AVX2 set.
+    auto difference = _mm512_setzero_ps(), energy = _mm512_setzero_ps();
+    auto difference2 = _mm512_setzero_ps(), energy2 = _mm512_setzero_ps();
+    int j = 0;
+    for (; j + 32 <= n; j += 32)
+    {
+        const auto va = _mm512_loadu_ps (a + j), vb = _mm512_loadu_ps (b + j);
+        const auto va2 = _mm512_loadu_ps (a + j + 16), vb2 = _mm512_loadu_ps (b + j + 16);
+        const auto dv = _mm512_sub_ps (va, vb), dv2 = _mm512_sub_ps (va2, vb2);
+        difference = _mm512_add_ps (difference, _mm512_mul_ps (dv, dv));
+        difference2 = _mm512_add_ps (difference2, _mm512_mul_ps (dv2, dv2));
+        energy = _mm512_add_ps (energy, _mm512_add_ps (_mm512_mul_ps (va, va), _mm512_mul_ps (vb, vb)));
+        energy2 = _mm512_add_ps (energy2, _mm512_add_ps (_mm512_mul_ps (va2, va2), _mm512_mul_ps (vb2, vb2)));
+    }
+    for (; j + 16 <= n; j += 16)
+    {
+        const auto va = _mm512_loadu_ps (a + j), vb = _mm512_loadu_ps (b + j);
+        const auto dv = _mm512_sub_ps (va, vb);
+        difference = _mm512_add_ps (difference, _mm512_mul_ps (dv, dv));
+        energy = _mm512_add_ps (energy, _mm512_add_ps (_mm512_mul_ps (va, va), _mm512_mul_ps (vb, vb)));
+    }
+    const auto rest = DetectorKernels::avx2()->estimateSums (a + j, b + j, n - j);
+    return { laneSum (_mm512_add_ps (difference, difference2)) + rest.difference,
+             laneSum (_mm512_add_ps (energy, energy2)) + rest.energy };
+}
+
+// The coarse lags, their tracking windows' work aside, are a small share; they stay with
+// the AVX2 set.
+void followCoarseLags (const float* x, float scale, std::uint32_t* energy, std::uint32_t* correlation) noexcept
+{
+    DetectorKernels::avx2()->followCoarseLags (x, scale, energy, correlation);
+}
+
+const DetectorKernels avx512Kernels { "avx512", followLags, followCoarseLags, estimateSums };
+} // namespace
+} // namespace ZELaudio
+
+ #pragma GCC pop_options
+ #pragma GCC diagnostic pop
+
+namespace ZELaudio
+{
+const DetectorKernels* DetectorKernels::avx512() noexcept
+{
+    static const bool supported = []
+    {
+        __builtin_cpu_init();
+        return avx2() != nullptr && __builtin_cpu_supports ("avx512f");
+    }();
+    return supported ? &avx512Kernels : nullptr;
+}
+} // namespace ZELaudio
+
+#else
+
+namespace ZELaudio
+{
+const DetectorKernels* DetectorKernels::avx512() noexcept
+{
+    return nullptr;
+}
+} // namespace ZELaudio
+
+#endif
