@@ -45,6 +45,31 @@ struct DetectorKernels
 
     Estimate (*estimateSums) (const float* a, const float* b, int n) noexcept;
 
+    // The lags of the track step: lag firstLag + i has the correlation correlations[i] and
+    // the energy (int32) (newest - older[-2 i]) (low halves of the running totals). A lag
+    // is accepted when threshold x energy >= difference (energy - 2 x correlation, as
+    // floats) and energy - silenceSlack >= silenceBound x lag (64-bit).
+    struct TrackLags
+    {
+        const std::uint32_t* correlations;
+        const std::uint64_t* older;
+        std::uint64_t newest;
+        int firstLag, count;
+        float threshold;
+        std::int64_t silenceBound;
+        int silenceSlack;
+    };
+
+    // Index of the accepted lag with the smallest difference (the first on ties), -1 when
+    // none is accepted.
+    struct TrackBest
+    {
+        int index = -1;
+        float difference = 0.0f;
+    };
+
+    TrackBest (*scanTrackLags) (const TrackLags& lags) noexcept;
+
     // The fastest set this processor runs.
     static const DetectorKernels& active() noexcept;
     // Every set this processor runs, portable first (for tests).

@@ -3,6 +3,9 @@
 // can be picked by the linker for a caller on another processor; the set is handed out
 // only after the processor was checked.
 #include "pitch/detect/DetectorKernels.h"
+#include "pitch/detect/TrackLagScan.h"
+
+#include <limits>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
  #define ZEL_DETECTOR_HAS_AVX2_KERNELS 1
@@ -212,7 +215,56 @@ DetectorKernels::Estimate estimateSums (const float* a, const float* b, int n) n
     return sums;
 }
 
-const DetectorKernels avx2Kernels { "avx2", followLags, followCoarseLags, estimateSums };
+// Eight lags at a time, the same per lane as the portable set's four; the totals come in
+// by one gather of their low halves.
+DetectorKernels::TrackBest scanTrackLags (const DetectorKernels::TrackLags& lags) noexcept
+{
+    DetectorKernels::TrackBest best;
+    int i = 0;
+    if (TrackLagScan::boundsFitLanes (lags) && lags.count >= 8)
+    {
+        const auto bound = lags.silenceBound;
+        const auto thresholds = _mm256_set1_ps (lags.threshold);
+        const auto infinity = _mm256_set1_ps (std::numeric_limits<float>::infinity());
+        const auto boundStep = _mm256_set1_epi32 ((int) (8 * bound));
+        const auto newestLow = _mm256_set1_epi32 ((int) (std::uint32_t) lags.newest);
+        const auto indexStep = _mm256_set1_epi32 (8);
+        const auto lowHalves = _mm256_setr_epi32 (0, -4, -8, -12, -16, -20, -24, -28);
+        const auto* totals = reinterpret_cast<const int*> (lags.older);
+        auto bounds = _mm256_add_epi32 (_mm256_set1_epi32 ((int) (bound * lags.firstLag + lags.silenceSlack)),
+                                        _mm256_mullo_epi32 (_mm256_set1_epi32 ((int) bound),
+                                                            _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7)));
+        auto indices = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
+        auto smallest = infinity;
+        auto smallestIndex = _mm256_set1_epi32 (-1);
+        for (; i + 8 <= lags.count; i += 8)
+        {
+            const auto energy = _mm256_sub_epi32 (newestLow, _mm256_i32gather_epi32 (totals - 4 * i, lowHalves, 4));
+            const auto correlation = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (lags.correlations + i));
+            const auto difference =
+                _mm256_cvtepi32_ps (_mm256_sub_epi32 (energy, _mm256_add_epi32 (correlation, correlation)));
+            const auto periodic =
+                _mm256_cmp_ps (_mm256_mul_ps (thresholds, _mm256_cvtepi32_ps (energy)), difference, _CMP_GE_OQ);
+            const auto silent = _mm256_castsi256_ps (_mm256_cmpgt_epi32 (bounds, energy));
+            const auto accepted = _mm256_andnot_ps (silent, periodic);
+            const auto values = _mm256_blendv_ps (infinity, difference, accepted);
+            const auto smaller = _mm256_cmp_ps (values, smallest, _CMP_LT_OQ);
+            smallest = _mm256_min_ps (values, smallest);
+            smallestIndex = _mm256_castps_si256 (_mm256_blendv_ps (_mm256_castsi256_ps (smallestIndex),
+                                                                   _mm256_castsi256_ps (indices), smaller));
+            bounds = _mm256_add_epi32 (bounds, boundStep);
+            indices = _mm256_add_epi32 (indices, indexStep);
+        }
+        alignas (32) float laneValues[8];
+        alignas (32) std::int32_t laneIndices[8];
+        _mm256_store_ps (laneValues, smallest);
+        _mm256_store_si256 (reinterpret_cast<__m256i*> (laneIndices), smallestIndex);
+        TrackLagScan::takeLanes (best, laneValues, laneIndices, 8);
+    }
+    return TrackLagScan::scanRestWith (DetectorKernels::portable(), lags, i, best);
+}
+
+const DetectorKernels avx2Kernels { "avx2", followLags, followCoarseLags, estimateSums, scanTrackLags };
 } // namespace
 } // namespace ZELaudio
 

@@ -5,6 +5,9 @@
 // Everything below the target pragma has internal linkage; the set is handed out only after
 // the processor was checked.
 #include "pitch/detect/DetectorKernels.h"
+#include "pitch/detect/TrackLagScan.h"
+
+#include <limits>
 
 #if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
  #define ZEL_DETECTOR_HAS_AVX512_KERNELS 1
@@ -139,7 +142,53 @@ void followCoarseLags (const float* x, float scale, std::uint32_t* energy, std::
     DetectorKernels::avx2()->followCoarseLags (x, scale, energy, correlation);
 }
 
-const DetectorKernels avx512Kernels { "avx512", followLags, followCoarseLags, estimateSums };
+// Sixteen lags at a time, the same per lane as the other sets; the rest by the AVX2 set.
+DetectorKernels::TrackBest scanTrackLags (const DetectorKernels::TrackLags& lags) noexcept
+{
+    DetectorKernels::TrackBest best;
+    int i = 0;
+    if (TrackLagScan::boundsFitLanes (lags) && lags.count >= 16)
+    {
+        const auto bound = lags.silenceBound;
+        const auto thresholds = _mm512_set1_ps (lags.threshold);
+        const auto infinity = _mm512_set1_ps (std::numeric_limits<float>::infinity());
+        const auto boundStep = _mm512_set1_epi32 ((int) (16 * bound));
+        const auto newestLow = _mm512_set1_epi32 ((int) (std::uint32_t) lags.newest);
+        const auto indexStep = _mm512_set1_epi32 (16);
+        const auto lowHalves =
+            _mm512_setr_epi32 (0, -4, -8, -12, -16, -20, -24, -28, -32, -36, -40, -44, -48, -52, -56, -60);
+        const auto* totals = reinterpret_cast<const int*> (lags.older);
+        auto indices = _mm512_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        auto bounds = _mm512_add_epi32 (_mm512_set1_epi32 ((int) (bound * lags.firstLag + lags.silenceSlack)),
+                                        _mm512_mullo_epi32 (_mm512_set1_epi32 ((int) bound), indices));
+        auto smallest = infinity;
+        auto smallestIndex = _mm512_set1_epi32 (-1);
+        for (; i + 16 <= lags.count; i += 16)
+        {
+            const auto energy = _mm512_sub_epi32 (newestLow, _mm512_i32gather_epi32 (lowHalves, totals - 4 * i, 4));
+            const auto correlation = _mm512_loadu_si512 (lags.correlations + i);
+            const auto difference =
+                _mm512_cvtepi32_ps (_mm512_sub_epi32 (energy, _mm512_add_epi32 (correlation, correlation)));
+            const auto periodic =
+                _mm512_cmp_ps_mask (_mm512_mul_ps (thresholds, _mm512_cvtepi32_ps (energy)), difference, _CMP_GE_OQ);
+            const auto silent = _mm512_cmpgt_epi32_mask (bounds, energy);
+            const auto values = _mm512_mask_blend_ps ((__mmask16) (periodic & ~silent), infinity, difference);
+            const auto smaller = _mm512_cmp_ps_mask (values, smallest, _CMP_LT_OQ);
+            smallest = _mm512_min_ps (values, smallest);
+            smallestIndex = _mm512_mask_blend_epi32 (smaller, smallestIndex, indices);
+            bounds = _mm512_add_epi32 (bounds, boundStep);
+            indices = _mm512_add_epi32 (indices, indexStep);
+        }
+        alignas (64) float laneValues[16];
+        alignas (64) std::int32_t laneIndices[16];
+        _mm512_store_ps (laneValues, smallest);
+        _mm512_store_si512 (laneIndices, smallestIndex);
+        TrackLagScan::takeLanes (best, laneValues, laneIndices, 16);
+    }
+    return TrackLagScan::scanRestWith (*DetectorKernels::avx2(), lags, i, best);
+}
+
+const DetectorKernels avx512Kernels { "avx512", followLags, followCoarseLags, estimateSums, scanTrackLags };
 } // namespace
 } // namespace ZELaudio
 
