@@ -135,11 +135,31 @@ DetectorKernels::Estimate estimateSums (const float* a, const float* b, int n) n
              laneSum (_mm512_add_ps (energy, energy2)) + rest.energy };
 }
 
-// The coarse lags, their tracking windows' work aside, are a small share; they stay with
-// the AVX2 set.
+// Sixteen coarse lags a step, lane k for the lag lag + k; the last step's lane past lag 96
+// is not stored (its reads go no further back than the AVX2 set's last step).
 void followCoarseLags (const float* x, float scale, std::uint32_t* energy, std::uint32_t* correlation) noexcept
 {
-    DetectorKernels::avx2()->followCoarseLags (x, scale, energy, correlation);
+    constexpr int firstLag = 2, lastLag = 96;
+    const auto a = x[0];
+    const auto aa = (std::int32_t) (a * a * scale);
+    const auto scales = _mm512_set1_ps (scale);
+    const auto newest = _mm512_set1_ps (a);
+    const auto newestEnergy = _mm512_set1_epi32 (aa);
+    const auto reversedLanes = _mm512_setr_epi32 (15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    const auto evenFromTop = _mm512_setr_epi32 (30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
+    for (auto lag = firstLag; lag <= lastLag; lag += 16)
+    {
+        const auto m = _mm512_permutexvar_ps (reversedLanes, _mm512_loadu_ps (x - lag - 15));
+        const auto* q = x - 2 * lag - 30;
+        const auto b = _mm512_permutex2var_ps (_mm512_loadu_ps (q), evenFromTop, _mm512_loadu_ps (q + 16));
+        const auto lanes = (__mmask16) (lag + 15 <= lastLag ? 0xffff : (1u << (lastLag - lag + 1)) - 1u);
+        auto* e = energy + (lag - firstLag);
+        auto* c = correlation + (lag - firstLag);
+        const auto energyChange = _mm512_sub_epi32 (newestEnergy, scaledProducts (b, b, scales));
+        const auto correlationChange = _mm512_sub_epi32 (scaledProducts (m, newest, scales), scaledProducts (m, b, scales));
+        _mm512_mask_storeu_epi32 (e, lanes, _mm512_add_epi32 (_mm512_maskz_loadu_epi32 (lanes, e), energyChange));
+        _mm512_mask_storeu_epi32 (c, lanes, _mm512_add_epi32 (_mm512_maskz_loadu_epi32 (lanes, c), correlationChange));
+    }
 }
 
 // Sixteen lags at a time, the same per lane as the other sets; the rest by the AVX2 set.
