@@ -215,8 +215,19 @@ DetectorKernels::Estimate estimateSums (const float* a, const float* b, int n) n
     return sums;
 }
 
-// Eight lags at a time, the same per lane as the portable set's four; the totals come in
-// by one gather of their low halves.
+// The low halves of the running totals older[-2 k], k = 0 to 7 (reads older[-15] to older[0]).
+inline __m256i totalsOfEight (const std::uint64_t* older) noexcept
+{
+    const auto at = [older] (int offset) { return _mm256_loadu_ps (reinterpret_cast<const float*> (older - offset)); };
+    // Per half: [-2, -2, -6, -6] and [0, 0, -4, -4] from the first pair of loads, the same
+    // eight further back from the second; then [-2, -6, -10, -14 | 0, -4, -8, -12].
+    const auto newer = _mm256_shuffle_ps (at (3), at (7), _MM_SHUFFLE (2, 2, 2, 2));
+    const auto further = _mm256_shuffle_ps (at (11), at (15), _MM_SHUFFLE (2, 2, 2, 2));
+    const auto mixed = _mm256_castps_si256 (_mm256_shuffle_ps (newer, further, _MM_SHUFFLE (2, 0, 2, 0)));
+    return _mm256_permutevar8x32_epi32 (mixed, _mm256_setr_epi32 (4, 0, 5, 1, 6, 2, 7, 3));
+}
+
+// Eight lags at a time, the same per lane as the portable set's four.
 DetectorKernels::TrackBest scanTrackLags (const DetectorKernels::TrackLags& lags) noexcept
 {
     DetectorKernels::TrackBest best;
@@ -229,8 +240,6 @@ DetectorKernels::TrackBest scanTrackLags (const DetectorKernels::TrackLags& lags
         const auto boundStep = _mm256_set1_epi32 ((int) (8 * bound));
         const auto newestLow = _mm256_set1_epi32 ((int) (std::uint32_t) lags.newest);
         const auto indexStep = _mm256_set1_epi32 (8);
-        const auto lowHalves = _mm256_setr_epi32 (0, -4, -8, -12, -16, -20, -24, -28);
-        const auto* totals = reinterpret_cast<const int*> (lags.older);
         auto bounds = _mm256_add_epi32 (_mm256_set1_epi32 ((int) (bound * lags.firstLag + lags.silenceSlack)),
                                         _mm256_mullo_epi32 (_mm256_set1_epi32 ((int) bound),
                                                             _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7)));
@@ -239,7 +248,7 @@ DetectorKernels::TrackBest scanTrackLags (const DetectorKernels::TrackLags& lags
         auto smallestIndex = _mm256_set1_epi32 (-1);
         for (; i + 8 <= lags.count; i += 8)
         {
-            const auto energy = _mm256_sub_epi32 (newestLow, _mm256_i32gather_epi32 (totals - 4 * i, lowHalves, 4));
+            const auto energy = _mm256_sub_epi32 (newestLow, totalsOfEight (lags.older - 2 * i));
             const auto correlation = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (lags.correlations + i));
             const auto difference =
                 _mm256_cvtepi32_ps (_mm256_sub_epi32 (energy, _mm256_add_epi32 (correlation, correlation)));
@@ -255,11 +264,22 @@ DetectorKernels::TrackBest scanTrackLags (const DetectorKernels::TrackLags& lags
             bounds = _mm256_add_epi32 (bounds, boundStep);
             indices = _mm256_add_epi32 (indices, indexStep);
         }
-        alignas (32) float laneValues[8];
-        alignas (32) std::int32_t laneIndices[8];
-        _mm256_store_ps (laneValues, smallest);
-        _mm256_store_si256 (reinterpret_cast<__m256i*> (laneIndices), smallestIndex);
-        TrackLagScan::takeLanes (best, laneValues, laneIndices, 8);
+        // The smallest value over the lanes, then the first index among the lanes that hold
+        // it; every lane that never accepted a lag holds infinity.
+        auto everywhere = _mm256_min_ps (smallest, _mm256_permute2f128_ps (smallest, smallest, 1));
+        everywhere = _mm256_min_ps (everywhere, _mm256_shuffle_ps (everywhere, everywhere, _MM_SHUFFLE (1, 0, 3, 2)));
+        everywhere = _mm256_min_ps (everywhere, _mm256_shuffle_ps (everywhere, everywhere, _MM_SHUFFLE (2, 3, 0, 1)));
+        const auto value = _mm256_cvtss_f32 (everywhere);
+        if (value < std::numeric_limits<float>::infinity())
+        {
+            const auto holders = _mm256_castps_si256 (_mm256_cmp_ps (smallest, everywhere, _CMP_EQ_OQ));
+            auto first = _mm256_or_si256 (_mm256_and_si256 (holders, smallestIndex),
+                                          _mm256_andnot_si256 (holders, _mm256_set1_epi32 (2147483647)));
+            first = _mm256_min_epi32 (first, _mm256_permute2x128_si256 (first, first, 1));
+            first = _mm256_min_epi32 (first, _mm256_shuffle_epi32 (first, _MM_SHUFFLE (1, 0, 3, 2)));
+            first = _mm256_min_epi32 (first, _mm256_shuffle_epi32 (first, _MM_SHUFFLE (2, 3, 0, 1)));
+            best = { _mm256_cvtsi256_si32 (first), value };
+        }
     }
     return TrackLagScan::scanRestWith (DetectorKernels::portable(), lags, i, best);
 }

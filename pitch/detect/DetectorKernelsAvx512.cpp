@@ -162,6 +162,17 @@ void followCoarseLags (const float* x, float scale, std::uint32_t* energy, std::
     }
 }
 
+// The low halves of the running totals older[-2 k], k = 0 to 15 (reads older[-31] to older[0]).
+inline __m512i totalsOfSixteen (const std::uint64_t* older) noexcept
+{
+    const auto at = [older] (int offset) { return _mm512_loadu_si512 (older - offset); };
+    // From the eight totals older[-7] to older[0] and the eight before them: lanes 0 to 7.
+    const auto lowHalves = _mm512_setr_epi32 (14, 10, 6, 2, 30, 26, 22, 18, 14, 10, 6, 2, 30, 26, 22, 18);
+    const auto newer = _mm512_permutex2var_epi32 (at (7), lowHalves, at (15));
+    const auto further = _mm512_permutex2var_epi32 (at (23), lowHalves, at (31));
+    return _mm512_inserti64x4 (newer, _mm512_castsi512_si256 (further), 1);
+}
+
 // Sixteen lags at a time, the same per lane as the other sets; the rest by the AVX2 set.
 DetectorKernels::TrackBest scanTrackLags (const DetectorKernels::TrackLags& lags) noexcept
 {
@@ -175,9 +186,6 @@ DetectorKernels::TrackBest scanTrackLags (const DetectorKernels::TrackLags& lags
         const auto boundStep = _mm512_set1_epi32 ((int) (16 * bound));
         const auto newestLow = _mm512_set1_epi32 ((int) (std::uint32_t) lags.newest);
         const auto indexStep = _mm512_set1_epi32 (16);
-        const auto lowHalves =
-            _mm512_setr_epi32 (0, -4, -8, -12, -16, -20, -24, -28, -32, -36, -40, -44, -48, -52, -56, -60);
-        const auto* totals = reinterpret_cast<const int*> (lags.older);
         auto indices = _mm512_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
         auto bounds = _mm512_add_epi32 (_mm512_set1_epi32 ((int) (bound * lags.firstLag + lags.silenceSlack)),
                                         _mm512_mullo_epi32 (_mm512_set1_epi32 ((int) bound), indices));
@@ -185,7 +193,7 @@ DetectorKernels::TrackBest scanTrackLags (const DetectorKernels::TrackLags& lags
         auto smallestIndex = _mm512_set1_epi32 (-1);
         for (; i + 16 <= lags.count; i += 16)
         {
-            const auto energy = _mm512_sub_epi32 (newestLow, _mm512_i32gather_epi32 (lowHalves, totals - 4 * i, 4));
+            const auto energy = _mm512_sub_epi32 (newestLow, totalsOfSixteen (lags.older - 2 * i));
             const auto correlation = _mm512_loadu_si512 (lags.correlations + i);
             const auto difference =
                 _mm512_cvtepi32_ps (_mm512_sub_epi32 (energy, _mm512_add_epi32 (correlation, correlation)));
@@ -199,11 +207,14 @@ DetectorKernels::TrackBest scanTrackLags (const DetectorKernels::TrackLags& lags
             bounds = _mm512_add_epi32 (bounds, boundStep);
             indices = _mm512_add_epi32 (indices, indexStep);
         }
-        alignas (64) float laneValues[16];
-        alignas (64) std::int32_t laneIndices[16];
-        _mm512_store_ps (laneValues, smallest);
-        _mm512_store_si512 (laneIndices, smallestIndex);
-        TrackLagScan::takeLanes (best, laneValues, laneIndices, 16);
+        // The smallest value over the lanes, then the first index among the lanes that hold
+        // it; every lane that never accepted a lag holds infinity.
+        const auto value = _mm512_reduce_min_ps (smallest);
+        if (value < std::numeric_limits<float>::infinity())
+        {
+            const auto holders = _mm512_cmp_ps_mask (smallest, _mm512_set1_ps (value), _CMP_EQ_OQ);
+            best = { _mm512_mask_reduce_min_epi32 (holders, smallestIndex), value };
+        }
     }
     return TrackLagScan::scanRestWith (*DetectorKernels::avx2(), lags, i, best);
 }
