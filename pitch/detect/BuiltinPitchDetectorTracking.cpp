@@ -48,24 +48,34 @@ std::pair<int, float> smallestOver (int lo, int hi, Measure&& measure)
     return { best, bestValue };
 }
 
-// True when the exact normalised difference of the two stretches is surely below (or,
-// for settlesAbove, above) limit: the estimate clears it by a margin over three times its
-// error, with enough energy that no term's rounding near zero matters.
-constexpr float settledMargin = 1.0e-3f, settledEnergy = 1.0e-12f;
+// True when the exact normalised difference of two stretches of n samples is surely below
+// (or, for settlesAbove, above) limit. The energy comes from the running totals, whose
+// terms are each within a relative 1e-6 of the scaled square, less under one for
+// truncation, so the exact energy lies within the bounds below; the float estimate of the
+// difference is within a relative 3e-4 for n below 4096, whatever the order of addition
+// (non-negative terms). The estimate must clear the limit by a margin over both, with
+// enough energy that no term's rounding near zero matters.
+constexpr double settledMargin = 1.0e-3, settledEnergy = 1.0e-12, termError = 1.0e-6;
 
-bool settlesBelow (const DetectorKernels& kernels, const float* a, const float* b, int n, float limit)
+// scaledEnergy: the running totals' energy of both stretches; scale: the energy scale.
+bool settlesBelow (const DetectorKernels& kernels, const float* a, const float* b, int n, double scaledEnergy,
+                   float scale, float limit)
 {
-    // Every term is non-negative, so the estimate lies within a relative 3e-4 of the
-    // exact sum for n below 4096, whatever the order of addition.
-    const auto sums = kernels.estimateSums (a, b, n);
-    return n < 4096 && sums.energy > settledEnergy && sums.difference < limit * (1.0f - settledMargin) * sums.energy;
+    if (n <= 0 || n >= 4096)
+        return false;
+    const auto leastEnergy = scaledEnergy / ((double) scale * (1.0 + termError));
+    return leastEnergy > settledEnergy
+           && (double) kernels.estimateDifference (a, b, n) < (double) limit * (1.0 - settledMargin) * leastEnergy;
 }
 
-bool settlesAbove (const DetectorKernels& kernels, const float* a, const float* b, int n, float limit)
+bool settlesAbove (const DetectorKernels& kernels, const float* a, const float* b, int n, double scaledEnergy,
+                   float scale, float limit)
 {
-    const auto sums = kernels.estimateSums (a, b, n);
-    return n > 0 && n < 4096 && sums.energy > settledEnergy
-           && sums.difference > limit * (1.0f + settledMargin) * sums.energy;
+    if (n <= 0 || n >= 4096)
+        return false;
+    const auto mostEnergy = (scaledEnergy + 2.0 * n) / ((double) scale * (1.0 - termError));
+    return mostEnergy > settledEnergy
+           && (double) kernels.estimateDifference (a, b, n) > (double) limit * (1.0 + settledMargin) * mostEnergy;
 }
 
 // The same over values measured beforehand for the lags firstLag onwards.
@@ -491,7 +501,9 @@ bool BuiltinPitchDetector::checkDoublePeriod()
     if (! candidate)
     {
         const auto* x = d.analysisPoint();
-        const auto differenceAtPeriod = settlesBelow (*d.kernels, x - (2 * P - 1), x - P - (2 * P - 1), 2 * P, 0.015f)
+        const auto energy = (double) (d.energyOfSamples (0, 2 * P) + d.energyOfSamples (P, 2 * P));
+        const auto differenceAtPeriod = settlesBelow (*d.kernels, x - (2 * P - 1), x - P - (2 * P - 1), 2 * P, energy,
+                                                      d.energyScaleFloat, 0.015f)
                                             ? 0.0f
                                             : normalizedDifference (P);
         if (differenceAtPeriod >= 0.015f)
@@ -546,7 +558,11 @@ bool BuiltinPitchDetector::checkPeriodDivisors()
             const auto* oldest = d.analysisPoint() - (span - 1);
             auto allAbove = true;
             for (int i = 0; i < 3 && allAbove; ++i)
-                allAbove = settlesAbove (*d.kernels, oldest, oldest + lag - 1 + i, span - (lag - 1 + i), 0.1f);
+            {
+                const auto L = lag - 1 + i;
+                const auto energy = (double) (d.energyOfSamples (L, span - L) + d.energyOfSamples (0, span - L));
+                allAbove = settlesAbove (*d.kernels, oldest, oldest + L, span - L, energy, d.energyScaleFloat, 0.1f);
+            }
             if (allAbove)
                 continue;
             float differences[3];

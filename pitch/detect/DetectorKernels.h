@@ -44,6 +44,8 @@ struct DetectorKernels
                               std::uint32_t* correlation) noexcept;
 
     Estimate (*estimateSums) (const float* a, const float* b, int n) noexcept;
+    // The difference part alone.
+    float (*estimateDifference) (const float* a, const float* b, int n) noexcept;
 
     // The lags of the track step: lag firstLag + i has the correlation correlations[i] and
     // the energy (int32) (newest - older[-2 i]) (low halves of the running totals). A lag

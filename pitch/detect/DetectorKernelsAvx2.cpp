@@ -215,6 +215,29 @@ DetectorKernels::Estimate estimateSums (const float* a, const float* b, int n) n
     return sums;
 }
 
+float estimateDifference (const float* a, const float* b, int n) noexcept
+{
+    // Sixteen samples a step in two sets of lanes, then eight, then one by one.
+    auto difference = _mm256_setzero_ps(), difference2 = _mm256_setzero_ps();
+    int j = 0;
+    for (; j + 16 <= n; j += 16)
+    {
+        const auto dv = _mm256_sub_ps (_mm256_loadu_ps (a + j), _mm256_loadu_ps (b + j));
+        const auto dv2 = _mm256_sub_ps (_mm256_loadu_ps (a + j + 8), _mm256_loadu_ps (b + j + 8));
+        difference = _mm256_add_ps (difference, _mm256_mul_ps (dv, dv));
+        difference2 = _mm256_add_ps (difference2, _mm256_mul_ps (dv2, dv2));
+    }
+    for (; j + 8 <= n; j += 8)
+    {
+        const auto dv = _mm256_sub_ps (_mm256_loadu_ps (a + j), _mm256_loadu_ps (b + j));
+        difference = _mm256_add_ps (difference, _mm256_mul_ps (dv, dv));
+    }
+    auto sum = laneSum (_mm256_add_ps (difference, difference2));
+    for (; j < n; ++j)
+        sum += (a[j] - b[j]) * (a[j] - b[j]);
+    return sum;
+}
+
 // The low halves of the running totals older[-2 k], k = 0 to 7 (reads older[-15] to older[0]).
 inline __m256i totalsOfEight (const std::uint64_t* older) noexcept
 {
@@ -284,7 +307,8 @@ DetectorKernels::TrackBest scanTrackLags (const DetectorKernels::TrackLags& lags
     return TrackLagScan::scanRestWith (DetectorKernels::portable(), lags, i, best);
 }
 
-const DetectorKernels avx2Kernels { "avx2", followLags, followCoarseLags, estimateSums, scanTrackLags };
+const DetectorKernels avx2Kernels { "avx2", followLags, followCoarseLags, estimateSums, estimateDifference,
+                                     scanTrackLags };
 } // namespace
 } // namespace ZELaudio
 

@@ -135,6 +135,26 @@ DetectorKernels::Estimate estimateSums (const float* a, const float* b, int n) n
              laneSum (_mm512_add_ps (energy, energy2)) + rest.energy };
 }
 
+float estimateDifference (const float* a, const float* b, int n) noexcept
+{
+    // Thirty-two samples a step in two sets of lanes, then sixteen; the rest by the AVX2 set.
+    auto difference = _mm512_setzero_ps(), difference2 = _mm512_setzero_ps();
+    int j = 0;
+    for (; j + 32 <= n; j += 32)
+    {
+        const auto dv = _mm512_sub_ps (_mm512_loadu_ps (a + j), _mm512_loadu_ps (b + j));
+        const auto dv2 = _mm512_sub_ps (_mm512_loadu_ps (a + j + 16), _mm512_loadu_ps (b + j + 16));
+        difference = _mm512_add_ps (difference, _mm512_mul_ps (dv, dv));
+        difference2 = _mm512_add_ps (difference2, _mm512_mul_ps (dv2, dv2));
+    }
+    for (; j + 16 <= n; j += 16)
+    {
+        const auto dv = _mm512_sub_ps (_mm512_loadu_ps (a + j), _mm512_loadu_ps (b + j));
+        difference = _mm512_add_ps (difference, _mm512_mul_ps (dv, dv));
+    }
+    return laneSum (_mm512_add_ps (difference, difference2)) + DetectorKernels::avx2()->estimateDifference (a + j, b + j, n - j);
+}
+
 // Sixteen coarse lags a step, lane k for the lag lag + k; the last step's lane past lag 96
 // is not stored (its reads go no further back than the AVX2 set's last step).
 void followCoarseLags (const float* x, float scale, std::uint32_t* energy, std::uint32_t* correlation) noexcept
@@ -219,7 +239,8 @@ DetectorKernels::TrackBest scanTrackLags (const DetectorKernels::TrackLags& lags
     return TrackLagScan::scanRestWith (*DetectorKernels::avx2(), lags, i, best);
 }
 
-const DetectorKernels avx512Kernels { "avx512", followLags, followCoarseLags, estimateSums, scanTrackLags };
+const DetectorKernels avx512Kernels { "avx512", followLags, followCoarseLags, estimateSums, estimateDifference,
+                                         scanTrackLags };
 } // namespace
 } // namespace ZELaudio
 

@@ -157,6 +157,34 @@ DetectorKernels::Estimate estimateSums (const float* a, const float* b, int n) n
     return sums;
 }
 
+float estimateDifference (const float* a, const float* b, int n) noexcept
+{
+    auto sum = 0.0f;
+    int j = 0;
+#if ZEL_DETECTOR_KERNELS_SSE
+    // Eight samples a step in two sets of lanes, then four.
+    auto difference = _mm_setzero_ps(), difference2 = _mm_setzero_ps();
+    for (; j + 8 <= n; j += 8)
+    {
+        const auto dv = _mm_sub_ps (_mm_loadu_ps (a + j), _mm_loadu_ps (b + j));
+        const auto dv2 = _mm_sub_ps (_mm_loadu_ps (a + j + 4), _mm_loadu_ps (b + j + 4));
+        difference = _mm_add_ps (difference, _mm_mul_ps (dv, dv));
+        difference2 = _mm_add_ps (difference2, _mm_mul_ps (dv2, dv2));
+    }
+    for (; j + 4 <= n; j += 4)
+    {
+        const auto dv = _mm_sub_ps (_mm_loadu_ps (a + j), _mm_loadu_ps (b + j));
+        difference = _mm_add_ps (difference, _mm_mul_ps (dv, dv));
+    }
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, _mm_add_ps (difference, difference2));
+    sum = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+#endif
+    for (; j < n; ++j)
+        sum += (a[j] - b[j]) * (a[j] - b[j]);
+    return sum;
+}
+
 #if ZEL_DETECTOR_KERNELS_SSE
 // The low halves of the running totals older[-2 i - 2 k], k = 0 to 3: each at lane 2 of a
 // load that starts half an entry earlier.
@@ -219,7 +247,8 @@ DetectorKernels::TrackBest scanTrackLags (const DetectorKernels::TrackLags& lags
 const DetectorKernels& DetectorKernels::portable() noexcept
 {
     static const DetectorKernels kernels { "portable", &ZELaudio::followLags, &ZELaudio::followCoarseLags,
-                                          &ZELaudio::estimateSums, &ZELaudio::scanTrackLags };
+                                          &ZELaudio::estimateSums, &ZELaudio::estimateDifference,
+                                          &ZELaudio::scanTrackLags };
     return kernels;
 }
 

@@ -138,7 +138,7 @@ TEST (DetectorKernels, EstimatedSumsStayWithinTheGatesBound)
     for (int set = 0; set < DetectorKernels::numAvailable(); ++set)
     {
         const auto& kernels = DetectorKernels::available (set);
-        for (int n : { 0, 1, 7, 8, 15, 16, 17, 100, 1535, 4095 })
+        for (int n : { 0, 1, 7, 8, 15, 16, 17, 31, 32, 33, 100, 1535, 4095 })
         {
             SCOPED_TRACE (std::string (kernels.name) + ", " + std::to_string (n) + " samples");
             const auto a = randomHistory (n, 3u + (unsigned) n), b = randomHistory (n, 5u + (unsigned) n);
@@ -152,6 +152,7 @@ TEST (DetectorKernels, EstimatedSumsStayWithinTheGatesBound)
             }
             EXPECT_NEAR (sums.difference, difference, 3.0e-4 * difference);
             EXPECT_NEAR (sums.energy, energy, 3.0e-4 * energy);
+            EXPECT_NEAR (kernels.estimateDifference (a.data(), b.data(), n), difference, 3.0e-4 * difference);
         }
     }
 }
