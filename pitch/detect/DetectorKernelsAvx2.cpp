@@ -24,6 +24,8 @@
   #pragma GCC target("avx2")
  #endif
 
+ #include "pitch/detect/DetectorKernelBody.h"
+
 namespace ZELaudio
 {
 namespace
@@ -215,27 +217,21 @@ DetectorKernels::Estimate estimateSums (const float* a, const float* b, int n) n
     return sums;
 }
 
+struct Avx2Ops
+{
+    using Vector = __m256;
+    static constexpr int floats = 8;
+    static Vector zero() noexcept { return _mm256_setzero_ps(); }
+    static Vector load (const float* p) noexcept { return _mm256_loadu_ps (p); }
+    static Vector sub (Vector x, Vector y) noexcept { return _mm256_sub_ps (x, y); }
+    static Vector mul (Vector x, Vector y) noexcept { return _mm256_mul_ps (x, y); }
+    static Vector add (Vector x, Vector y) noexcept { return _mm256_add_ps (x, y); }
+    static float sum (Vector v) noexcept { return laneSum (v); }
+};
+
 float estimateDifference (const float* a, const float* b, int n) noexcept
 {
-    // Sixteen samples a step in two sets of lanes, then eight, then one by one.
-    auto difference = _mm256_setzero_ps(), difference2 = _mm256_setzero_ps();
-    int j = 0;
-    for (; j + 16 <= n; j += 16)
-    {
-        const auto dv = _mm256_sub_ps (_mm256_loadu_ps (a + j), _mm256_loadu_ps (b + j));
-        const auto dv2 = _mm256_sub_ps (_mm256_loadu_ps (a + j + 8), _mm256_loadu_ps (b + j + 8));
-        difference = _mm256_add_ps (difference, _mm256_mul_ps (dv, dv));
-        difference2 = _mm256_add_ps (difference2, _mm256_mul_ps (dv2, dv2));
-    }
-    for (; j + 8 <= n; j += 8)
-    {
-        const auto dv = _mm256_sub_ps (_mm256_loadu_ps (a + j), _mm256_loadu_ps (b + j));
-        difference = _mm256_add_ps (difference, _mm256_mul_ps (dv, dv));
-    }
-    auto sum = laneSum (_mm256_add_ps (difference, difference2));
-    for (; j < n; ++j)
-        sum += (a[j] - b[j]) * (a[j] - b[j]);
-    return sum;
+    return estimateDifferenceWith<Avx2Ops> (a, b, n);
 }
 
 // The low halves of the running totals older[-2 k], k = 0 to 7 (reads older[-15] to older[0]).

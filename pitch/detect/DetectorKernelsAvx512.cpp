@@ -1,7 +1,8 @@
 // AVX-512 kernels: the AVX2 set's integer sums on sixteen lags at a time. Every lane forms
 // its products as the other sets do (two float multiplications, then truncation; no float
 // addition, so nothing can be fused), so the sums are the same. What is left of a run after
-// its steps of sixteen goes to the AVX2 set, whose reads stay inside the stated bound.
+// its steps of sixteen goes to the AVX2 set, whose reads stay inside the stated bound; the
+// float estimates are the AVX2 set's.
 // Everything below the target pragma has internal linkage; the set is handed out only after
 // the processor was checked.
 #include "pitch/detect/DetectorKernels.h"
@@ -25,8 +26,6 @@
  #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
  #pragma GCC push_options
  #pragma GCC target("avx512f,avx2")
- // The estimates add products; keep each product rounded on its own, as in the other sets.
- #pragma GCC optimize("fp-contract=off")
 
 namespace ZELaudio
 {
@@ -97,62 +96,15 @@ void followLags (const float* x, float scale, const DetectorKernels::LagRun* run
     }
 }
 
-inline float laneSum (__m512 v) noexcept
-{
-    alignas (64) float lanes[16];
-    _mm512_store_ps (lanes, v);
-    auto sum = 0.0f;
-    for (int i = 0; i < 16; i += 4)
-        sum += (lanes[i] + lanes[i + 1]) + (lanes[i + 2] + lanes[i + 3]);
-    return sum;
-}
-
+// The gates' estimates stay with the AVX2 set: they are a small share of the work.
 DetectorKernels::Estimate estimateSums (const float* a, const float* b, int n) noexcept
 {
-    // Thirty-two samples a step in two sets of lanes, then sixteen; the rest by the AVX2 set.
-    auto difference = _mm512_setzero_ps(), energy = _mm512_setzero_ps();
-    auto difference2 = _mm512_setzero_ps(), energy2 = _mm512_setzero_ps();
-    int j = 0;
-    for (; j + 32 <= n; j += 32)
-    {
-        const auto va = _mm512_loadu_ps (a + j), vb = _mm512_loadu_ps (b + j);
-        const auto va2 = _mm512_loadu_ps (a + j + 16), vb2 = _mm512_loadu_ps (b + j + 16);
-        const auto dv = _mm512_sub_ps (va, vb), dv2 = _mm512_sub_ps (va2, vb2);
-        difference = _mm512_add_ps (difference, _mm512_mul_ps (dv, dv));
-        difference2 = _mm512_add_ps (difference2, _mm512_mul_ps (dv2, dv2));
-        energy = _mm512_add_ps (energy, _mm512_add_ps (_mm512_mul_ps (va, va), _mm512_mul_ps (vb, vb)));
-        energy2 = _mm512_add_ps (energy2, _mm512_add_ps (_mm512_mul_ps (va2, va2), _mm512_mul_ps (vb2, vb2)));
-    }
-    for (; j + 16 <= n; j += 16)
-    {
-        const auto va = _mm512_loadu_ps (a + j), vb = _mm512_loadu_ps (b + j);
-        const auto dv = _mm512_sub_ps (va, vb);
-        difference = _mm512_add_ps (difference, _mm512_mul_ps (dv, dv));
-        energy = _mm512_add_ps (energy, _mm512_add_ps (_mm512_mul_ps (va, va), _mm512_mul_ps (vb, vb)));
-    }
-    const auto rest = DetectorKernels::avx2()->estimateSums (a + j, b + j, n - j);
-    return { laneSum (_mm512_add_ps (difference, difference2)) + rest.difference,
-             laneSum (_mm512_add_ps (energy, energy2)) + rest.energy };
+    return DetectorKernels::avx2()->estimateSums (a, b, n);
 }
 
 float estimateDifference (const float* a, const float* b, int n) noexcept
 {
-    // Thirty-two samples a step in two sets of lanes, then sixteen; the rest by the AVX2 set.
-    auto difference = _mm512_setzero_ps(), difference2 = _mm512_setzero_ps();
-    int j = 0;
-    for (; j + 32 <= n; j += 32)
-    {
-        const auto dv = _mm512_sub_ps (_mm512_loadu_ps (a + j), _mm512_loadu_ps (b + j));
-        const auto dv2 = _mm512_sub_ps (_mm512_loadu_ps (a + j + 16), _mm512_loadu_ps (b + j + 16));
-        difference = _mm512_add_ps (difference, _mm512_mul_ps (dv, dv));
-        difference2 = _mm512_add_ps (difference2, _mm512_mul_ps (dv2, dv2));
-    }
-    for (; j + 16 <= n; j += 16)
-    {
-        const auto dv = _mm512_sub_ps (_mm512_loadu_ps (a + j), _mm512_loadu_ps (b + j));
-        difference = _mm512_add_ps (difference, _mm512_mul_ps (dv, dv));
-    }
-    return laneSum (_mm512_add_ps (difference, difference2)) + DetectorKernels::avx2()->estimateDifference (a + j, b + j, n - j);
+    return DetectorKernels::avx2()->estimateDifference (a, b, n);
 }
 
 // Sixteen coarse lags a step, lane k for the lag lag + k; the last step's lane past lag 96

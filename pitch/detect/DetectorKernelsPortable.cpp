@@ -1,4 +1,5 @@
 #include "pitch/detect/DetectorKernels.h"
+#include "pitch/detect/DetectorKernelBody.h"
 #include "pitch/detect/TrackLagScan.h"
 
 #include <limits>
@@ -157,33 +158,37 @@ DetectorKernels::Estimate estimateSums (const float* a, const float* b, int n) n
     return sums;
 }
 
+#if ZEL_DETECTOR_KERNELS_SSE
+struct SseOps
+{
+    using Vector = __m128;
+    static constexpr int floats = 4;
+    static Vector zero() noexcept { return _mm_setzero_ps(); }
+    static Vector load (const float* p) noexcept { return _mm_loadu_ps (p); }
+    static Vector sub (Vector x, Vector y) noexcept { return _mm_sub_ps (x, y); }
+    static Vector mul (Vector x, Vector y) noexcept { return _mm_mul_ps (x, y); }
+    static Vector add (Vector x, Vector y) noexcept { return _mm_add_ps (x, y); }
+    static float sum (Vector v) noexcept
+    {
+        alignas (16) float lanes[4];
+        _mm_store_ps (lanes, v);
+        return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+    }
+};
+
+float estimateDifference (const float* a, const float* b, int n) noexcept
+{
+    return estimateDifferenceWith<SseOps> (a, b, n);
+}
+#else
 float estimateDifference (const float* a, const float* b, int n) noexcept
 {
     auto sum = 0.0f;
-    int j = 0;
-#if ZEL_DETECTOR_KERNELS_SSE
-    // Eight samples a step in two sets of lanes, then four.
-    auto difference = _mm_setzero_ps(), difference2 = _mm_setzero_ps();
-    for (; j + 8 <= n; j += 8)
-    {
-        const auto dv = _mm_sub_ps (_mm_loadu_ps (a + j), _mm_loadu_ps (b + j));
-        const auto dv2 = _mm_sub_ps (_mm_loadu_ps (a + j + 4), _mm_loadu_ps (b + j + 4));
-        difference = _mm_add_ps (difference, _mm_mul_ps (dv, dv));
-        difference2 = _mm_add_ps (difference2, _mm_mul_ps (dv2, dv2));
-    }
-    for (; j + 4 <= n; j += 4)
-    {
-        const auto dv = _mm_sub_ps (_mm_loadu_ps (a + j), _mm_loadu_ps (b + j));
-        difference = _mm_add_ps (difference, _mm_mul_ps (dv, dv));
-    }
-    alignas (16) float lanes[4];
-    _mm_store_ps (lanes, _mm_add_ps (difference, difference2));
-    sum = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
-#endif
-    for (; j < n; ++j)
+    for (int j = 0; j < n; ++j)
         sum += (a[j] - b[j]) * (a[j] - b[j]);
     return sum;
 }
+#endif
 
 #if ZEL_DETECTOR_KERNELS_SSE
 // The low halves of the running totals older[-2 i - 2 k], k = 0 to 3: each at lane 2 of a
