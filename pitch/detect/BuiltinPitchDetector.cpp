@@ -431,21 +431,33 @@ std::optional<int> BuiltinPitchDetector::gateOutput()
     const auto current = *d.currentPeriod;
     d.stableRun = IntegerConversion::incrementSaturating (d.stableRun);
 
-    const auto differsFromFreshHeld = d.heldPeriod && d.heldAge <= d.holdAge
-                                      && std::abs (*d.heldPeriod - current) > d.trackingRadius;
-    if (d.stableRun >= (differsFromFreshHeld ? d.longHoldRun : d.shortHoldRun))
+    // The run that makes a period the held one is the longer when it differs from a fresh
+    // held period (never shorter than the other), so the test is needed only past the
+    // shorter run, and not at all once the period is the held one.
+    if (d.stableRun >= d.shortHoldRun)
     {
-        d.heldPeriod = current;
-        d.heldAge = 0;
+        const auto differsFromFreshHeld = d.heldPeriod && *d.heldPeriod != current && d.heldAge <= d.holdAge
+                                          && std::abs (*d.heldPeriod - current) > d.trackingRadius;
+        if (! differsFromFreshHeld || d.stableRun >= d.longHoldRun)
+        {
+            d.heldPeriod = current;
+            d.heldAge = 0;
+        }
     }
 
     // Equal periods (the common case while a note holds) are within a semitone.
-    const auto samePeriod = d.previousPeriod
-                            && (*d.previousPeriod == current
-                                || (float) std::max (current, *d.previousPeriod)
-                                       <= (float) std::min (current, *d.previousPeriod) * 1.0594631f);
-    d.samePeriodCount = samePeriod ? IntegerConversion::incrementSaturating (d.samePeriodCount) : 1;
-    d.previousPeriod = current;
+    if (d.previousPeriod && *d.previousPeriod == current)
+    {
+        d.samePeriodCount = IntegerConversion::incrementSaturating (d.samePeriodCount);
+    }
+    else
+    {
+        const auto samePeriod = d.previousPeriod
+                                && (float) std::max (current, *d.previousPeriod)
+                                       <= (float) std::min (current, *d.previousPeriod) * 1.0594631f;
+        d.samePeriodCount = samePeriod ? IntegerConversion::incrementSaturating (d.samePeriodCount) : 1;
+        d.previousPeriod = current;
+    }
     return d.samePeriodCount >= d.requiredCount ? d.currentPeriod : std::nullopt;
 }
 } // namespace ZELaudio

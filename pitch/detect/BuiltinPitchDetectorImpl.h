@@ -39,6 +39,14 @@ struct BuiltinPitchDetector::Impl
                                - energyRing[(size_t) ((t - (std::uint64_t) samples) & energyMask)]);
     }
 
+    // Scaled energy (64-bit, the sum of the truncated scaled squares) of the `samples`
+    // full-rate samples that end `newerOffset` samples before the analysis point.
+    std::uint64_t energyOfSamples (int newerOffset, int samples) const noexcept
+    {
+        const auto end = written - 1 - (std::uint64_t) latency - (std::uint64_t) newerOffset;
+        return energyRing[(size_t) (end & energyMask)] - energyRing[(size_t) ((end - (std::uint64_t) samples) & energyMask)];
+    }
+
     std::int32_t scaledProduct (float a, float b) const noexcept
     {
         return (std::int32_t) (a * b * energyScaleFloat);

@@ -48,24 +48,34 @@ std::pair<int, float> smallestOver (int lo, int hi, Measure&& measure)
     return { best, bestValue };
 }
 
-// True when the exact normalised difference of the two stretches is surely below (or,
-// for settlesAbove, above) limit: the estimate clears it by a margin over three times its
-// error, with enough energy that no term's rounding near zero matters.
-constexpr float settledMargin = 1.0e-3f, settledEnergy = 1.0e-12f;
+// True when the exact normalised difference of two stretches of n samples is surely below
+// (or, for settlesAbove, above) limit. The energy comes from the running totals, whose
+// terms are each within a relative 1e-6 of the scaled square, less under one for
+// truncation, so the exact energy lies within the bounds below; the float estimate of the
+// difference is within a relative 3e-4 for n below 4096, whatever the order of addition
+// (non-negative terms). The estimate must clear the limit by a margin over both, with
+// enough energy that no term's rounding near zero matters.
+constexpr double settledMargin = 1.0e-3, settledEnergy = 1.0e-12, termError = 1.0e-6;
 
-bool settlesBelow (const DetectorKernels& kernels, const float* a, const float* b, int n, float limit)
+// scaledEnergy: the running totals' energy of both stretches; scale: the energy scale.
+bool settlesBelow (const DetectorKernels& kernels, const float* a, const float* b, int n, double scaledEnergy,
+                   float scale, float limit)
 {
-    // Every term is non-negative, so the estimate lies within a relative 3e-4 of the
-    // exact sum for n below 4096, whatever the order of addition.
-    const auto sums = kernels.estimateSums (a, b, n);
-    return n < 4096 && sums.energy > settledEnergy && sums.difference < limit * (1.0f - settledMargin) * sums.energy;
+    if (n <= 0 || n >= 4096)
+        return false;
+    const auto leastEnergy = scaledEnergy / ((double) scale * (1.0 + termError));
+    return leastEnergy > settledEnergy
+           && (double) kernels.estimateDifference (a, b, n) < (double) limit * (1.0 - settledMargin) * leastEnergy;
 }
 
-bool settlesAbove (const DetectorKernels& kernels, const float* a, const float* b, int n, float limit)
+bool settlesAbove (const DetectorKernels& kernels, const float* a, const float* b, int n, double scaledEnergy,
+                   float scale, float limit)
 {
-    const auto sums = kernels.estimateSums (a, b, n);
-    return n > 0 && n < 4096 && sums.energy > settledEnergy
-           && sums.difference > limit * (1.0f + settledMargin) * sums.energy;
+    if (n <= 0 || n >= 4096)
+        return false;
+    const auto mostEnergy = (scaledEnergy + 2.0 * n) / ((double) scale * (1.0 - termError));
+    return mostEnergy > settledEnergy
+           && (double) kernels.estimateDifference (a, b, n) > (double) limit * (1.0 + settledMargin) * mostEnergy;
 }
 
 // The same over values measured beforehand for the lags firstLag onwards.
@@ -207,71 +217,9 @@ std::optional<int> BuiltinPitchDetector::trackPeriod()
     const auto newest = d.energyRing[(size_t) (t & d.energyMask)];
     const auto* older = d.olderTotals (t - 2 * (std::uint64_t) range.lo);
 
-    auto best = -1;
-    auto bestDifference = 0.0f;
-    int i = 0;
-#if ZEL_TRACKING_SSE
-    // Four lags at a time where silence x lag stays inside 32 bits; the same float
-    // conversions and products per lane as the scalar test below. Each lane keeps its
-    // smallest accepted difference and the first lag that had it.
-    if ((std::int64_t) std::abs (silenceBound) * (range.hi + 1) < 2147483647 && count >= 4)
-    {
-        const auto thresholds = _mm_set1_ps (threshold);
-        const auto infinity = _mm_set1_ps (std::numeric_limits<float>::infinity());
-        const auto boundStep = _mm_set1_epi32 ((int) (4 * silenceBound));
-        const auto newestLow = _mm_set1_epi32 ((int) (std::uint32_t) newest);
-        const auto indexStep = _mm_set1_epi32 (4);
-        auto bounds = _mm_add_epi32 (_mm_set1_epi32 ((int) (silenceBound * range.lo + silenceSlack)),
-                                     _mm_setr_epi32 (0, (int) silenceBound, (int) (2 * silenceBound),
-                                                     (int) (3 * silenceBound)));
-        auto indices = _mm_setr_epi32 (0, 1, 2, 3);
-        auto smallest = infinity;
-        auto smallestIndex = _mm_set1_epi32 (-1);
-        for (; i + 4 <= count; i += 4)
-        {
-            const auto energy = _mm_sub_epi32 (newestLow, totalsOfFour (older, i));
-            const auto correlation = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (correlations + i));
-            const auto difference = _mm_cvtepi32_ps (_mm_sub_epi32 (energy, _mm_add_epi32 (correlation, correlation)));
-            const auto periodic = _mm_cmpge_ps (_mm_mul_ps (thresholds, _mm_cvtepi32_ps (energy)), difference);
-            const auto silent = _mm_castsi128_ps (_mm_cmpgt_epi32 (bounds, energy));
-            const auto accepted = _mm_andnot_ps (silent, periodic);
-            const auto values = _mm_or_ps (_mm_and_ps (accepted, difference), _mm_andnot_ps (accepted, infinity));
-            const auto smaller = _mm_castps_si128 (_mm_cmplt_ps (values, smallest));
-            smallest = _mm_min_ps (values, smallest);
-            smallestIndex = _mm_or_si128 (_mm_and_si128 (smaller, indices), _mm_andnot_si128 (smaller, smallestIndex));
-            bounds = _mm_add_epi32 (bounds, boundStep);
-            indices = _mm_add_epi32 (indices, indexStep);
-        }
-        alignas (16) float laneValues[4];
-        alignas (16) std::int32_t laneIndices[4];
-        _mm_store_ps (laneValues, smallest);
-        _mm_store_si128 (reinterpret_cast<__m128i*> (laneIndices), smallestIndex);
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            if (laneIndices[lane] < 0)
-                continue;
-            const auto lag = range.lo + laneIndices[lane];
-            if (best < 0 || laneValues[lane] < bestDifference || (laneValues[lane] == bestDifference && lag < best))
-            {
-                best = lag;
-                bestDifference = laneValues[lane];
-            }
-        }
-    }
-#endif
-    for (; i < count; ++i)
-    {
-        const auto lag = range.lo + i;
-        const auto energy = (std::int32_t) (newest - older[-2 * i]);
-        const auto difference = (float) IntegerConversion::asSigned ((std::uint32_t) energy - 2u * correlations[i]);
-        if (threshold * (float) energy >= difference
-            && (std::int64_t) energy - silenceSlack >= silenceBound * (std::int64_t) lag
-            && (best < 0 || difference < bestDifference))
-        {
-            best = lag;
-            bestDifference = difference;
-        }
-    }
+    const auto scan = d.kernels->scanTrackLags (
+        { correlations, older, newest, range.lo, count, threshold, silenceBound, silenceSlack });
+    const auto best = scan.index < 0 ? -1 : range.lo + scan.index;
 
     if (best < 0 || best == range.lo || best == range.hi)
         return std::nullopt;
@@ -553,7 +501,9 @@ bool BuiltinPitchDetector::checkDoublePeriod()
     if (! candidate)
     {
         const auto* x = d.analysisPoint();
-        const auto differenceAtPeriod = settlesBelow (*d.kernels, x - (2 * P - 1), x - P - (2 * P - 1), 2 * P, 0.015f)
+        const auto energy = (double) (d.energyOfSamples (0, 2 * P) + d.energyOfSamples (P, 2 * P));
+        const auto differenceAtPeriod = settlesBelow (*d.kernels, x - (2 * P - 1), x - P - (2 * P - 1), 2 * P, energy,
+                                                      d.energyScaleFloat, 0.015f)
                                             ? 0.0f
                                             : normalizedDifference (P);
         if (differenceAtPeriod >= 0.015f)
@@ -608,7 +558,11 @@ bool BuiltinPitchDetector::checkPeriodDivisors()
             const auto* oldest = d.analysisPoint() - (span - 1);
             auto allAbove = true;
             for (int i = 0; i < 3 && allAbove; ++i)
-                allAbove = settlesAbove (*d.kernels, oldest, oldest + lag - 1 + i, span - (lag - 1 + i), 0.1f);
+            {
+                const auto L = lag - 1 + i;
+                const auto energy = (double) (d.energyOfSamples (L, span - L) + d.energyOfSamples (0, span - L));
+                allAbove = settlesAbove (*d.kernels, oldest, oldest + L, span - L, energy, d.energyScaleFloat, 0.1f);
+            }
             if (allAbove)
                 continue;
             float differences[3];

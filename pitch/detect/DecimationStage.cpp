@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <stdexcept>
 
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <emmintrin.h>
+ #define ZEL_DECIMATION_SSE 1
+#else
+ #define ZEL_DECIMATION_SSE 0
+#endif
+
 namespace ZELaudio
 {
 const double BuiltinPitchDetector::DecimationStage::tableA[3] = { 0.05574868081130205, 0.24305119574153072,
@@ -16,41 +23,66 @@ const double BuiltinPitchDetector::DecimationStage::tableC[12] = {
 };
 
 BuiltinPitchDetector::DecimationStage::DecimationStage (const double* table, int count)
-    : numCoefficients (count)
+    : numPairs ((count + 1) / 2),
+      oddCount (count % 2 != 0)
 {
     if (count < 1 || count > maximumCoefficients)
         throw std::invalid_argument ("invalid decimation stage");
     for (int i = 0; i < count; ++i)
-        coefficients[(size_t) i] = (float) table[i];
+        coefficientPairs[(size_t) (4 * (i / 2) + i % 2)] = (float) table[i];
 }
 
 float BuiltinPitchDetector::DecimationStage::filterPair (float input) noexcept
 {
-    float newChain = input;
-    float heldChain = heldSample;
-    // Even coefficients filter the new sample's chain, odd ones the held sample's.
-    const auto step = [this] (float& value, int i) noexcept
+    // Even coefficients filter the new sample's chain (first lane), odd ones the held
+    // sample's (second lane); each coefficient a turns the chain value v into
+    // (v - previous output) x a + previous input. A pair is one step of both lanes. Past
+    // an odd count the second lane runs on a zero coefficient and is not read.
+    const auto pairs = numPairs;
+    float heldChain;
+    float newChain;
+#if ZEL_DECIMATION_SSE
+    // The same subtraction, multiplication and addition per lane as the scalar steps.
+    auto chains = _mm_setr_ps (input, heldSample, 0.0f, 0.0f);
+    auto heldBeforeLast = chains;
+    for (int p = 0; p < pairs; ++p)
     {
-        const auto y = (value - previousOutput[(size_t) i]) * coefficients[(size_t) i] + previousInput[(size_t) i];
-        previousInput[(size_t) i] = value;
-        previousOutput[(size_t) i] = y;
-        value = y;
-    };
-    int i = 0;
-    for (; i + 1 < numCoefficients; i += 2)
-    {
-        step (newChain, i);
-        step (heldChain, i + 1);
+        heldBeforeLast = chains;
+        const auto state = _mm_load_ps (pairStates.data() + 4 * p); // inputs, outputs
+        const auto y = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (chains, _mm_movehl_ps (state, state)),
+                                               _mm_load_ps (coefficientPairs.data() + 4 * p)),
+                                   state);
+        _mm_store_ps (pairStates.data() + 4 * p, _mm_movelh_ps (chains, y));
+        chains = y;
     }
-    if (i < numCoefficients)
-        step (newChain, i);
+    const auto held = oddCount ? heldBeforeLast : chains;
+    heldChain = _mm_cvtss_f32 (_mm_shuffle_ps (held, held, _MM_SHUFFLE (1, 1, 1, 1)));
+    newChain = _mm_cvtss_f32 (chains);
+#else
+    float chains[2] = { input, heldSample };
+    float heldBeforeLast = heldSample;
+    for (int p = 0; p < pairs; ++p)
+    {
+        heldBeforeLast = chains[1];
+        auto* state = pairStates.data() + 4 * p;
+        const auto* a = coefficientPairs.data() + 4 * p;
+        for (int lane = 0; lane < 2; ++lane)
+        {
+            const auto y = (chains[lane] - state[2 + lane]) * a[lane] + state[lane];
+            state[lane] = chains[lane];
+            state[2 + lane] = y;
+            chains[lane] = y;
+        }
+    }
+    heldChain = oddCount ? heldBeforeLast : chains[1];
+    newChain = chains[0];
+#endif
     return (heldChain + newChain) * 0.5f;
 }
 
 void BuiltinPitchDetector::DecimationStage::reset() noexcept
 {
-    previousInput.fill (0.0f);
-    previousOutput.fill (0.0f);
+    pairStates.fill (0.0f);
     heldSample = 0.0f;
     phase = false;
 }

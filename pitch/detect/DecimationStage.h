@@ -38,12 +38,17 @@ public:
 
 private:
     static constexpr int maximumCoefficients = 12;
+    static constexpr int maximumPairs = maximumCoefficients / 2;
 
     // Both allpass chains for the held sample and the new one; their mean.
     float filterPair (float input) noexcept;
 
-    std::array<float, maximumCoefficients> coefficients {}, previousInput {}, previousOutput {};
-    int numCoefficients = 0;
+    // Coefficient pair p: (2 p, 2 p + 1), the second 0 past an odd count. Its state: the
+    // previous inputs of both, then their previous outputs.
+    alignas (16) std::array<float, 4 * maximumPairs> coefficientPairs {};
+    alignas (16) std::array<float, 4 * maximumPairs> pairStates {};
+    int numPairs = 0;
+    bool oddCount = false;
     float heldSample = 0.0f;
     bool phase = false;
 };

@@ -5,7 +5,7 @@
 namespace ZELaudio
 {
 // The detector's inner loops, in one set per instruction set: a portable set (SSE2 where
-// the build has it) and, where the processor has it, an AVX2 set. Every integer sum is the
+// the build has it) and, where the processor has them, an AVX2 and an AVX-512 set. Every integer sum is the
 // same in each set; the float estimates differ only in the order of their additions. The
 // set is chosen once, when a detector is built, and read-only afterwards.
 struct DetectorKernels
@@ -44,6 +44,33 @@ struct DetectorKernels
                               std::uint32_t* correlation) noexcept;
 
     Estimate (*estimateSums) (const float* a, const float* b, int n) noexcept;
+    // The difference part alone.
+    float (*estimateDifference) (const float* a, const float* b, int n) noexcept;
+
+    // The lags of the track step: lag firstLag + i has the correlation correlations[i] and
+    // the energy (int32) (newest - older[-2 i]) (low halves of the running totals). A lag
+    // is accepted when threshold x energy >= difference (energy - 2 x correlation, as
+    // floats) and energy - silenceSlack >= silenceBound x lag (64-bit).
+    struct TrackLags
+    {
+        const std::uint32_t* correlations;
+        const std::uint64_t* older;
+        std::uint64_t newest;
+        int firstLag, count;
+        float threshold;
+        std::int64_t silenceBound;
+        int silenceSlack;
+    };
+
+    // Index of the accepted lag with the smallest difference (the first on ties), -1 when
+    // none is accepted.
+    struct TrackBest
+    {
+        int index = -1;
+        float difference = 0.0f;
+    };
+
+    TrackBest (*scanTrackLags) (const TrackLags& lags) noexcept;
 
     // The fastest set this processor runs.
     static const DetectorKernels& active() noexcept;
@@ -54,5 +81,7 @@ struct DetectorKernels
     static const DetectorKernels& portable() noexcept;
     // Null when the processor lacks AVX2.
     static const DetectorKernels* avx2() noexcept;
+    // Null when the processor lacks AVX-512 (foundation) or AVX2.
+    static const DetectorKernels* avx512() noexcept;
 };
 } // namespace ZELaudio

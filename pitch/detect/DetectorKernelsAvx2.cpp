@@ -3,6 +3,9 @@
 // can be picked by the linker for a caller on another processor; the set is handed out
 // only after the processor was checked.
 #include "pitch/detect/DetectorKernels.h"
+#include "pitch/detect/TrackLagScan.h"
+
+#include <limits>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
  #define ZEL_DETECTOR_HAS_AVX2_KERNELS 1
@@ -20,6 +23,8 @@
   #pragma GCC push_options
   #pragma GCC target("avx2")
  #endif
+
+ #include "pitch/detect/DetectorKernelBody.h"
 
 namespace ZELaudio
 {
@@ -212,7 +217,94 @@ DetectorKernels::Estimate estimateSums (const float* a, const float* b, int n) n
     return sums;
 }
 
-const DetectorKernels avx2Kernels { "avx2", followLags, followCoarseLags, estimateSums };
+struct Avx2Ops
+{
+    using Vector = __m256;
+    static constexpr int floats = 8;
+    static Vector zero() noexcept { return _mm256_setzero_ps(); }
+    static Vector load (const float* p) noexcept { return _mm256_loadu_ps (p); }
+    static Vector sub (Vector x, Vector y) noexcept { return _mm256_sub_ps (x, y); }
+    static Vector mul (Vector x, Vector y) noexcept { return _mm256_mul_ps (x, y); }
+    static Vector add (Vector x, Vector y) noexcept { return _mm256_add_ps (x, y); }
+    static float sum (Vector v) noexcept { return laneSum (v); }
+};
+
+float estimateDifference (const float* a, const float* b, int n) noexcept
+{
+    return estimateDifferenceWith<Avx2Ops> (a, b, n);
+}
+
+// The low halves of the running totals older[-2 k], k = 0 to 7 (reads older[-15] to older[0]).
+inline __m256i totalsOfEight (const std::uint64_t* older) noexcept
+{
+    const auto at = [older] (int offset) { return _mm256_loadu_ps (reinterpret_cast<const float*> (older - offset)); };
+    // Per half: [-2, -2, -6, -6] and [0, 0, -4, -4] from the first pair of loads, the same
+    // eight further back from the second; then [-2, -6, -10, -14 | 0, -4, -8, -12].
+    const auto newer = _mm256_shuffle_ps (at (3), at (7), _MM_SHUFFLE (2, 2, 2, 2));
+    const auto further = _mm256_shuffle_ps (at (11), at (15), _MM_SHUFFLE (2, 2, 2, 2));
+    const auto mixed = _mm256_castps_si256 (_mm256_shuffle_ps (newer, further, _MM_SHUFFLE (2, 0, 2, 0)));
+    return _mm256_permutevar8x32_epi32 (mixed, _mm256_setr_epi32 (4, 0, 5, 1, 6, 2, 7, 3));
+}
+
+// Eight lags at a time, the same per lane as the portable set's four.
+DetectorKernels::TrackBest scanTrackLags (const DetectorKernels::TrackLags& lags) noexcept
+{
+    DetectorKernels::TrackBest best;
+    int i = 0;
+    if (TrackLagScan::boundsFitLanes (lags) && lags.count >= 8)
+    {
+        const auto bound = lags.silenceBound;
+        const auto thresholds = _mm256_set1_ps (lags.threshold);
+        const auto infinity = _mm256_set1_ps (std::numeric_limits<float>::infinity());
+        const auto boundStep = _mm256_set1_epi32 ((int) (8 * bound));
+        const auto newestLow = _mm256_set1_epi32 ((int) (std::uint32_t) lags.newest);
+        const auto indexStep = _mm256_set1_epi32 (8);
+        auto bounds = _mm256_add_epi32 (_mm256_set1_epi32 ((int) (bound * lags.firstLag + lags.silenceSlack)),
+                                        _mm256_mullo_epi32 (_mm256_set1_epi32 ((int) bound),
+                                                            _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7)));
+        auto indices = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
+        auto smallest = infinity;
+        auto smallestIndex = _mm256_set1_epi32 (-1);
+        for (; i + 8 <= lags.count; i += 8)
+        {
+            const auto energy = _mm256_sub_epi32 (newestLow, totalsOfEight (lags.older - 2 * i));
+            const auto correlation = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (lags.correlations + i));
+            const auto difference =
+                _mm256_cvtepi32_ps (_mm256_sub_epi32 (energy, _mm256_add_epi32 (correlation, correlation)));
+            const auto periodic =
+                _mm256_cmp_ps (_mm256_mul_ps (thresholds, _mm256_cvtepi32_ps (energy)), difference, _CMP_GE_OQ);
+            const auto silent = _mm256_castsi256_ps (_mm256_cmpgt_epi32 (bounds, energy));
+            const auto accepted = _mm256_andnot_ps (silent, periodic);
+            const auto values = _mm256_blendv_ps (infinity, difference, accepted);
+            const auto smaller = _mm256_cmp_ps (values, smallest, _CMP_LT_OQ);
+            smallest = _mm256_min_ps (values, smallest);
+            smallestIndex = _mm256_castps_si256 (_mm256_blendv_ps (_mm256_castsi256_ps (smallestIndex),
+                                                                   _mm256_castsi256_ps (indices), smaller));
+            bounds = _mm256_add_epi32 (bounds, boundStep);
+            indices = _mm256_add_epi32 (indices, indexStep);
+        }
+        // The smallest value over the lanes, then the first index among the lanes that hold
+        // it; every lane that never accepted a lag holds infinity.
+        auto everywhere = _mm256_min_ps (smallest, _mm256_permute2f128_ps (smallest, smallest, 1));
+        everywhere = _mm256_min_ps (everywhere, _mm256_shuffle_ps (everywhere, everywhere, _MM_SHUFFLE (1, 0, 3, 2)));
+        everywhere = _mm256_min_ps (everywhere, _mm256_shuffle_ps (everywhere, everywhere, _MM_SHUFFLE (2, 3, 0, 1)));
+        const auto value = _mm256_cvtss_f32 (everywhere);
+        if (value < std::numeric_limits<float>::infinity())
+        {
+            const auto holders = _mm256_castps_si256 (_mm256_cmp_ps (smallest, everywhere, _CMP_EQ_OQ));
+            auto first = _mm256_or_si256 (_mm256_and_si256 (holders, smallestIndex),
+                                          _mm256_andnot_si256 (holders, _mm256_set1_epi32 (2147483647)));
+            first = _mm256_min_epi32 (first, _mm256_permute2x128_si256 (first, first, 1));
+            first = _mm256_min_epi32 (first, _mm256_shuffle_epi32 (first, _MM_SHUFFLE (1, 0, 3, 2)));
+            first = _mm256_min_epi32 (first, _mm256_shuffle_epi32 (first, _MM_SHUFFLE (2, 3, 0, 1)));
+            best = { _mm256_cvtsi256_si32 (first), value };
+        }
+    }
+    return TrackLagScan::scanRestWith (DetectorKernels::portable(), lags, i, best);
+}
+
+const DetectorKernels avx2Kernels { "avx2", followLags, followCoarseLags, estimateSums, estimateDifference,
+                                     scanTrackLags };
 } // namespace
 } // namespace ZELaudio
 

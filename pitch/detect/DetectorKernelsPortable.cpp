@@ -1,4 +1,8 @@
 #include "pitch/detect/DetectorKernels.h"
+#include "pitch/detect/DetectorKernelBody.h"
+#include "pitch/detect/TrackLagScan.h"
+
+#include <limits>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -153,28 +157,123 @@ DetectorKernels::Estimate estimateSums (const float* a, const float* b, int n) n
     }
     return sums;
 }
+
+#if ZEL_DETECTOR_KERNELS_SSE
+struct SseOps
+{
+    using Vector = __m128;
+    static constexpr int floats = 4;
+    static Vector zero() noexcept { return _mm_setzero_ps(); }
+    static Vector load (const float* p) noexcept { return _mm_loadu_ps (p); }
+    static Vector sub (Vector x, Vector y) noexcept { return _mm_sub_ps (x, y); }
+    static Vector mul (Vector x, Vector y) noexcept { return _mm_mul_ps (x, y); }
+    static Vector add (Vector x, Vector y) noexcept { return _mm_add_ps (x, y); }
+    static float sum (Vector v) noexcept
+    {
+        alignas (16) float lanes[4];
+        _mm_store_ps (lanes, v);
+        return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+    }
+};
+
+float estimateDifference (const float* a, const float* b, int n) noexcept
+{
+    return estimateDifferenceWith<SseOps> (a, b, n);
+}
+#else
+float estimateDifference (const float* a, const float* b, int n) noexcept
+{
+    auto sum = 0.0f;
+    for (int j = 0; j < n; ++j)
+        sum += (a[j] - b[j]) * (a[j] - b[j]);
+    return sum;
+}
+#endif
+
+#if ZEL_DETECTOR_KERNELS_SSE
+// The low halves of the running totals older[-2 i - 2 k], k = 0 to 3: each at lane 2 of a
+// load that starts half an entry earlier.
+inline __m128i totalsOfFour (const std::uint64_t* older, int i) noexcept
+{
+    const auto* h = reinterpret_cast<const float*> (older) - 4 * i - 2;
+    const auto pair0 = _mm_shuffle_ps (_mm_loadu_ps (h), _mm_loadu_ps (h - 4), _MM_SHUFFLE (2, 2, 2, 2));
+    const auto pair1 = _mm_shuffle_ps (_mm_loadu_ps (h - 8), _mm_loadu_ps (h - 12), _MM_SHUFFLE (2, 2, 2, 2));
+    return _mm_castps_si128 (_mm_shuffle_ps (pair0, pair1, _MM_SHUFFLE (2, 0, 2, 0)));
+}
+#endif
+
+DetectorKernels::TrackBest scanTrackLags (const DetectorKernels::TrackLags& lags) noexcept
+{
+    DetectorKernels::TrackBest best;
+    int i = 0;
+#if ZEL_DETECTOR_KERNELS_SSE
+    // Four lags at a time where the bounds fit the lanes; the same float conversions and
+    // products per lane as the scalar test. Each lane keeps its smallest accepted
+    // difference and the first index that had it.
+    if (TrackLagScan::boundsFitLanes (lags) && lags.count >= 4)
+    {
+        const auto bound = lags.silenceBound;
+        const auto thresholds = _mm_set1_ps (lags.threshold);
+        const auto infinity = _mm_set1_ps (std::numeric_limits<float>::infinity());
+        const auto boundStep = _mm_set1_epi32 ((int) (4 * bound));
+        const auto newestLow = _mm_set1_epi32 ((int) (std::uint32_t) lags.newest);
+        const auto indexStep = _mm_set1_epi32 (4);
+        auto bounds = _mm_add_epi32 (_mm_set1_epi32 ((int) (bound * lags.firstLag + lags.silenceSlack)),
+                                     _mm_setr_epi32 (0, (int) bound, (int) (2 * bound), (int) (3 * bound)));
+        auto indices = _mm_setr_epi32 (0, 1, 2, 3);
+        auto smallest = infinity;
+        auto smallestIndex = _mm_set1_epi32 (-1);
+        for (; i + 4 <= lags.count; i += 4)
+        {
+            const auto energy = _mm_sub_epi32 (newestLow, totalsOfFour (lags.older, i));
+            const auto correlation = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (lags.correlations + i));
+            const auto difference = _mm_cvtepi32_ps (_mm_sub_epi32 (energy, _mm_add_epi32 (correlation, correlation)));
+            const auto periodic = _mm_cmpge_ps (_mm_mul_ps (thresholds, _mm_cvtepi32_ps (energy)), difference);
+            const auto silent = _mm_castsi128_ps (_mm_cmpgt_epi32 (bounds, energy));
+            const auto accepted = _mm_andnot_ps (silent, periodic);
+            const auto values = _mm_or_ps (_mm_and_ps (accepted, difference), _mm_andnot_ps (accepted, infinity));
+            const auto smaller = _mm_castps_si128 (_mm_cmplt_ps (values, smallest));
+            smallest = _mm_min_ps (values, smallest);
+            smallestIndex = _mm_or_si128 (_mm_and_si128 (smaller, indices), _mm_andnot_si128 (smaller, smallestIndex));
+            bounds = _mm_add_epi32 (bounds, boundStep);
+            indices = _mm_add_epi32 (indices, indexStep);
+        }
+        alignas (16) float laneValues[4];
+        alignas (16) std::int32_t laneIndices[4];
+        _mm_store_ps (laneValues, smallest);
+        _mm_store_si128 (reinterpret_cast<__m128i*> (laneIndices), smallestIndex);
+        TrackLagScan::takeLanes (best, laneValues, laneIndices, 4);
+    }
+#endif
+    return TrackLagScan::scanFrom (lags, i, best);
+}
 } // namespace
 
 const DetectorKernels& DetectorKernels::portable() noexcept
 {
     static const DetectorKernels kernels { "portable", &ZELaudio::followLags, &ZELaudio::followCoarseLags,
-                                          &ZELaudio::estimateSums };
+                                          &ZELaudio::estimateSums, &ZELaudio::estimateDifference,
+                                          &ZELaudio::scanTrackLags };
     return kernels;
 }
 
 const DetectorKernels& DetectorKernels::active() noexcept
 {
-    static const DetectorKernels& chosen = avx2() != nullptr ? *avx2() : portable();
+    static const DetectorKernels& chosen = avx512() != nullptr ? *avx512()
+                                           : avx2() != nullptr  ? *avx2()
+                                                                : portable();
     return chosen;
 }
 
 int DetectorKernels::numAvailable() noexcept
 {
-    return avx2() != nullptr ? 2 : 1;
+    return avx2() == nullptr ? 1 : (avx512() == nullptr ? 2 : 3);
 }
 
 const DetectorKernels& DetectorKernels::available (int index) noexcept
 {
+    if (index == 2 && avx512() != nullptr)
+        return *avx512();
     return index == 1 && avx2() != nullptr ? *avx2() : portable();
 }
 } // namespace ZELaudio

@@ -40,7 +40,8 @@ TEST (DetectorKernels, FollowedLagsMatchTheScalarSums)
 {
     struct Case { int firstLag, count; };
     const Case cases[] = { { 1, 1 }, { 2, 3 }, { 5, 4 }, { 16, 5 }, { 30, 7 }, { 31, 8 }, { 45, 9 },
-                           { 100, 13 }, { 240, 32 }, { 767, 5 }, { 380, 31 } };
+                           { 100, 13 }, { 240, 32 }, { 767, 5 }, { 380, 31 }, { 1, 16 }, { 60, 47 },
+                           { 700, 64 } };
 
     for (int set = 0; set < DetectorKernels::numAvailable(); ++set)
     {
@@ -76,7 +77,7 @@ TEST (DetectorKernels, FollowedLagsOverSeveralSamplesMatchTheScalarSums)
     struct Case { int firstLag, count, numSamples; };
     const Case cases[] = { { 1, 1, 2 }, { 2, 3, 5 }, { 5, 4, 3 }, { 16, 5, 10 }, { 30, 7, 5 }, { 31, 8, 4 },
                            { 45, 9, 20 }, { 100, 13, 1 }, { 212, 32, 5 }, { 767, 5, 40 }, { 380, 31, 7 },
-                           { 3062, 5, 40 } };
+                           { 3062, 5, 40 }, { 1, 16, 5 }, { 60, 17, 3 }, { 200, 48, 2 }, { 1500, 64, 11 } };
 
     for (int set = 0; set < DetectorKernels::numAvailable(); ++set)
     {
@@ -137,7 +138,7 @@ TEST (DetectorKernels, EstimatedSumsStayWithinTheGatesBound)
     for (int set = 0; set < DetectorKernels::numAvailable(); ++set)
     {
         const auto& kernels = DetectorKernels::available (set);
-        for (int n : { 0, 1, 7, 8, 15, 16, 17, 100, 1535, 4095 })
+        for (int n : { 0, 1, 7, 8, 15, 16, 17, 31, 32, 33, 100, 1535, 4095 })
         {
             SCOPED_TRACE (std::string (kernels.name) + ", " + std::to_string (n) + " samples");
             const auto a = randomHistory (n, 3u + (unsigned) n), b = randomHistory (n, 5u + (unsigned) n);
@@ -151,6 +152,82 @@ TEST (DetectorKernels, EstimatedSumsStayWithinTheGatesBound)
             }
             EXPECT_NEAR (sums.difference, difference, 3.0e-4 * difference);
             EXPECT_NEAR (sums.energy, energy, 3.0e-4 * energy);
+            EXPECT_NEAR (kernels.estimateDifference (a.data(), b.data(), n), difference, 3.0e-4 * difference);
+        }
+    }
+}
+
+// The track step's scan in every set against a plain loop: runs of every length the lane
+// widths split differently, ties, lags rejected by either test, bounds that do not fit lanes.
+TEST (DetectorKernels, TrackScanFindsTheFirstSmallestAcceptedDifference)
+{
+    struct Case
+    {
+        int firstLag, count;
+        float threshold;
+        std::int64_t silenceBound;
+        int silenceSlack;
+        bool ties;
+    };
+    const Case cases[] = {
+        { 16, 32, 0.25f, 1, 0, false },    { 14, 18, 0.25f, 1, 0, true },  { 2, 3, 0.25f, -1, 1, false },
+        { 60, 64, 0.5f, 40, 0, true },     { 700, 47, 0.25f, 2, 0, false }, { 31, 15, 1.0f, 0, 0, true },
+        { 16, 32, 0.25f, 200000000, 0, false }, { 100, 33, 0.0f, 1, 0, false }, { 5, 1, 0.25f, -3, 1, false },
+    };
+    std::mt19937 generator (11u);
+    for (const auto& c : cases)
+    {
+        // Totals falling into the past with wrapping low halves, correlations near half the
+        // energies so that both tests cut some lags.
+        std::vector<std::uint64_t> totals ((size_t) (2 * c.count + 2));
+        std::uniform_int_distribution<std::uint64_t> step (0, 3000000);
+        std::uint64_t total = 0xfffffff000000000ull;
+        for (auto& entry : totals)
+            entry = (total -= step (generator));
+        const auto newest = totals.front() + 0x1234567u;
+        const auto* older = totals.data() + 2 * (c.count - 1) + 1; // older[-2 i] for i < count
+        std::vector<std::uint32_t> correlations ((size_t) c.count);
+        for (int i = 0; i < c.count; ++i)
+        {
+            const auto energy = (std::int32_t) (newest - older[-2 * i]);
+            std::uniform_int_distribution<int> share (-600, 600);
+            correlations[(size_t) i] =
+                (std::uint32_t) (energy / 2 - (std::int32_t) ((std::int64_t) energy * share (generator) / 2000));
+            // Two differences only, so the smallest is shared by many lags in every lane.
+            if (c.ties)
+            {
+                const auto difference = 1000 + (energy & 1);
+                correlations[(size_t) i] = (std::uint32_t) ((energy - difference) / 2);
+            }
+        }
+
+        int expectedIndex = -1;
+        float expectedDifference = 0.0f;
+        for (int i = 0; i < c.count; ++i)
+        {
+            const auto energy = (std::int32_t) (newest - older[-2 * i]);
+            const auto difference = (float) (std::int32_t) ((std::uint32_t) energy - 2u * correlations[(size_t) i]);
+            if (c.threshold * (float) energy >= difference
+                && (std::int64_t) energy - c.silenceSlack >= c.silenceBound * (c.firstLag + i)
+                && (expectedIndex < 0 || difference < expectedDifference))
+            {
+                expectedIndex = i;
+                expectedDifference = difference;
+            }
+        }
+
+        for (int set = 0; set < DetectorKernels::numAvailable(); ++set)
+        {
+            const auto& kernels = DetectorKernels::available (set);
+            SCOPED_TRACE (std::string (kernels.name) + ", lags " + std::to_string (c.firstLag) + " + "
+                          + std::to_string (c.count));
+            const auto best = kernels.scanTrackLags ({ correlations.data(), older, newest, c.firstLag, c.count,
+                                                       c.threshold, c.silenceBound, c.silenceSlack });
+            EXPECT_EQ (best.index, expectedIndex);
+            if (expectedIndex >= 0)
+            {
+                EXPECT_EQ (best.difference, expectedDifference);
+            }
         }
     }
 }
