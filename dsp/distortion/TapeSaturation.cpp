@@ -2,6 +2,7 @@
 
 #include "dsp/common/DesignUnits.h"
 #include "dsp/distortion/TapeLanes.h"
+#include "dsp/distortion/TapeMaths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,9 +43,24 @@ float ditherScale (float x) noexcept
     return result;
 }
 
+// The C library's functions over the same arrays.
+struct LibraryMaths
+{
+    static void logs (float* values, int count) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            values[i] = std::log (values[i]);
+    }
+    static void cosines (float* values, int count) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            values[i] = std::cos (values[i]);
+    }
+};
+
 } // namespace
 
-TapeSaturation::TapeSaturation()
+TapeSaturation::TapeSaturation() : kernels (&TapeMaths::best())
 {
     // Fixed seeds keep the stage's output reproducible from instance to instance.
     juce::Random random (noiseSeed);
@@ -134,12 +150,13 @@ void TapeSaturation::designHeadBump()
     designedSampleRate = sampleRate;
 }
 
-template <typename V>
-void TapeSaturation::processChunk (Path* const* lanes, float* const* io, int numSamples, const BlockValues& v) const
+template <typename V, typename Maths>
+void TapeSaturation::processChunk (Path* const* lanes, float* const* io, int numSamples, const BlockValues& v,
+                                   const Maths& maths) const
 {
     // The chunk runs in passes: recurrences in loops without calls, so the states stay in
-    // registers, and the library's log, sin and cos in loops of their own. Every sample
-    // takes the same float steps in the same order as it would one at a time.
+    // registers, and the log, sin and cos over whole arrays. Every sample takes the same
+    // float steps in the same order as it would one at a time.
     constexpr int numLanes = V::numLanes;
     const auto n = numSamples;
     float x[chunkSize * numLanes], s[chunkSize * numLanes], g[chunkSize * numLanes];
@@ -196,7 +213,7 @@ void TapeSaturation::processChunk (Path* const* lanes, float* const* io, int num
     // much of the level is added back (nothing changes where s is 0).
     const auto addEnvelope = [&] (V in, V& envelope, float coefficient, float amount, int i) {
         const auto level = V::load (s + i * numLanes);
-        const auto gi = V::load (g + i * numLanes);
+        const auto gi = V::load (g + i * numLanes) * V::broadcast (0.415241f);
         auto a = abs (level);
         const auto moves = a > zero;
         a = select (gi > zero, a / gi, a);
@@ -204,10 +221,7 @@ void TapeSaturation::processChunk (Path* const* lanes, float* const* io, int num
         envelope = select (moves, next, envelope);
         return select (moves, in + next * level * V::broadcast (amount), in);
     };
-    const auto logs = [&] {
-        for (int i = 0; i < n * numLanes; ++i)
-            g[i] = std::log (g[i]) * 0.415241f;
-    };
+    const auto logs = [&] { maths.logs (g, n * numLanes); };
 
     {
         auto lp = gather ([] (Path& p) -> float& { return p.encodeLowPass; });
@@ -266,11 +280,11 @@ void TapeSaturation::processChunk (Path* const* lanes, float* const* io, int num
                 scatter ([stage] (Path& p) -> float& { return p.slew[(size_t) stage]; }, slew[stage]);
     }
 
+    // The head bump sums the sine's output without a leak, so even one-ulp changes to it
+    // would build up into a hum near 40 Hz: the mid shaper keeps the library's sin.
     for (int i = 0; i < n * numLanes; ++i)
-    {
         mid[i] = std::sin (mid[i]);
-        x[i] = std::cos (x[i]);
-    }
+    maths.cosines (x, n * numLanes);
 
     // High shaping, head bump and de-emphasis up to the level the envelope follows.
     {
@@ -374,6 +388,17 @@ void TapeSaturation::processChunk (Path* const* lanes, float* const* io, int num
 
 void TapeSaturation::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
+    processWith (context, *kernels);
+}
+
+void TapeSaturation::processWithLibraryMaths (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    processWith (context, LibraryMaths {});
+}
+
+template <typename Maths>
+void TapeSaturation::processWith (const juce::dsp::ProcessContextReplacing<float>& context, const Maths& maths)
+{
     if (! hostPlaying.load())
         return;
 
@@ -389,14 +414,15 @@ void TapeSaturation::process (const juce::dsp::ProcessContextReplacing<float>& c
 
     // The paths run on local copies for the block, so that their states can stay in
     // registers from sample to sample instead of going through memory.
-    const auto run = [this, numSamples, &values] (auto lanesOfOne, Path* const* lanes, float* const* channels) {
+    const auto run = [this, numSamples, &values, &maths] (auto lanesOfOne, Path* const* lanes,
+                                                          float* const* channels) {
         using V = decltype (lanesOfOne);
         for (size_t start = 0; start < numSamples; start += chunkSize)
         {
             float* io[2];
             for (int k = 0; k < V::numLanes; ++k)
                 io[k] = channels[k] + start;
-            processChunk<V> (lanes, io, (int) juce::jmin<size_t> (chunkSize, numSamples - start), values);
+            processChunk<V> (lanes, io, (int) juce::jmin<size_t> (chunkSize, numSamples - start), values, maths);
         }
     };
 

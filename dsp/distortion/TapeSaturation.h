@@ -6,6 +6,11 @@
 #include <atomic>
 #include <cstdint>
 
+namespace TapeMaths
+{
+struct Kernels;
+}
+
 // The tape model of the distortion section, run at the host rate: pre-emphasis soft
 // saturation, bias-driven slew limiting, a sine-shaped low band and cosine-softened
 // high band, a head bump near 40 Hz, de-emphasis, an interpolating soft clipper and a
@@ -28,6 +33,10 @@ public:
     void setBias (float biasSetting) { bias.store (biasSetting); }
 
     std::atomic<bool> hostPlaying { false };
+
+    // process with the C library's log, sin and cos in place of the stage's own: the form
+    // the stage's output is checked against.
+    void processWithLibraryMaths (const juce::dsp::ProcessContextReplacing<float>& context);
 
 private:
     static constexpr int numSlewStages = 9;
@@ -66,9 +75,13 @@ private:
     BlockValues makeBlockValues (float biasSetting) const;
     const BlockValues& currentBlockValues();
     void designHeadBump();
+    // process with Maths's logs, sines and cosines over arrays (TapeMaths::Kernels).
+    template <typename Maths>
+    void processWith (const juce::dsp::ProcessContextReplacing<float>& context, const Maths& maths);
     // Up to chunkSize samples of V's lanes of paths, in place in io[lane] (audio thread).
-    template <typename V>
-    void processChunk (Path* const* lanes, float* const* io, int numSamples, const BlockValues& values) const;
+    template <typename V, typename Maths>
+    void processChunk (Path* const* lanes, float* const* io, int numSamples, const BlockValues& values,
+                       const Maths& maths) const;
 
     // Fixed settings of the stage.
     static constexpr float soften = 0.4f;
@@ -76,6 +89,7 @@ private:
     static constexpr float bump = 0.65f;
     static constexpr float bumpFrequency = 0.3f;
 
+    const TapeMaths::Kernels* kernels = nullptr;
     std::atomic<float> bias { 0.5f };
     float sampleRate = 44100.0f;
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -217,6 +219,83 @@ TEST (TapeSaturation, BlockSizesAgreeAndProcessDoesNotAllocate)
 
 namespace
 {
+// Level of the difference between two renders relative to the level of the first, in dB
+// over all channels.
+double differenceLevelDb (const juce::AudioBuffer<float>& reference, const juce::AudioBuffer<float>& other)
+{
+    double signal = 0.0, error = 0.0;
+    for (int channel = 0; channel < reference.getNumChannels(); ++channel)
+        for (int i = 0; i < reference.getNumSamples(); ++i)
+        {
+            const auto r = (double) reference.getSample (channel, i);
+            const auto d = (double) other.getSample (channel, i) - r;
+            signal += r * r;
+            error += d * d;
+        }
+    return error > 0.0 ? 10.0 * std::log10 (error / signal) : -400.0;
+}
+} // namespace
+
+// The stage's own log, sin and cos keep its output within -120 dB of the form with the C
+// library's functions: at rest and driven into the clipper, with and without slew limiting,
+// at the usual rates, mono and stereo, in block sizes that cross the stage's chunks.
+TEST (TapeSaturation, OwnMathsStaysWithin120DbOfTheLibraryForm)
+{
+    struct Case
+    {
+        int channels;
+        double sampleRate;
+        float bias, driveDb;
+        int blockSize;
+    };
+    // Drive as the distortion section gives it to the tape model: 15/24 of the dB setting.
+    const Case cases[] = {
+        { 2, 48000.0, 0.5f, 0.0f, 512 },    { 1, 48000.0, 0.5f, 0.0f, 17 },     { 2, 44100.0, 0.5f, 0.0f, 300 },
+        { 2, 96000.0, 0.5f, 0.0f, 1000 },   { 2, 48000.0, 0.65f, 6.0f, 129 },   { 1, 44100.0, 0.8f, 12.0f, 127 },
+        { 2, 96000.0, 0.8f, 15.0f, 4096 }, { 2, 44100.0, 0.5f, 15.0f, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.channels << " channels, " << c.sampleRate << " Hz, blocks of "
+                                         << c.blockSize << ", bias " << c.bias << ", drive " << c.driveDb << " dB");
+        const auto length = (int) c.sampleRate;
+        const auto gain = juce::Decibels::decibelsToGain (c.driveDb);
+        auto input = TestSignals::voiceLike (TestSignals::glideCurve (90.0, 700.0, length), c.sampleRate,
+                                             0.5f * gain, c.channels);
+        const auto breath = TestSignals::whiteNoise (length, 0.03f * gain, c.channels, 41);
+        for (int channel = 0; channel < c.channels; ++channel)
+        {
+            input.addFrom (channel, 0, breath, channel, 0, length);
+            input.applyGain (channel, length / 2, length / 8, 0.0f);
+        }
+
+        TapeSaturation own, library;
+        for (auto* tape : { &own, &library })
+        {
+            prepareTape (*tape, c.sampleRate, c.blockSize, c.channels);
+            tape->setBias (c.bias);
+            tape->hostPlaying = true;
+        }
+        juce::AudioBuffer<float> ownOutput (input), libraryOutput (input);
+        juce::dsp::AudioBlock<float> ownBlock (ownOutput), libraryBlock (libraryOutput);
+        for (int start = 0; start < length; start += c.blockSize)
+        {
+            const auto size = (size_t) juce::jmin (c.blockSize, length - start);
+            auto ownSub = ownBlock.getSubBlock ((size_t) start, size);
+            auto librarySub = libraryBlock.getSubBlock ((size_t) start, size);
+            own.process (juce::dsp::ProcessContextReplacing<float> (ownSub));
+            library.processWithLibraryMaths (juce::dsp::ProcessContextReplacing<float> (librarySub));
+        }
+        ASSERT_TRUE (TestSignals::allFinite (ownOutput));
+        const auto levelDb = differenceLevelDb (libraryOutput, ownOutput);
+        std::printf ("%d channels, %.0f Hz, bias %.2f, drive %.0f dB: difference %.1f dB\n", c.channels,
+                     c.sampleRate, (double) c.bias, (double) c.driveDb, levelDb);
+        EXPECT_LT (levelDb, -120.0);
+    }
+}
+
+namespace
+{
 // FNV-1a over the bits of every sample, channel after channel.
 std::uint64_t fingerprint (const juce::AudioBuffer<float>& buffer)
 {
@@ -246,10 +325,10 @@ TEST (TapeSaturation, OutputKeepsItsRecordedBits)
         std::uint64_t expected;
     };
     const Case cases[] = {
-        { 2, 0.5f, 0.3f, 3362585658960470884ull },
-        { 1, 0.5f, 0.3f, 11706559691917586798ull },
-        { 2, 0.75f, 0.3f, 16263228646608483814ull },
-        { 2, 0.5f, 1.5f, 9952780507825678895ull },
+        { 2, 0.5f, 0.3f, 5704273836462131526ull },
+        { 1, 0.5f, 0.3f, 12940241236168607595ull },
+        { 2, 0.75f, 0.3f, 9449868155212488470ull },
+        { 2, 0.5f, 1.5f, 11147127594322857765ull },
     };
     for (const auto& c : cases)
     {
@@ -279,11 +358,11 @@ TEST (TapeSaturation, VoiceKeepsItsRecordedBitsAcrossRatesAndBlocks)
         std::uint64_t expected;
     };
     const Case cases[] = {
-        { 2, 48000.0, 512, 0.5f, 0.4f, 12313196944773809755ull },
-        { 1, 48000.0, 17, 0.5f, 0.4f, 3945070161418156967ull },
-        { 2, 96000.0, 1000, 0.65f, 0.8f, 13402449773173200461ull },
-        { 2, 44100.0, 300, 0.8f, 1.6f, 10694842636512904025ull },
-        { 1, 192000.0, 4096, 0.5f, 0.2f, 4111600936957465669ull },
+        { 2, 48000.0, 512, 0.5f, 0.4f, 10004099929220270898ull },
+        { 1, 48000.0, 17, 0.5f, 0.4f, 7356801489730343579ull },
+        { 2, 96000.0, 1000, 0.65f, 0.8f, 13059582049084279677ull },
+        { 2, 44100.0, 300, 0.8f, 1.6f, 4810878940456241811ull },
+        { 1, 192000.0, 4096, 0.5f, 0.2f, 957919818824334241ull },
     };
     for (const auto& c : cases)
     {
