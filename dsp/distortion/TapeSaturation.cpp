@@ -7,6 +7,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
+
+// The per-sample passes compiled twice, for the baseline and for AVX2 without FMA, so every
+// lane does the same operations in the same order and the output keeps its bits. Not under
+// ThreadSanitizer: its runtime is not ready when the loader runs the clones' resolvers.
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__) && ! defined(__SANITIZE_THREAD__)
+ #define ZEL_TAPE_WIDE_CLONES __attribute__ ((target_clones ("avx2", "default")))
+ #define ZEL_TAPE_INLINE_CHUNK __attribute__ ((always_inline)) inline
+#else
+ #define ZEL_TAPE_WIDE_CLONES
+ #define ZEL_TAPE_INLINE_CHUNK inline
+#endif
 
 namespace
 {
@@ -151,7 +163,7 @@ void TapeSaturation::designHeadBump()
 }
 
 template <typename V, typename Maths>
-void TapeSaturation::processChunk (Path* const* lanes, float* const* io, int numSamples, const BlockValues& v,
+ZEL_TAPE_INLINE_CHUNK void TapeSaturation::processChunk (Path* const* lanes, float* const* io, int numSamples, const BlockValues& v,
                                    const Maths& maths) const
 {
     // The chunk runs in passes: recurrences in loops without calls, so the states stay in
@@ -386,6 +398,23 @@ void TapeSaturation::processChunk (Path* const* lanes, float* const* io, int num
     }
 }
 
+ZEL_TAPE_WIDE_CLONES void TapeSaturation::processMonoChunk (Path* const* lanes, float* const* io, int numSamples,
+                                                             const BlockValues& values) const
+{
+    processChunk<TapeLanes::One> (lanes, io, numSamples, values, *kernels);
+}
+
+ZEL_TAPE_WIDE_CLONES void TapeSaturation::processStereoChunk (Path* const* lanes, float* const* io, int numSamples,
+                                                               const BlockValues& values) const
+{
+#if ZEL_TAPE_LANES_SSE
+    processChunk<TapeLanes::Two> (lanes, io, numSamples, values, *kernels);
+#else
+    processChunk<TapeLanes::One> (lanes, io, numSamples, values, *kernels);
+    processChunk<TapeLanes::One> (lanes + 1, io + 1, numSamples, values, *kernels);
+#endif
+}
+
 void TapeSaturation::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     processWith (context, *kernels);
@@ -422,7 +451,13 @@ void TapeSaturation::processWith (const juce::dsp::ProcessContextReplacing<float
             float* io[2];
             for (int k = 0; k < V::numLanes; ++k)
                 io[k] = channels[k] + start;
-            processChunk<V> (lanes, io, (int) juce::jmin<size_t> (chunkSize, numSamples - start), values, maths);
+            const auto count = (int) juce::jmin<size_t> (chunkSize, numSamples - start);
+            if constexpr (! std::is_same_v<Maths, TapeMaths::Kernels>)
+                processChunk<V> (lanes, io, count, values, maths);
+            else if constexpr (V::numLanes == 1)
+                processMonoChunk (lanes, io, count, values);
+            else
+                processStereoChunk (lanes, io, count, values);
         }
     };
 

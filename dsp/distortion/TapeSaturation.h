@@ -82,6 +82,10 @@ private:
     template <typename V, typename Maths>
     void processChunk (Path* const* lanes, float* const* io, int numSamples, const BlockValues& values,
                        const Maths& maths) const;
+    // processChunk with the stage's own maths for one path and for the stereo pair,
+    // compiled for the baseline and for AVX2 (picked when the program loads).
+    void processMonoChunk (Path* const* lanes, float* const* io, int numSamples, const BlockValues& values) const;
+    void processStereoChunk (Path* const* lanes, float* const* io, int numSamples, const BlockValues& values) const;
 
     // Fixed settings of the stage.
     static constexpr float soften = 0.4f;
