@@ -163,8 +163,8 @@ void TapeSaturation::designHeadBump()
 }
 
 template <typename V, typename Maths>
-ZEL_TAPE_INLINE_CHUNK void TapeSaturation::processChunk (Path* const* lanes, float* const* io, int numSamples, const BlockValues& v,
-                                   const Maths& maths) const
+ZEL_TAPE_INLINE_CHUNK void TapeSaturation::processChunk (Path* const* lanes, float* const* io, int numSamples,
+                                                         const BlockValues& v, const Maths& maths) const
 {
     // The chunk runs in passes: recurrences in loops without calls, so the states stay in
     // registers, and the log, sin and cos over whole arrays. Every sample takes the same

@@ -34,8 +34,8 @@ public:
 
     std::atomic<bool> hostPlaying { false };
 
-    // process with the C library's log, sin and cos in place of the stage's own: the form
-    // the stage's output is checked against.
+    // process with the C library's log and cos in place of the stage's own: the form the
+    // stage's output is checked against.
     void processWithLibraryMaths (const juce::dsp::ProcessContextReplacing<float>& context);
 
 private:
@@ -75,7 +75,7 @@ private:
     BlockValues makeBlockValues (float biasSetting) const;
     const BlockValues& currentBlockValues();
     void designHeadBump();
-    // process with Maths's logs, sines and cosines over arrays (TapeMaths::Kernels).
+    // process with Maths's logs and cosines over arrays (as in TapeMaths::Kernels).
     template <typename Maths>
     void processWith (const juce::dsp::ProcessContextReplacing<float>& context, const Maths& maths);
     // Up to chunkSize samples of V's lanes of paths, in place in io[lane] (audio thread).
