@@ -228,6 +228,9 @@ TEST (VibratoTracker, SplitsAsThePlainFormBitForBit)
               const auto spike = i % 9000 < 30 ? 4.5f : 0.0f;
               return vibrato (i, fs, 0.3) + step + spike;
           } },
+        { "vibrato at 8 kHz, then a held tone while the count runs down", 8000.0f, 40000,
+          [vibrato] (int i, float fs) -> std::optional<float>
+          { return i < 12000 || i > 34000 ? vibrato (i, fs, 0.5) : 60.2f; } },
         { "small rings at 8 kHz, drift and noise", 8000.0f, 30000,
           [] (int i, float) -> std::optional<float>
           {
