@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -16,21 +17,20 @@ struct BasicPitchCurveCorrector::State
     float sampleRate = 0.0f;
     int remainingGlideSteps = 0;
     std::optional<float> input, current, target;
-    // The rounded retune steps of the last retune time read: the rounding is a library call.
-    float roundedRetuneTime = 0.0f;
+    // The rounded retune steps of the last retune time read (NaN until one is read): the
+    // rounding is a library call.
+    float roundedRetuneTime = std::numeric_limits<float>::quiet_NaN();
     float roundedRetuneSteps = 0.0f;
-    bool retuneStepsKnown = false;
 
     float retuneSteps()
     {
         // Equal times round alike (+0 and -0 both give a zero, which snaps); NaN rounds anew.
         const auto retuneTime = settings->getRetuneTime();
-        if (! retuneStepsKnown || retuneTime != roundedRetuneTime)
+        if (! (retuneTime == roundedRetuneTime))
         {
             roundedRetuneTime = retuneTime;
             // Kept as a float: a setting can make the product too large for an int.
             roundedRetuneSteps = std::round (retuneTime * sampleRate);
-            retuneStepsKnown = true;
         }
         return roundedRetuneSteps;
     }
@@ -116,18 +116,20 @@ float BasicPitchCurveCorrector::advanceToward (float pitch, float target)
         s.current = pitch - *s.input + *s.current;
     s.input = pitch;
 
-    // As setTargetPitch.
-    if (! s.target || *s.target != target)
+    // The errors of setTargetPitch, then advance (1).
+    if (s.settings == nullptr)
     {
-        if (s.settings == nullptr)
+        if (! s.target || *s.target != target)
             throw std::logic_error ("setTargetPitch requires settings");
-        s.startGlide (target);
+        throw std::logic_error ("advance requires settings, input, and a target for positive steps");
     }
 
-    // As advance (1).
-    if (s.settings == nullptr)
-        throw std::logic_error ("advance requires settings, input, and a target for positive steps");
-    // The engaged target (an equal one of the other zero's sign is kept, as setTargetPitch keeps it).
+    // As setTargetPitch.
+    if (! s.target || *s.target != target)
+        s.startGlide (target);
+
+    // As advance (1). The engaged target (an equal one of the other zero's sign is kept, as
+    // setTargetPitch keeps it).
     const auto current = s.step (s.current ? *s.current : pitch, *s.target);
     s.current = current;
 
@@ -146,7 +148,6 @@ void BasicPitchCurveCorrector::copyStateFrom (const BasicPitchCurveCorrector& ot
     s.target = o.target;
     s.roundedRetuneTime = o.roundedRetuneTime;
     s.roundedRetuneSteps = o.roundedRetuneSteps;
-    s.retuneStepsKnown = o.retuneStepsKnown;
 }
 
 void BasicPitchCurveCorrector::reset()

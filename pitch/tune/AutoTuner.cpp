@@ -168,7 +168,7 @@ std::optional<int> AutoTuner::findAllowedNote (float pitch) const
 // The per-sample form: the note switches are read into a table when the range changes
 // and every stateRefreshInterval samples, and the decision is kept while the pitch stays
 // between the same two whole notes and nothing was read anew.
-bool AutoTuner::findAllowedNoteCached (float pitch, int& note)
+forcedinline bool AutoTuner::findAllowedNoteCached (float pitch, int& note)
 {
     const auto lowest = settings->getLowestNote();
     const auto highest = settings->getHighestNote();
@@ -205,7 +205,8 @@ void AutoTuner::updateDecidedAnswers (int highest)
     answerBelow = noteOrNone (resolvedBelow);
 }
 
-bool AutoTuner::findAllowedNoteAnew (float pitch, int lowest, int highest, int& note)
+// Out of line: runs on a range change, a table refresh or a new note pair only.
+__attribute__ ((noinline)) bool AutoTuner::findAllowedNoteAnew (float pitch, int lowest, int highest, int& note)
 {
     const auto give = [&note] (const std::optional<int>& found)
     {
@@ -323,6 +324,11 @@ std::optional<float> AutoTuner::selectTargetNote (const std::optional<float>& pi
 
 void AutoTuner::selectTargetNote (const std::optional<float>& pitch, std::optional<float>& target)
 {
+    selectTarget (pitch, target);
+}
+
+forcedinline void AutoTuner::selectTarget (const std::optional<float>& pitch, std::optional<float>& target)
+{
     const auto lastsMinimumTime = [this] (int age)
     { return (float) age / sampleRate >= settings->getMinimumNoteTime(); };
 
@@ -391,6 +397,21 @@ void AutoTuner::computeCorrection (const std::optional<float>& pitch, const std:
 
 void AutoTuner::computeCorrection (const std::optional<float>& pitch, const std::optional<float>& target,
                                    float formantShift, CorrectionFrame& frame)
+{
+    correct (pitch, target, formantShift, frame);
+}
+
+// Out of line, with the target search, the vibrato tracker and the corrector inlined into
+// it (inlined into the caller's large body, it would leave them out of line instead).
+__attribute__ ((noinline, flatten)) void AutoTuner::tuneSample (const std::optional<float>& pitch, float formantShift,
+                                                       std::optional<float>& target, CorrectionFrame& frame)
+{
+    selectTarget (pitch, target);
+    correct (pitch, target, formantShift, frame);
+}
+
+forcedinline void AutoTuner::correct (const std::optional<float>& pitch, const std::optional<float>& target,
+                                      float formantShift, CorrectionFrame& frame)
 {
     // A new target starts the vibrato analysis again, so the old centre does not drag.
     if (target && lastTarget && *target != *lastTarget)

@@ -105,6 +105,10 @@ protected:
     // computeCorrection with the formant shift the caller has read for this sample.
     void computeCorrection (const std::optional<float>& pitch, const std::optional<float>& target,
                             float formantShift, CorrectionFrame& frame);
+    // selectTargetNote into target, then computeCorrection of pitch and target with
+    // formantShift into frame, in one call.
+    void tuneSample (const std::optional<float>& pitch, float formantShift, std::optional<float>& target,
+                     CorrectionFrame& frame);
 
     const float sampleRate;
     const std::shared_ptr<Settings> settings;
@@ -112,6 +116,10 @@ protected:
     float buildReference = 440.0f;
 
 private:
+    // The bodies of selectTargetNote and computeCorrection, inlined into tuneSample.
+    void selectTarget (const std::optional<float>& pitch, std::optional<float>& target);
+    void correct (const std::optional<float>& pitch, const std::optional<float>& target, float formantShift,
+                  CorrectionFrame& frame);
     // True with note written when an allowed note is found.
     bool findAllowedNoteCached (float pitch, int& note);
     bool findAllowedNoteAnew (float pitch, int lowest, int highest, int& note);

@@ -36,10 +36,9 @@ float LiveTuner::processSample (float sample, std::optional<int> detectorPeriod)
     else
         lastAnalysedPitch.reset();
 
-    selectTargetNote (lastAnalysedPitch, lastTargetNote);
-
-    // The live path adds the pitch shift as it stands (it does not snap to the key).
-    computeCorrection (lastAnalysedPitch, lastTargetNote, formantShift, frame);
+    // The target note, then the correction; the live path adds the pitch shift as it stands
+    // (it does not snap to the key).
+    tuneSample (lastAnalysedPitch, formantShift, lastTargetNote, frame);
     if (frame.outputPitch)
         *frame.outputPitch += settings->getPitchShift() - offset;
 

@@ -24,15 +24,18 @@ constexpr int largestCount = 6;
 
 float VibratoTracker::Ring::push (float value)
 {
-    // Until the ring is full the slots hold what clear left there (0), unread.
-    auto* slot = values.data() + index;
-    const auto filling = fill < length;
-    const auto leaving = filling ? 0.0f : *slot;
-    *slot = value;
+    if (fill < length)
+    {
+        // Filling: slots from 0 up, nothing leaves, and index stays 0 until the ring is full.
+        values[(size_t) fill] = value;
+        sum += (double) value;
+        return (float) (sum / ++fill);
+    }
+    auto& slot = values[(size_t) index];
+    const auto leaving = slot;
+    slot = value;
     index = index + 1 == length ? 0 : index + 1;
     sum += (double) value - leaving;
-    if (filling)
-        return (float) (sum / ++fill);
     return (float) (sum * inverseSize);
 }
 
@@ -116,6 +119,16 @@ void VibratoTracker::clearOscillation()
     gate = 0.0f;
 }
 
+// Keeps vibrato detected in line with the oscillation count; run where the count changes
+// (every other writer of the count also sets vibrato detected to match).
+inline void VibratoTracker::updateDetection()
+{
+    if (oscillationCount >= countForDetection)
+        vibratoDetected = true;
+    else if (oscillationCount == 0)
+        vibratoDetected = false;
+}
+
 // Inline: called once per voiced sample, from process only.
 inline void VibratoTracker::countOscillation (float deviation)
 {
@@ -142,6 +155,7 @@ inline void VibratoTracker::countOscillation (float deviation)
             {
                 oscillationCount = std::max (oscillationCount - 1, 0);
             }
+            updateDetection();
         }
         lastSign = sign;
         samplesSinceSign = 0;
@@ -150,13 +164,10 @@ inline void VibratoTracker::countOscillation (float deviation)
     else if (samplesSinceSign > maximumHalfPeriod && (samplesSinceSign - maximumHalfPeriod) % maximumHalfPeriod == 1)
     {
         oscillationCount = std::max (oscillationCount - 1, 0);
+        updateDetection();
     }
-
-    if (oscillationCount >= countForDetection)
-        vibratoDetected = true;
-    else if (oscillationCount == 0)
-        vibratoDetected = false;
 }
+
 bool VibratoTracker::process (const std::optional<float>& pitch, Split& split)
 {
     if (! pitch)
@@ -185,13 +196,20 @@ bool VibratoTracker::process (const std::optional<float>& pitch, Split& split)
 
     const auto centre = windowB.push (windowA.push (x));
 
-    auto& delaySlot = delayC[(size_t) delayIndex];
-    const auto delayFilling = delayFill < delayLength;
-    const auto delayed = delayFilling ? primedPitch : delaySlot;
-    if (delayFilling)
-        ++delayFill;
-    delaySlot = x;
-    delayIndex = delayIndex + 1 == delayLength ? 0 : delayIndex + 1;
+    // Filling as the rings do: slots from 0 up, delayIndex 0 until the delay is full.
+    float delayed;
+    if (delayFill < delayLength)
+    {
+        delayed = primedPitch;
+        delayC[(size_t) delayFill++] = x;
+    }
+    else
+    {
+        auto& delaySlot = delayC[(size_t) delayIndex];
+        delayed = delaySlot;
+        delaySlot = x;
+        delayIndex = delayIndex + 1 == delayLength ? 0 : delayIndex + 1;
+    }
 
     countOscillation (delayed - centre);
 

@@ -38,7 +38,7 @@ private:
     {
         std::vector<float> values;
         int length = 1; // values.size()
-        int index = 0;
+        int index = 0; // the oldest slot once full; 0 while filling
         int fill = 0;
         double sum = 0.0;
         double inverseSize = 1.0;
@@ -54,11 +54,12 @@ private:
 
     void clearOscillation();
     void countOscillation (float deviation);
+    void updateDetection();
 
     Ring windowA, windowB;
     std::vector<float> delayC;
     int delayLength = 1; // delayC.size()
-    int delayIndex = 0;
+    int delayIndex = 0;      // the oldest slot once full; 0 while filling
     int delayFill = 0;       // slots written since priming
     float primedPitch = 0.0f;
 
