@@ -60,10 +60,11 @@ private:
     struct State;
     float grainRatio (double targetPeriod, double sourcePeriod, float formantShift, float formantPreservation) const;
     double clampedPeriod (double period) const;
-    double refinePeriod (int period) const;
+    double refinePeriod (int period);
     void buildGrain (double centre, float ratio);
     void addGrainToOutput (double grainCentre, bool withLeftHalf);
     double lowestTargetPeriod (float pitch) const;
+    void setTargetBound();
     float mixOutputSample();
     float mixCrossfades (float value);
     float mixReturn (float value);
