@@ -191,6 +191,11 @@ struct PitchShifter::State
     // the rise in semitones (a NaN pitch when unknown).
     double boundPitch = std::numeric_limits<double>::quiet_NaN();
     double boundBase = 0.0, boundSlope = 0.0;
+    // No grain is due before the read count reaches skipUntil while the pitch is at most
+    // skipPitch (a NaN when unknown).
+    double boundLeast = 2.0;
+    float skipPitch = std::numeric_limits<float>::quiet_NaN();
+    std::int64_t skipUntil = 0;
 };
 
 PitchShifter::PitchShifter (float sampleRate, int maximumPeriod, int lookAhead, float lowestNote, float reference)
@@ -239,6 +244,7 @@ void PitchShifter::reset()
     s.returnCounter = -1;
     s.silentRun = s.restLength;
     s.analysedPending = false;
+    s.skipUntil = 0;
 }
 
 void PitchShifter::copyStateFrom (const PitchShifter& other)
@@ -292,6 +298,9 @@ void PitchShifter::copyStateFrom (const PitchShifter& other)
     s.boundPitch = o.boundPitch;
     s.boundBase = o.boundBase;
     s.boundSlope = o.boundSlope;
+    s.boundLeast = o.boundLeast;
+    s.skipPitch = o.skipPitch;
+    s.skipUntil = o.skipUntil;
 }
 
 bool PitchShifter::analyzeSample (float sample, std::optional<int> detectorPeriod, float formantShift, float& pitch)
@@ -344,11 +353,10 @@ bool PitchShifter::analyzeSample (float sample, std::optional<int> detectorPerio
         s.lastPeriod = period;
     }
 
-    // The list holds at most one segment here; with the pair active it is the pair's newer one.
-    if (s.pairActive)
-        s.pairOlder.age();
-    if (s.numSegments > 0)
-        s.segments[0].age();
+    // The list holds at most one segment here; with the pair active it is the pair's newer
+    // one. Both age whether in use or not: a segment out of use is written before it is read.
+    s.pairOlder.age();
+    s.segments[0].age();
 
     const auto voiced = period != 0;
     if (s.numSegments == 0)
@@ -379,6 +387,7 @@ bool PitchShifter::analyzeSample (float sample, std::optional<int> detectorPerio
         s.numSegments = 1;
         // A voiced and an unvoiced segment make no pair.
         s.pairActive = s.pairOlder.voiced == s.segments[0].voiced;
+        s.skipUntil = 0; // a new source period
         s.pairVoiced = s.pairOlder.voiced && s.segments[0].voiced;
         if (s.pairVoiced && s.pairOlder.length != s.lengthOfPitch)
         {
@@ -430,9 +439,12 @@ float PitchShifter::synthesizeSample (const std::optional<float>& outputPitch, f
         const auto fromPitch = outputPitch && s.pairOlder.voiced;
         // Between grains the exact target period is not needed while even its lowest bound
         // places the next grain too late for this sample.
-        if (fromPitch && s.hasNextGrain && s.nextGrain + lowestTargetPeriod (*outputPitch) > sourcePeriod)
+        if (fromPitch && s.hasNextGrain)
         {
-            return mixOutputSample();
+            if (s.readCount < s.skipUntil && *outputPitch <= s.skipPitch)
+                return mixOutputSample();
+            if (s.nextGrain + lowestTargetPeriod (*outputPitch) > sourcePeriod)
+                return mixOutputSample();
         }
         auto targetPeriod = sourcePeriod;
         if (fromPitch)
@@ -473,6 +485,8 @@ float PitchShifter::synthesizeSample (const std::optional<float>& outputPitch, f
             s.hasLastGrainAge = true;
             s.lastSourcePeriod = sourcePeriod;
         }
+        if (fromPitch)
+            setGrainSkip (sourcePeriod);
     }
     else
     {
@@ -512,6 +526,21 @@ void PitchShifter::setTargetBound()
     s.boundPitch = usable ? (double) s.pitchOfPeriod : std::numeric_limits<double>::quiet_NaN();
     s.boundBase = usable ? known * (1.0 - 1.0e-5) : 0.0;
     s.boundSlope = usable ? known * 0.0578 : 0.0;
+    // Over every pitch up to a semitone above (float rounding of the limit is far inside the
+    // margin), the period is at least boundLeast.
+    s.skipPitch = usable ? s.pitchOfPeriod + 1.0f : std::numeric_limits<float>::quiet_NaN();
+    s.boundLeast = std::min (std::max (s.boundBase - s.boundSlope, 2.0), s.longestPlacedPeriod);
+    s.skipUntil = 0;
+}
+
+// The samples to come on which no grain can be due whatever the pitch, as long as it stays
+// at most skipPitch: the next grain's offset falls by one a sample (the 1e-6 covers its
+// rounding), the period stays at least boundLeast and the source period stays.
+void PitchShifter::setGrainSkip (double sourcePeriod)
+{
+    auto& s = *state;
+    const auto room = s.nextGrain + s.boundLeast - sourcePeriod - 1.0e-6;
+    s.skipUntil = room >= 1.0 ? s.readCount + 1 + (std::int64_t) std::min (room, 1.0e6) : 0;
 }
 
 // A period within what the engine can place: at least two samples, at most what the

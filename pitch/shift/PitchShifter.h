@@ -65,6 +65,7 @@ private:
     void addGrainToOutput (double grainCentre, bool withLeftHalf);
     double lowestTargetPeriod (float pitch) const;
     void setTargetBound();
+    void setGrainSkip (double sourcePeriod);
     float mixOutputSample();
     float mixCrossfades (float value);
     float mixReturn (float value);
