@@ -387,7 +387,8 @@ bool PitchShifter::analyzeSample (float sample, std::optional<int> detectorPerio
         s.numSegments = 1;
         // A voiced and an unvoiced segment make no pair.
         s.pairActive = s.pairOlder.voiced == s.segments[0].voiced;
-        s.skipUntil = 0; // a new source period
+        if (s.hasNextGrain)
+            setGrainSkip (s.pairOlder.length); // a new source period
         s.pairVoiced = s.pairOlder.voiced && s.segments[0].voiced;
         if (s.pairVoiced && s.pairOlder.length != s.lengthOfPitch)
         {
@@ -435,58 +436,14 @@ float PitchShifter::synthesizeSample (const std::optional<float>& outputPitch, f
 
     if (s.pairActive)
     {
-        const auto sourcePeriod = s.pairOlder.length;
         const auto fromPitch = outputPitch && s.pairOlder.voiced;
         // Between grains the exact target period is not needed while even its lowest bound
         // places the next grain too late for this sample.
-        if (fromPitch && s.hasNextGrain)
-        {
-            if (s.readCount < s.skipUntil && *outputPitch <= s.skipPitch)
-                return mixOutputSample();
-            if (s.nextGrain + lowestTargetPeriod (*outputPitch) > sourcePeriod)
-                return mixOutputSample();
-        }
-        auto targetPeriod = sourcePeriod;
-        if (fromPitch)
-        {
-            if (! (*outputPitch == s.pitchOfPeriod))
-            {
-                const auto unclamped = (double) pitchToPeriod (s.sampleRate, *outputPitch, s.reference);
-                s.unclampedPeriodOfPitch = unclamped;
-                s.periodOfPitch = clampedPeriod (unclamped);
-                s.pitchOfPeriod = *outputPitch;
-                setTargetBound();
-            }
-            targetPeriod = s.periodOfPitch;
-        }
-
-        if (! s.hasNextGrain)
-        {
-            // The first grain of a stream is centred at the read point (or where the
-            // delayed plain path stands), so the grains take over at once.
-            finishReturn();
-            s.nextGrain = (double) s.dryOffset - 1.0 - targetPeriod;
-            s.hasNextGrain = true;
-        }
-
-        const auto centre = s.nextGrain + targetPeriod;
-        if (centre <= sourcePeriod)
-        {
-            s.nextGrain = centre;
-            buildGrain (centre, grainRatio (targetPeriod, sourcePeriod, formantShift, formantPreservation));
-            addGrainToOutput (centre, s.streamOpen);
-            if (! s.streamOpen)
-            {
-                finishReturn();
-                addCrossfade (s.dryOffset, true, -(int) std::ceil (centre), (int) std::lround (sourcePeriod));
-                s.streamOpen = true;
-            }
-            s.lastGrainAge = s.pairOlder.newerAge();
-            s.hasLastGrainAge = true;
-            s.lastSourcePeriod = sourcePeriod;
-        }
-        if (fromPitch)
-            setGrainSkip (sourcePeriod);
+        const auto notDue = fromPitch && s.hasNextGrain
+                            && ((s.readCount < s.skipUntil && *outputPitch <= s.skipPitch)
+                                || s.nextGrain + lowestTargetPeriod (*outputPitch) > s.pairOlder.length);
+        if (! notDue)
+            scheduleGrain (outputPitch, fromPitch, formantShift, formantPreservation);
     }
     else
     {
@@ -502,6 +459,54 @@ float PitchShifter::synthesizeSample (const std::optional<float>& outputPitch, f
     }
 
     return mixOutputSample();
+}
+
+// Places the next grain when it is due at this sample.
+void PitchShifter::scheduleGrain (const std::optional<float>& outputPitch, bool fromPitch, float formantShift,
+                                  float formantPreservation)
+{
+    auto& s = *state;
+    const auto sourcePeriod = s.pairOlder.length;
+    auto targetPeriod = sourcePeriod;
+    if (fromPitch)
+    {
+        if (! (*outputPitch == s.pitchOfPeriod))
+        {
+            const auto unclamped = (double) pitchToPeriod (s.sampleRate, *outputPitch, s.reference);
+            s.unclampedPeriodOfPitch = unclamped;
+            s.periodOfPitch = clampedPeriod (unclamped);
+            s.pitchOfPeriod = *outputPitch;
+            setTargetBound();
+        }
+        targetPeriod = s.periodOfPitch;
+    }
+
+    if (! s.hasNextGrain)
+    {
+        // The first grain of a stream is centred at the read point (or where the
+        // delayed plain path stands), so the grains take over at once.
+        finishReturn();
+        s.nextGrain = (double) s.dryOffset - 1.0 - targetPeriod;
+        s.hasNextGrain = true;
+    }
+
+    const auto centre = s.nextGrain + targetPeriod;
+    if (centre <= sourcePeriod)
+    {
+        s.nextGrain = centre;
+        buildGrain (centre, grainRatio (targetPeriod, sourcePeriod, formantShift, formantPreservation));
+        addGrainToOutput (centre, s.streamOpen);
+        if (! s.streamOpen)
+        {
+            finishReturn();
+            addCrossfade (s.dryOffset, true, -(int) std::ceil (centre), (int) std::lround (sourcePeriod));
+            s.streamOpen = true;
+        }
+        s.lastGrainAge = s.pairOlder.newerAge();
+        s.hasLastGrainAge = true;
+        s.lastSourcePeriod = sourcePeriod;
+    }
+    setGrainSkip (sourcePeriod);
 }
 
 // No more than the target period at pitch, found from the last exact conversion without
@@ -539,6 +544,7 @@ void PitchShifter::setTargetBound()
 void PitchShifter::setGrainSkip (double sourcePeriod)
 {
     auto& s = *state;
+    // Computed in analyzeSample or synthesizeSample, before this sample's count moves on.
     const auto room = s.nextGrain + s.boundLeast - sourcePeriod - 1.0e-6;
     s.skipUntil = room >= 1.0 ? s.readCount + 1 + (std::int64_t) std::min (room, 1.0e6) : 0;
 }

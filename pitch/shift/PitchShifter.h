@@ -66,6 +66,8 @@ private:
     double lowestTargetPeriod (float pitch) const;
     void setTargetBound();
     void setGrainSkip (double sourcePeriod);
+    void scheduleGrain (const std::optional<float>& outputPitch, bool fromPitch, float formantShift,
+                        float formantPreservation);
     float mixOutputSample();
     float mixCrossfades (float value);
     float mixReturn (float value);
