@@ -95,12 +95,15 @@ struct PitchShifter::State
                                                    (size_t) std::numeric_limits<int>::max() - 1);
         silentRun = restLength; // a new shifter counts as rested
         grainOutput.assign ((size_t) grainCapacity, 0.0f);
+        historyMask = history.size() - 1;
+        outputMask = output.size() - 1;
+        refinementWindow.assign ((size_t) (2 * (std::int64_t) longestPeriod + 2), 0.0f);
     }
 
     float historyAt (int age) const
     {
         const auto position = (std::uint64_t) (writeCount - 1 - lookAhead - age);
-        return history[position & (history.size() - 1)];
+        return history[position & historyMask];
     }
 
     // The input at a fractional age, interpolated; never reads newer than the newest sample.
@@ -123,7 +126,7 @@ struct PitchShifter::State
     {
         const auto whole = (int) std::floor (age);
         taps.t[lane] = (float) (age - (double) whole);
-        const auto mask = history.size() - 1;
+        const auto mask = historyMask;
         const auto position = (std::uint64_t) (writeCount - 1 - lookAhead - whole);
         const auto b = history[position & mask];
         taps.b[lane] = b;
@@ -132,7 +135,7 @@ struct PitchShifter::State
         taps.d[lane] = history[(position - 2) & mask];
     }
 
-    float& outputAt (int offset) { return output[(std::uint64_t) (readCount + offset) & (output.size() - 1)]; }
+    float& outputAt (int offset) { return output[(std::uint64_t) (readCount + offset) & outputMask]; }
 
     const float sampleRate, reference;
     const int lookAhead, maximumPeriod, unvoicedPeriod, grainCapacity;
@@ -143,17 +146,26 @@ struct PitchShifter::State
     std::int64_t writeCount = 0;
     std::vector<float> output;
     std::int64_t readCount = 0;
+    std::size_t historyMask = 0, outputMask = 0;
+    std::vector<float> refinementWindow; // a wrapped refinement's samples, oldest first
     double longestPlacedPeriod = 2.0; // what the output ring holds for a two-period grain
 
+    // While the pair is active the list holds one segment, the pair's newer one.
     std::array<Segment, 2> segments;
     int numSegments = 0;
-    Segment pairOlder, pairNewer;
+    Segment pairOlder;
     bool pairActive = false;
+    bool pairVoiced = false; // both of the pair's segments
 
-    std::optional<int> lastPeriod;
+    const Segment& pairNewer() const { return segments[0]; }
+
+    int lastPeriod = 0; // 0 for none
     bool analysedPending = false;
-    std::optional<double> nextGrain;    // output offset of the next grain's centre
-    std::optional<double> lastGrainAge; // input age of the last grain's older segment end
+    // Both counted every sample, set or not; a value is written before it is read.
+    double nextGrain = 0.0;    // output offset of the next grain's centre
+    bool hasNextGrain = false;
+    double lastGrainAge = 0.0; // input age of the last grain's older segment end
+    bool hasLastGrainAge = false;
     double lastSourcePeriod = 0.0;
     int dryOffset = 0;
     bool streamOpen = false;
@@ -175,6 +187,15 @@ struct PitchShifter::State
     float pitchOfPeriod = std::numeric_limits<float>::quiet_NaN();
     double periodOfPitch = 0.0;
     double unclampedPeriodOfPitch = 0.0; // periodOfPitch before the clamp
+    // The lower bound of the target period near pitchOfPeriod: boundBase - boundSlope x
+    // the rise in semitones (a NaN pitch when unknown).
+    double boundPitch = std::numeric_limits<double>::quiet_NaN();
+    double boundBase = 0.0, boundSlope = 0.0;
+    // No grain is due before the read count reaches skipUntil while the pitch is at most
+    // skipPitch (a NaN when unknown).
+    double boundLeast = 2.0;
+    float skipPitch = std::numeric_limits<float>::quiet_NaN();
+    std::int64_t skipUntil = 0;
 };
 
 PitchShifter::PitchShifter (float sampleRate, int maximumPeriod, int lookAhead, float lowestNote, float reference)
@@ -214,15 +235,16 @@ void PitchShifter::reset()
     s.nextPeriod.reset();
     s.numCrossfades = 0;
     s.pairActive = false;
-    s.nextGrain.reset();
-    s.lastGrainAge.reset();
-    s.lastPeriod.reset();
+    s.hasNextGrain = false;
+    s.hasLastGrainAge = false;
+    s.lastPeriod = 0;
     s.lastSourcePeriod = 0.0;
     s.dryOffset = 0;
     s.streamOpen = false;
     s.returnCounter = -1;
     s.silentRun = s.restLength;
     s.analysedPending = false;
+    s.skipUntil = 0;
 }
 
 void PitchShifter::copyStateFrom (const PitchShifter& other)
@@ -247,12 +269,14 @@ void PitchShifter::copyStateFrom (const PitchShifter& other)
     s.segments = o.segments;
     s.numSegments = o.numSegments;
     s.pairOlder = o.pairOlder;
-    s.pairNewer = o.pairNewer;
     s.pairActive = o.pairActive;
+    s.pairVoiced = o.pairVoiced;
     s.lastPeriod = o.lastPeriod;
     s.analysedPending = o.analysedPending;
     s.nextGrain = o.nextGrain;
+    s.hasNextGrain = o.hasNextGrain;
     s.lastGrainAge = o.lastGrainAge;
+    s.hasLastGrainAge = o.hasLastGrainAge;
     s.lastSourcePeriod = o.lastSourcePeriod;
     s.dryOffset = o.dryOffset;
     s.streamOpen = o.streamOpen;
@@ -271,6 +295,12 @@ void PitchShifter::copyStateFrom (const PitchShifter& other)
     s.pitchOfPeriod = o.pitchOfPeriod;
     s.periodOfPitch = o.periodOfPitch;
     s.unclampedPeriodOfPitch = o.unclampedPeriodOfPitch;
+    s.boundPitch = o.boundPitch;
+    s.boundBase = o.boundBase;
+    s.boundSlope = o.boundSlope;
+    s.boundLeast = o.boundLeast;
+    s.skipPitch = o.skipPitch;
+    s.skipUntil = o.skipUntil;
 }
 
 bool PitchShifter::analyzeSample (float sample, std::optional<int> detectorPeriod, float formantShift, float& pitch)
@@ -278,7 +308,8 @@ bool PitchShifter::analyzeSample (float sample, std::optional<int> detectorPerio
     auto& s = *state;
     if (s.analysedPending)
         throw std::logic_error ("synthesizeSample must follow analyzeSample");
-    if (detectorPeriod && (*detectorPeriod < 2 || *detectorPeriod > s.maximumPeriod))
+    const auto period = detectorPeriod.value_or (0); // 0 for none
+    if (detectorPeriod && (period < 2 || period > s.maximumPeriod))
         throw std::invalid_argument ("detector period outside configured history");
 
     // Sound after silence longer than both rings meets a shifter as new, so it does not
@@ -294,55 +325,54 @@ bool PitchShifter::analyzeSample (float sample, std::optional<int> detectorPerio
         ++s.silentRun;
     }
 
-    s.history[(std::uint64_t) s.writeCount & (s.history.size() - 1)] = sample;
+    s.history[(std::uint64_t) s.writeCount & s.historyMask] = sample;
     ++s.writeCount;
     s.analysedPending = true;
 
-    // A jump beyond 13/8 either way is a new voice or an octave error: start the tiling
-    // again from the present.
-    if (detectorPeriod && s.lastPeriod &&
-        (*detectorPeriod * 8 > *s.lastPeriod * 13 || *s.lastPeriod * 8 > *detectorPeriod * 13))
+    if (period != s.lastPeriod)
     {
-        s.lastPeriod = detectorPeriod;
-        s.numSegments = 0;
-        s.nextPeriod.reset();
-        s.pairActive = false;
-        return false;
+        // A jump beyond 13/8 either way is a new voice or an octave error: start the
+        // tiling again from the present.
+        if (period != 0 && s.lastPeriod != 0 && (period * 8 > s.lastPeriod * 13 || s.lastPeriod * 8 > period * 13))
+        {
+            s.lastPeriod = period;
+            s.numSegments = 0;
+            s.nextPeriod.reset();
+            s.pairActive = false;
+            return false;
+        }
+
+        // A voice that starts while the plain path plays is tiled from the present: the
+        // detector has seen its period stay over the last periods, so the grains need not
+        // wait for whole segments of it to follow the unvoiced ones.
+        if (period != 0 && s.lastPeriod == 0 && ! s.pairActive)
+        {
+            s.numSegments = 0;
+            s.nextPeriod.reset();
+        }
+        s.lastPeriod = period;
     }
 
-    // A voice that starts while the plain path plays is tiled from the present: the
-    // detector has seen its period stay over the last periods, so the grains need not
-    // wait for whole segments of it to follow the unvoiced ones.
-    if (detectorPeriod && ! s.lastPeriod && ! s.pairActive)
-    {
-        s.numSegments = 0;
-        s.nextPeriod.reset();
-    }
+    // The list holds at most one segment here; with the pair active it is the pair's newer
+    // one. Both age whether in use or not: a segment out of use is written before it is read.
+    s.pairOlder.age();
+    s.segments[0].age();
 
-    s.lastPeriod = detectorPeriod;
-    if (s.pairActive)
-    {
-        s.pairOlder.age();
-        s.pairNewer.age();
-    }
-    for (int i = 0; i < s.numSegments; ++i)
-        s.segments[(size_t) i].age();
-
-    const auto voiced = detectorPeriod.has_value();
+    const auto voiced = period != 0;
     if (s.numSegments == 0)
     {
-        const auto period = voiced ? refinePeriod (*detectorPeriod) : (double) s.unvoicedPeriod;
-        s.segments[0] = { 2.0 * period - 1.0, period, voiced };
-        s.segments[1] = { period - 1.0, period, voiced };
+        const auto length = voiced ? refinePeriod (period) : (double) s.unvoicedPeriod;
+        s.segments[0] = { 2.0 * length - 1.0, length, voiced };
+        s.segments[1] = { length - 1.0, length, voiced };
         s.numSegments = 2;
     }
-    else if (const auto newest = s.segments[(size_t) s.numSegments - 1].newerAge();
-             newest >= (double) detectorPeriod.value_or (s.unvoicedPeriod) - 1.5)
+    else if (const auto newest = s.segments[0].newerAge();
+             newest >= (double) (voiced ? period : s.unvoicedPeriod) - 1.5)
     {
         // The next period, right after the newest one, once all of it has arrived. The
         // refined period is found once per segment.
         if (! s.nextPeriod)
-            s.nextPeriod = voiced ? refinePeriod (*detectorPeriod) : (double) s.unvoicedPeriod;
+            s.nextPeriod = voiced ? refinePeriod (period) : (double) s.unvoicedPeriod;
         if (newest >= *s.nextPeriod)
         {
             s.segments[(size_t) s.numSegments++] = { newest - 1.0, *s.nextPeriod, voiced };
@@ -353,31 +383,28 @@ bool PitchShifter::analyzeSample (float sample, std::optional<int> detectorPerio
     if (s.numSegments == 2)
     {
         s.pairOlder = s.segments[0];
-        s.pairNewer = s.segments[1];
         s.segments[0] = s.segments[1];
         s.numSegments = 1;
-        s.pairActive = true;
-    }
-    // Unvoiced input is resynthesised only to shift its formants; otherwise it takes the
-    // plain path, also on the samples where a new segment begins.
-    if (! detectorPeriod && formantShift == 0.0f)
-        s.pairActive = false;
-
-    if (! s.pairActive)
-        return false;
-    if (s.pairOlder.voiced && s.pairNewer.voiced)
-    {
-        if (s.pairOlder.length != s.lengthOfPitch)
+        // A voiced and an unvoiced segment make no pair.
+        s.pairActive = s.pairOlder.voiced == s.segments[0].voiced;
+        if (s.hasNextGrain)
+            setGrainSkip (s.pairOlder.length); // a new source period
+        s.pairVoiced = s.pairOlder.voiced && s.segments[0].voiced;
+        if (s.pairVoiced && s.pairOlder.length != s.lengthOfPitch)
         {
             s.lengthOfPitch = s.pairOlder.length;
             s.pitchOfLength = (float) periodToPitch (s.sampleRate, s.lengthOfPitch, s.reference);
         }
-        pitch = s.pitchOfLength;
-        return true;
     }
-    if (s.pairOlder.voiced != s.pairNewer.voiced)
+    // Unvoiced input is resynthesised only to shift its formants; otherwise it takes the
+    // plain path, also on the samples where a new segment begins.
+    if (! voiced && formantShift == 0.0f)
         s.pairActive = false;
-    return false;
+
+    if (! s.pairActive || ! s.pairVoiced)
+        return false;
+    pitch = s.pitchOfLength; // the pitch of the pair's older segment
+    return true;
 }
 
 // Adds the plain path or the crossfades to the output ring's slot at the read point and
@@ -394,10 +421,8 @@ inline float PitchShifter::mixOutputSample()
     slot = 0.0f;
     ++s.readCount;
 
-    if (s.nextGrain)
-        *s.nextGrain -= 1.0;
-    if (s.lastGrainAge)
-        *s.lastGrainAge += 1.0;
+    s.nextGrain -= 1.0;
+    s.lastGrainAge += 1.0;
     return value;
 }
 
@@ -411,80 +436,117 @@ float PitchShifter::synthesizeSample (const std::optional<float>& outputPitch, f
 
     if (s.pairActive)
     {
-        const auto sourcePeriod = s.pairOlder.length;
         const auto fromPitch = outputPitch && s.pairOlder.voiced;
         // Between grains the exact target period is not needed while even its lowest bound
         // places the next grain too late for this sample.
-        if (fromPitch && s.nextGrain && ! (*outputPitch == s.pitchOfPeriod)
-            && *s.nextGrain + lowestTargetPeriod (*outputPitch) > sourcePeriod)
-        {
-            return mixOutputSample();
-        }
-        auto targetPeriod = sourcePeriod;
-        if (fromPitch)
-        {
-            if (! (*outputPitch == s.pitchOfPeriod))
-            {
-                const auto unclamped = (double) pitchToPeriod (s.sampleRate, *outputPitch, s.reference);
-                s.unclampedPeriodOfPitch = unclamped;
-                s.periodOfPitch = clampedPeriod (unclamped);
-                s.pitchOfPeriod = *outputPitch;
-            }
-            targetPeriod = s.periodOfPitch;
-        }
-
-        if (! s.nextGrain)
-        {
-            // The first grain of a stream is centred at the read point (or where the
-            // delayed plain path stands), so the grains take over at once.
-            finishReturn();
-            s.nextGrain = (double) s.dryOffset - 1.0 - targetPeriod;
-        }
-
-        const auto centre = *s.nextGrain + targetPeriod;
-        if (centre <= sourcePeriod)
-        {
-            s.nextGrain = centre;
-            buildGrain (centre, grainRatio (targetPeriod, sourcePeriod, formantShift, formantPreservation));
-            addGrainToOutput (centre, s.streamOpen);
-            if (! s.streamOpen)
-            {
-                finishReturn();
-                addCrossfade (s.dryOffset, true, -(int) std::ceil (centre), (int) std::lround (sourcePeriod));
-                s.streamOpen = true;
-            }
-            s.lastGrainAge = s.pairOlder.newerAge();
-            s.lastSourcePeriod = sourcePeriod;
-        }
+        const auto notDue = fromPitch && s.hasNextGrain
+                            && ((s.readCount < s.skipUntil && *outputPitch <= s.skipPitch)
+                                || s.nextGrain + lowestTargetPeriod (*outputPitch) > s.pairOlder.length);
+        if (! notDue)
+            scheduleGrain (outputPitch, fromPitch, formantShift, formantPreservation);
     }
     else
     {
         if (s.streamOpen)
         {
-            const auto dryPosition = (int) std::lround (*s.lastGrainAge + *s.nextGrain);
-            addCrossfade (dryPosition, false, -(int) std::lround (*s.nextGrain), (int) std::lround (s.lastSourcePeriod));
+            const auto dryPosition = (int) std::lround (s.lastGrainAge + s.nextGrain);
+            addCrossfade (dryPosition, false, -(int) std::lround (s.nextGrain), (int) std::lround (s.lastSourcePeriod));
             s.dryOffset = dryPosition;
             s.streamOpen = false;
         }
-        s.nextGrain.reset();
-        s.lastGrainAge.reset();
+        s.hasNextGrain = false;
+        s.hasLastGrainAge = false;
     }
 
     return mixOutputSample();
 }
 
+// Places the next grain when it is due at this sample.
+void PitchShifter::scheduleGrain (const std::optional<float>& outputPitch, bool fromPitch, float formantShift,
+                                  float formantPreservation)
+{
+    auto& s = *state;
+    const auto sourcePeriod = s.pairOlder.length;
+    auto targetPeriod = sourcePeriod;
+    if (fromPitch)
+    {
+        if (! (*outputPitch == s.pitchOfPeriod))
+        {
+            const auto unclamped = (double) pitchToPeriod (s.sampleRate, *outputPitch, s.reference);
+            s.unclampedPeriodOfPitch = unclamped;
+            s.periodOfPitch = clampedPeriod (unclamped);
+            s.pitchOfPeriod = *outputPitch;
+            setTargetBound();
+        }
+        targetPeriod = s.periodOfPitch;
+    }
+
+    if (! s.hasNextGrain)
+    {
+        // The first grain of a stream is centred at the read point (or where the
+        // delayed plain path stands), so the grains take over at once.
+        finishReturn();
+        s.nextGrain = (double) s.dryOffset - 1.0 - targetPeriod;
+        s.hasNextGrain = true;
+    }
+
+    const auto centre = s.nextGrain + targetPeriod;
+    if (centre <= sourcePeriod)
+    {
+        s.nextGrain = centre;
+        buildGrain (centre, grainRatio (targetPeriod, sourcePeriod, formantShift, formantPreservation));
+        addGrainToOutput (centre, s.streamOpen);
+        if (! s.streamOpen)
+        {
+            finishReturn();
+            addCrossfade (s.dryOffset, true, -(int) std::ceil (centre), (int) std::lround (sourcePeriod));
+            s.streamOpen = true;
+        }
+        s.lastGrainAge = s.pairOlder.newerAge();
+        s.hasLastGrainAge = true;
+        s.lastSourcePeriod = sourcePeriod;
+    }
+    setGrainSkip (sourcePeriod);
+}
+
 // No more than the target period at pitch, found from the last exact conversion without
 // exp2: the period falls by less than ln 2 / 12 of itself per semitone the pitch rises,
-// and the margin is far above the float maths' error.
+// and the margin is far above the float maths' error. Only whether a grain is due
+// hangs on it, never a grain's place.
 double PitchShifter::lowestTargetPeriod (float pitch) const
 {
     const auto& s = *state;
-    const auto rise = (double) pitch - (double) s.pitchOfPeriod;
+    const auto rise = (double) pitch - s.boundPitch;
+    if (! (std::abs (rise) <= 1.0))
+        return 2.0; // the shortest period ever placed (also for an unknown bound)
+    return std::min (std::max (s.boundBase - s.boundSlope * std::max (0.0, rise), 2.0), s.longestPlacedPeriod);
+}
+
+// The bound's terms for the conversion just made.
+void PitchShifter::setTargetBound()
+{
+    auto& s = *state;
     const auto known = s.unclampedPeriodOfPitch;
-    if (! (std::abs (rise) <= 1.0) || ! std::isfinite (known) || ! (known > 0.0))
-        return 2.0; // the shortest period ever placed
-    const auto share = 1.0 - 0.0578 * std::max (0.0, rise) - 1.0e-5;
-    return std::clamp (known * share, 2.0, s.longestPlacedPeriod);
+    const auto usable = std::isfinite (known) && known > 0.0;
+    s.boundPitch = usable ? (double) s.pitchOfPeriod : std::numeric_limits<double>::quiet_NaN();
+    s.boundBase = usable ? known * (1.0 - 1.0e-5) : 0.0;
+    s.boundSlope = usable ? known * 0.0578 : 0.0;
+    // Over every pitch up to a semitone above (float rounding of the limit is far inside the
+    // margin), the period is at least boundLeast.
+    s.skipPitch = usable ? s.pitchOfPeriod + 1.0f : std::numeric_limits<float>::quiet_NaN();
+    s.boundLeast = std::min (std::max (s.boundBase - s.boundSlope, 2.0), s.longestPlacedPeriod);
+    s.skipUntil = 0;
+}
+
+// The samples to come on which no grain can be due whatever the pitch, as long as it stays
+// at most skipPitch: the next grain's offset falls by one a sample (the 1e-6 covers its
+// rounding), the period stays at least boundLeast and the source period stays.
+void PitchShifter::setGrainSkip (double sourcePeriod)
+{
+    auto& s = *state;
+    // Computed in analyzeSample or synthesizeSample, before this sample's count moves on.
+    const auto room = s.nextGrain + s.boundLeast - sourcePeriod - 1.0e-6;
+    s.skipUntil = room >= 1.0 ? s.readCount + 1 + (std::int64_t) std::min (room, 1.0e6) : 0;
 }
 
 // A period within what the engine can place: at least two samples, at most what the
@@ -498,20 +560,22 @@ double PitchShifter::clampedPeriod (double period) const
 }
 
 // The detector's whole period refined to a fraction of a sample.
-double PitchShifter::refinePeriod (int period) const
+double PitchShifter::refinePeriod (int period)
 {
-    const auto& s = *state;
-    // The refinement reads ages 0 to 2 x period + 1: straight from the ring when they do not wrap.
-    const auto mask = (std::int64_t) s.history.size() - 1;
+    auto& s = *state;
+    // The refinement reads ages 0 to 2 x period + 1: straight from the ring when they do not
+    // wrap, else from a copy laid out oldest first.
+    const auto mask = (std::int64_t) s.historyMask;
     const auto newest = (s.writeCount - 1 - s.lookAhead) & mask;
-    if (newest >= 2 * (std::int64_t) period + 1)
-    {
-        const auto* atNewest = s.history.data() + newest;
-        return refinePeriodFromHistory ([atNewest] (int age) { return atNewest[-age]; }, period, s.maximumPeriod,
-                                        periodicShare);
-    }
-    return refinePeriodFromHistory ([&s] (int age) { return s.historyAt (age); }, period, s.maximumPeriod,
-                                    periodicShare);
+    const auto span = 2 * (std::int64_t) period + 1;
+    if (newest >= span)
+        return refinePeriodInWindow (s.history.data() + newest, period, s.maximumPeriod, periodicShare);
+    auto* window = s.refinementWindow.data();
+    const auto* ring = s.history.data();
+    const auto wrapped = (size_t) (span - newest); // the ages from newest + 1 on, at the ring's end
+    std::copy (ring + (mask + 1) - (std::int64_t) wrapped, ring + mask + 1, window);
+    std::copy (ring, ring + newest + 1, window + wrapped);
+    return refinePeriodInWindow (window + span, period, s.maximumPeriod, periodicShare);
 }
 
 // The grain length sets where the formants land: the target period keeps them, the
@@ -540,17 +604,17 @@ void PitchShifter::buildGrain (double centre, float ratio)
 {
     auto& s = *state;
     const auto left = s.pairOlder.length;
-    const auto right = s.pairNewer.length;
+    const auto right = s.pairNewer().length;
     const auto first = (int) std::ceil (centre - left);
     const auto count = std::min ((int) std::ceil (centre + right) - first, s.grainCapacity);
-    const auto markAge = s.pairNewer.olderAge;
+    const auto markAge = s.pairNewer().olderAge;
     auto* input = s.grainInput.data();
     int i = 0;
 #if ZEL_PITCH_SHIFTER_SSE2
     // Four reads at a time, each lane the same float operations as tapsAt and cubic. The
     // four ages mostly fall on consecutive samples, which are then loaded together.
     const auto* history = s.history.data();
-    const auto mask = (std::int64_t) s.history.size() - 1;
+    const auto mask = (std::int64_t) s.historyMask;
     const auto newestPosition = s.writeCount - 1 - s.lookAhead;
     const auto markAgeLanes = _mm_set1_pd (markAge), centreLanes = _mm_set1_pd (centre);
     const auto laneSteps = _mm_set_epi32 (3, 2, 1, 0);

@@ -60,10 +60,14 @@ private:
     struct State;
     float grainRatio (double targetPeriod, double sourcePeriod, float formantShift, float formantPreservation) const;
     double clampedPeriod (double period) const;
-    double refinePeriod (int period) const;
+    double refinePeriod (int period);
     void buildGrain (double centre, float ratio);
     void addGrainToOutput (double grainCentre, bool withLeftHalf);
     double lowestTargetPeriod (float pitch) const;
+    void setTargetBound();
+    void setGrainSkip (double sourcePeriod);
+    void scheduleGrain (const std::optional<float>& outputPitch, bool fromPitch, float formantShift,
+                        float formantPreservation);
     float mixOutputSample();
     float mixCrossfades (float value);
     float mixReturn (float value);
