@@ -130,14 +130,14 @@ struct BuiltinPitchDetector::Impl
     };
     std::array<DivisorWindow, 7> divisorWindows {};
 
-    // Samples the tracking window, and the double and divisor windows, have yet to follow
-    // (at most 5, and 5 x the track steps between octave checks).
-    int unfollowedTrackSamples = 0;
-    int unfollowedOctaveSamples = 0;
+    // The write counts up to which the tracking window, and the double and divisor windows,
+    // follow the input (at most 5, and 5 x the track steps between octave checks, behind).
+    std::uint64_t trackFollowedTo = 0;
+    std::uint64_t octaveFollowedTo = 0;
 
     bool tracking = false;
     int trackedPeriod = 0;
-    int trackStepCounter = 0;
+    std::uint64_t nextTrackStep = 0; // the write count of the next track step
     unsigned int trackStepCount = 0;
     int doubleConfirmations = 0;
     int divisorConfirmations = 0;
@@ -158,6 +158,15 @@ struct BuiltinPitchDetector::Impl
     // not depend on what came before the silence.
     int silentRun = 0;
     int restLength = 0;
+    // Whether onInputSample must be called: unknown until the first sample, as the
+    // detector's own type is known only once it is built.
+    enum class InputHook : std::uint8_t
+    {
+        unknown,
+        none,
+        call
+    };
+    InputHook inputHook = InputHook::unknown;
     NotePeriod highestNotePeriod, lowestNotePeriod;
 };
 } // namespace ZELaudio

@@ -119,15 +119,15 @@ void BuiltinPitchDetector::refillTrackingWindow()
 void BuiltinPitchDetector::followTrackingWindow()
 {
     auto& d = *impl;
-    if (d.unfollowedTrackSamples == 0)
+    if (d.trackFollowedTo == d.written)
         return;
     const auto P = d.trackedPeriod;
     const auto W = d.trackingRadius;
     const auto range = windowLags (P, W, d.minimumPeriod, d.maximumPeriod);
     const DetectorKernels::LagRun run { range.lo, range.hi - range.lo + 1,
                                         d.trackingWindow.data() + (range.lo - P + W) };
-    d.kernels->followLags (d.analysisPoint(), d.energyScaleFloat, &run, 1, d.unfollowedTrackSamples);
-    d.unfollowedTrackSamples = 0;
+    d.kernels->followLags (d.analysisPoint(), d.energyScaleFloat, &run, 1, (int) (d.written - d.trackFollowedTo));
+    d.trackFollowedTo = d.written;
 }
 
 void BuiltinPitchDetector::followOctaveWindows()
@@ -140,9 +140,10 @@ void BuiltinPitchDetector::followOctaveWindows()
     for (auto& window : d.divisorWindows)
         if (window.valid)
             runs[numRuns++] = { window.firstLag, 5, window.correlations.data() };
-    if (numRuns > 0 && d.unfollowedOctaveSamples > 0)
-        d.kernels->followLags (d.analysisPoint(), d.energyScaleFloat, runs, numRuns, d.unfollowedOctaveSamples);
-    d.unfollowedOctaveSamples = 0;
+    if (numRuns > 0 && d.octaveFollowedTo != d.written)
+        d.kernels->followLags (d.analysisPoint(), d.energyScaleFloat, runs, numRuns,
+                               (int) (d.written - d.octaveFollowedTo));
+    d.octaveFollowedTo = d.written;
 }
 
 void BuiltinPitchDetector::invalidateLagWindows()
@@ -151,46 +152,45 @@ void BuiltinPitchDetector::invalidateLagWindows()
     d.doubleWindowValid = false;
     for (auto& window : d.divisorWindows)
         window.valid = false;
-    d.unfollowedOctaveSamples = 0;
+    d.octaveFollowedTo = d.written;
 }
 
+// Tracking samples between track steps only count up (to the write count of the next step).
 void BuiltinPitchDetector::advanceTracking (bool startedNow)
 {
     auto& d = *impl;
     if (startedNow)
     {
         // The tracking window was measured at this sample; the octave windows start over.
-        d.unfollowedTrackSamples = 0;
+        d.trackFollowedTo = d.written;
         invalidateLagWindows();
     }
-    else
+    else if (d.written != d.nextTrackStep)
     {
-        ++d.unfollowedTrackSamples;
-        ++d.unfollowedOctaveSamples;
+        return;
     }
+    d.nextTrackStep = d.written + 5;
+    runTrackStep();
+}
 
-    if (d.trackStepCounter == 5 || startedNow)
+void BuiltinPitchDetector::runTrackStep()
+{
+    auto& d = *impl;
+    followTrackingWindow();
+    d.currentPeriod = trackPeriod();
+    if (! d.currentPeriod)
     {
-        d.trackStepCounter = 0;
-        followTrackingWindow();
-        d.currentPeriod = trackPeriod();
-        if (! d.currentPeriod)
-        {
-            d.tracking = false;
-            invalidateLagWindows();
-        }
-        else
-        {
-            ++d.trackStepCount; // wraps; the check interval is a power of two
-            if (d.trackStepCount % d.octaveCheckSteps == 0)
-            {
-                followOctaveWindows();
-                if (! checkDoublePeriod())
-                    checkPeriodDivisors();
-            }
-        }
+        d.tracking = false;
+        invalidateLagWindows();
+        return;
     }
-    ++d.trackStepCounter;
+    ++d.trackStepCount; // wraps; the check interval is a power of two
+    if (d.trackStepCount % d.octaveCheckSteps == 0)
+    {
+        followOctaveWindows();
+        if (! checkDoublePeriod())
+            checkPeriodDivisors();
+    }
 }
 
 std::optional<int> BuiltinPitchDetector::trackPeriod()
