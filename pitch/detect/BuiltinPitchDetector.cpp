@@ -21,6 +21,13 @@
 #define ZEL_DETECTOR_SSE 0
 #endif
 
+// The work of one sample in a hundred or so: out of line, so the per-sample path stays short.
+#if defined(__GNUC__)
+ #define ZEL_DETECTOR_OUT_OF_LINE __attribute__ ((noinline))
+#else
+ #define ZEL_DETECTOR_OUT_OF_LINE
+#endif
+
 namespace ZELaudio
 {
 namespace
@@ -110,8 +117,7 @@ void BuiltinPitchDetector::Impl::clear() noexcept
     tracking = false;
     trackFollowedTo = octaveFollowedTo = 0;
     doubleWindowValid = false;
-    for (auto& window : divisorWindows)
-        window.valid = false;
+    validDivisorWindows = 0;
     nextTrackStep = 0;
     trackStepCount = 0;
     doubleConfirmations = divisorConfirmations = 0;
@@ -291,7 +297,7 @@ PeriodCandidate BuiltinPitchDetector::measureLag (int lag) const
 }
 
 //==============================================================================
-bool BuiltinPitchDetector::processDecimatedSample (float sample)
+ZEL_DETECTOR_OUT_OF_LINE bool BuiltinPitchDetector::processDecimatedSample (float sample)
 {
     auto& d = *impl;
     // Every sample is written twice, half the ring apart, so the lags read backwards

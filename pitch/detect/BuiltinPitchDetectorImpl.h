@@ -120,15 +120,14 @@ struct BuiltinPitchDetector::Impl
     bool doubleWindowValid = false;
 
     // The same for the five lags around each divisor P / k (index k - 2) the divisor
-    // check measured at its last run, valid while the double window would be.
+    // check measured at its last run, valid (bit k - 2) while the double window would be.
     struct DivisorWindow
     {
         std::array<std::uint32_t, 5> correlations {};
         int firstLag = 0;
-        bool valid = false;
-        bool used = false; // read by the check running now
     };
     std::array<DivisorWindow, 7> divisorWindows {};
+    unsigned int validDivisorWindows = 0;
 
     // The write counts up to which the tracking window, and the double and divisor windows,
     // follow the input (at most 5, and 5 x the track steps between octave checks, behind).

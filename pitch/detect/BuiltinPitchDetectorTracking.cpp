@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <type_traits>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -16,6 +17,13 @@
 
 // The full-rate tracker: window updates, the track step every 5 samples and the octave
 // checks that may move the tracked period to its double or to a divisor.
+// The work of one sample in a hundred or so: out of line, so the per-sample path stays short.
+#if defined(__GNUC__)
+ #define ZEL_DETECTOR_OUT_OF_LINE __attribute__ ((noinline))
+#else
+ #define ZEL_DETECTOR_OUT_OF_LINE
+#endif
+
 namespace ZELaudio
 {
 namespace
@@ -137,9 +145,9 @@ void BuiltinPitchDetector::followOctaveWindows()
     int numRuns = 0;
     if (d.doubleWindowValid)
         runs[numRuns++] = { d.doubleWindowLag, 5, d.doubleWindow.data() };
-    for (auto& window : d.divisorWindows)
-        if (window.valid)
-            runs[numRuns++] = { window.firstLag, 5, window.correlations.data() };
+    for (unsigned int index = 0, valid = d.validDivisorWindows; valid != 0; ++index, valid >>= 1)
+        if ((valid & 1u) != 0)
+            runs[numRuns++] = { d.divisorWindows[index].firstLag, 5, d.divisorWindows[index].correlations.data() };
     if (numRuns > 0 && d.octaveFollowedTo != d.written)
         d.kernels->followLags (d.analysisPoint(), d.energyScaleFloat, runs, numRuns,
                                (int) (d.written - d.octaveFollowedTo));
@@ -150,8 +158,7 @@ void BuiltinPitchDetector::invalidateLagWindows()
 {
     auto& d = *impl;
     d.doubleWindowValid = false;
-    for (auto& window : d.divisorWindows)
-        window.valid = false;
+    d.validDivisorWindows = 0;
     d.octaveFollowedTo = d.written;
 }
 
@@ -173,7 +180,7 @@ void BuiltinPitchDetector::advanceTracking (bool startedNow)
     runTrackStep();
 }
 
-void BuiltinPitchDetector::runTrackStep()
+ZEL_DETECTOR_OUT_OF_LINE void BuiltinPitchDetector::runTrackStep()
 {
     auto& d = *impl;
     followTrackingWindow();
@@ -525,25 +532,26 @@ bool BuiltinPitchDetector::checkPeriodDivisors()
     const auto P = d.trackedPeriod;
     const auto shortestAllowed = getShortestSearchPeriod();
 
-    for (auto& window : d.divisorWindows)
-        window.used = false;
-
+    unsigned int used = 0;
     std::optional<int> candidate;
-    for (int k = 8; k >= 2 && ! candidate; --k)
+    // The divisor k (a constant, so no division); false once it gives the candidate.
+    const auto tryDivisor = [&] (auto divisor)
     {
-        const auto Q = (P + k / 2) / k;
+        constexpr int k = decltype (divisor)::value;
+        const auto Q = (int) ((unsigned int) (P + k / 2) / (unsigned int) k);
         if (Q - 2 < shortestAllowed)
-            continue;
+            return true;
 
         // Measured once for these lags, then followed sample by sample.
         auto& window = d.divisorWindows[(size_t) (k - 2)];
-        if (! window.valid || window.firstLag != Q - 2)
+        constexpr auto bit = 1u << (k - 2);
+        if ((d.validDivisorWindows & bit) == 0 || window.firstLag != Q - 2)
         {
             lagCorrelations (Q - 2, 5, window.correlations.data());
             window.firstLag = Q - 2;
-            window.valid = true;
+            d.validDivisorWindows |= bit;
         }
-        window.used = true;
+        used |= bit;
         float ratios[5];
         ratiosOf (Q - 2, 5, window.correlations.data(), ratios);
         const auto [lag, smallest] = smallestOf (Q - 2, ratios, 5);
@@ -564,18 +572,23 @@ bool BuiltinPitchDetector::checkPeriodDivisors()
                 allAbove = settlesAbove (*d.kernels, oldest, oldest + L, span - L, energy, d.energyScaleFloat, 0.1f);
             }
             if (allAbove)
-                continue;
+                return true;
             float differences[3];
             innerNormalizedDifferences (lag - 1, differences);
             const auto [refined, difference] = smallestOf (lag - 1, differences, 3);
             if (difference <= 0.1f)
                 candidate = refined;
         }
-    }
+        return ! candidate;
+    };
+    using std::integral_constant;
+    (void) (tryDivisor (integral_constant<int, 8> {}) && tryDivisor (integral_constant<int, 7> {})
+            && tryDivisor (integral_constant<int, 6> {}) && tryDivisor (integral_constant<int, 5> {})
+            && tryDivisor (integral_constant<int, 4> {}) && tryDivisor (integral_constant<int, 3> {})
+            && tryDivisor (integral_constant<int, 2> {}));
 
     // Windows this check did not read are not kept up to date for nothing.
-    for (auto& window : d.divisorWindows)
-        window.valid = window.valid && window.used;
+    d.validDivisorWindows &= used;
 
     return confirmSwitch (candidate, d.divisorConfirmations, true);
 }
