@@ -83,7 +83,7 @@ bool settlesAbove (const DetectorKernels& kernels, const float* a, const float* 
         return false;
     const auto mostEnergy = (scaledEnergy + 2.0 * n) / ((double) scale * (1.0 - termError));
     return mostEnergy > settledEnergy
-           && (double) kernels.estimateDifference (a, b, n) > (double) limit * (1.0 + settledMargin) * mostEnergy;
+           && kernels.differenceExceeds (a, b, n, (double) limit * (1.0 + settledMargin) * mostEnergy);
 }
 
 // The same over values measured beforehand for the lags firstLag onwards.

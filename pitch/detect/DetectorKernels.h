@@ -72,6 +72,10 @@ struct DetectorKernels
 
     TrackBest (*scanTrackLags) (const TrackLags& lags) noexcept;
 
+    // (double) estimateDifference (a, b, n) > threshold, the same answer, found sooner
+    // when a part of the sum is already above it.
+    bool (*differenceExceeds) (const float* a, const float* b, int n, double threshold) noexcept;
+
     // The fastest set this processor runs.
     static const DetectorKernels& active() noexcept;
     // Every set this processor runs, portable first (for tests).

@@ -234,6 +234,11 @@ float estimateDifference (const float* a, const float* b, int n) noexcept
     return estimateDifferenceWith<Avx2Ops> (a, b, n);
 }
 
+bool differenceExceeds (const float* a, const float* b, int n, double threshold) noexcept
+{
+    return differenceExceedsWith<Avx2Ops> (a, b, n, threshold);
+}
+
 // The low halves of the running totals older[-2 k], k = 0 to 7 (reads older[-15] to older[0]).
 inline __m256i totalsOfEight (const std::uint64_t* older) noexcept
 {
@@ -303,8 +308,8 @@ DetectorKernels::TrackBest scanTrackLags (const DetectorKernels::TrackLags& lags
     return TrackLagScan::scanRestWith (DetectorKernels::portable(), lags, i, best);
 }
 
-const DetectorKernels avx2Kernels { "avx2", followLags, followCoarseLags, estimateSums, estimateDifference,
-                                     scanTrackLags };
+const DetectorKernels avx2Kernels { "avx2",        followLags,    followCoarseLags, estimateSums, estimateDifference,
+                                     scanTrackLags, differenceExceeds };
 } // namespace
 } // namespace ZELaudio
 
