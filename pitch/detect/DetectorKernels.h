@@ -83,7 +83,7 @@ struct DetectorKernels
     static const DetectorKernels& available (int index) noexcept;
 
     static const DetectorKernels& portable() noexcept;
-    // Null when the processor lacks AVX2.
+    // Null when the processor lacks AVX2 or FMA.
     static const DetectorKernels* avx2() noexcept;
     // Null when the processor lacks AVX-512 (foundation) or AVX2.
     static const DetectorKernels* avx512() noexcept;
