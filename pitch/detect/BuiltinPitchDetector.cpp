@@ -21,7 +21,8 @@
 #define ZEL_DETECTOR_SSE 0
 #endif
 
-// The work of one sample in a hundred or so: out of line, so the per-sample path stays short.
+// Work done every few samples (a decimated sample, a track step) stays out of line, so the
+// per-sample path keeps a small frame.
 #if defined(__GNUC__)
  #define ZEL_DETECTOR_OUT_OF_LINE __attribute__ ((noinline))
 #else

@@ -17,7 +17,8 @@
 
 // The full-rate tracker: window updates, the track step every 5 samples and the octave
 // checks that may move the tracked period to its double or to a divisor.
-// The work of one sample in a hundred or so: out of line, so the per-sample path stays short.
+// Work done every few samples (a decimated sample, a track step) stays out of line, so the
+// per-sample path keeps a small frame.
 #if defined(__GNUC__)
  #define ZEL_DETECTOR_OUT_OF_LINE __attribute__ ((noinline))
 #else
@@ -162,7 +163,7 @@ void BuiltinPitchDetector::invalidateLagWindows()
     d.octaveFollowedTo = d.written;
 }
 
-// Tracking samples between track steps only count up (to the write count of the next step).
+// Between track steps a sample only compares the write count with the next step's.
 void BuiltinPitchDetector::advanceTracking (bool startedNow)
 {
     auto& d = *impl;
