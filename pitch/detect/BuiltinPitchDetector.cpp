@@ -2,6 +2,7 @@
 
 #include "pitch/IntegerConversion.h"
 #include "pitch/detect/BuiltinPitchDetectorImpl.h"
+#include "pitch/detect/LivePitchDetector.h"
 
 #include <juce_core/juce_core.h>
 
@@ -11,12 +12,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <typeinfo>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #define ZEL_DETECTOR_SSE 1
 #else
 #define ZEL_DETECTOR_SSE 0
+#endif
+
+// Work done every few samples (a decimated sample, a track step) stays out of line, so the
+// per-sample path keeps a small frame.
+#if defined(__GNUC__)
+ #define ZEL_DETECTOR_OUT_OF_LINE __attribute__ ((noinline))
+#else
+ #define ZEL_DETECTOR_OUT_OF_LINE
 #endif
 
 namespace ZELaudio
@@ -106,11 +116,10 @@ void BuiltinPitchDetector::Impl::clear() noexcept
     std::fill (trackingWindow.begin(), trackingWindow.end(), 0u);
 
     tracking = false;
-    unfollowedTrackSamples = unfollowedOctaveSamples = 0;
+    trackFollowedTo = octaveFollowedTo = 0;
     doubleWindowValid = false;
-    for (auto& window : divisorWindows)
-        window.valid = false;
-    trackStepCounter = 0;
+    validDivisorWindows = 0;
+    nextTrackStep = 0;
     trackStepCount = 0;
     doubleConfirmations = divisorConfirmations = 0;
     currentPeriod.reset();
@@ -145,9 +154,12 @@ std::optional<int> BuiltinPitchDetector::processSample (float sample)
     const auto x = std::clamp (sample, -1.0f, 1.0f);
     if (x != 0.0f)
     {
-        if (d.silentRun >= d.restLength)
-            d.clear();
-        d.silentRun = 0;
+        if (d.silentRun != 0)
+        {
+            if (d.silentRun >= d.restLength)
+                d.clear();
+            d.silentRun = 0;
+        }
     }
     else if (d.silentRun < d.restLength)
     {
@@ -165,7 +177,16 @@ std::optional<int> BuiltinPitchDetector::processSample (float sample)
     d.energyRing[energyPosition + (size_t) d.energyMask + 1] = d.runningTotal;
     ++d.written;
 
-    onInputSample();
+    // The built-in and live detectors' hook is empty: no call for them.
+    if (d.inputHook != Impl::InputHook::none)
+    {
+        if (d.inputHook == Impl::InputHook::unknown)
+            d.inputHook = typeid (*this) == typeid (BuiltinPitchDetector) || typeid (*this) == typeid (LivePitchDetector)
+                              ? Impl::InputHook::none
+                              : Impl::InputHook::call;
+        if (d.inputHook == Impl::InputHook::call)
+            onInputSample();
+    }
 
     auto value = x;
     auto decimated = true;
@@ -277,7 +298,7 @@ PeriodCandidate BuiltinPitchDetector::measureLag (int lag) const
 }
 
 //==============================================================================
-bool BuiltinPitchDetector::processDecimatedSample (float sample)
+ZEL_DETECTOR_OUT_OF_LINE bool BuiltinPitchDetector::processDecimatedSample (float sample)
 {
     auto& d = *impl;
     // Every sample is written twice, half the ring apart, so the lags read backwards
@@ -436,17 +457,24 @@ std::optional<int> BuiltinPitchDetector::gateOutput()
     // shorter run, and not at all once the period is the held one.
     if (d.stableRun >= d.shortHoldRun)
     {
-        const auto differsFromFreshHeld = d.heldPeriod && *d.heldPeriod != current && d.heldAge <= d.holdAge
-                                          && std::abs (*d.heldPeriod - current) > d.trackingRadius;
-        if (! differsFromFreshHeld || d.stableRun >= d.longHoldRun)
+        if (d.heldPeriod == current)
         {
-            d.heldPeriod = current;
             d.heldAge = 0;
+        }
+        else
+        {
+            const auto differsFromFreshHeld = d.heldPeriod && d.heldAge <= d.holdAge
+                                              && std::abs (*d.heldPeriod - current) > d.trackingRadius;
+            if (! differsFromFreshHeld || d.stableRun >= d.longHoldRun)
+            {
+                d.heldPeriod = current;
+                d.heldAge = 0;
+            }
         }
     }
 
     // Equal periods (the common case while a note holds) are within a semitone.
-    if (d.previousPeriod && *d.previousPeriod == current)
+    if (d.previousPeriod == current)
     {
         d.samePeriodCount = IntegerConversion::incrementSaturating (d.samePeriodCount);
     }

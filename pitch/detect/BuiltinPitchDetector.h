@@ -80,6 +80,7 @@ private:
     std::optional<int> findCandidates (int shortestPeriod, int longestPeriod);
     void startTracking (int period);
     void advanceTracking (bool startedNow);
+    void runTrackStep();
     std::optional<int> trackPeriod();
     bool checkDoublePeriod();
     bool checkPeriodDivisors();

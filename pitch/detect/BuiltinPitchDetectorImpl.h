@@ -120,24 +120,23 @@ struct BuiltinPitchDetector::Impl
     bool doubleWindowValid = false;
 
     // The same for the five lags around each divisor P / k (index k - 2) the divisor
-    // check measured at its last run, valid while the double window would be.
+    // check measured at its last run, valid (bit k - 2) while the double window would be.
     struct DivisorWindow
     {
         std::array<std::uint32_t, 5> correlations {};
         int firstLag = 0;
-        bool valid = false;
-        bool used = false; // read by the check running now
     };
     std::array<DivisorWindow, 7> divisorWindows {};
+    unsigned int validDivisorWindows = 0;
 
-    // Samples the tracking window, and the double and divisor windows, have yet to follow
-    // (at most 5, and 5 x the track steps between octave checks).
-    int unfollowedTrackSamples = 0;
-    int unfollowedOctaveSamples = 0;
+    // The write counts up to which the tracking window, and the double and divisor windows,
+    // follow the input (at most 5, and 5 x the track steps between octave checks, behind).
+    std::uint64_t trackFollowedTo = 0;
+    std::uint64_t octaveFollowedTo = 0;
 
     bool tracking = false;
     int trackedPeriod = 0;
-    int trackStepCounter = 0;
+    std::uint64_t nextTrackStep = 0; // the write count of the next track step
     unsigned int trackStepCount = 0;
     int doubleConfirmations = 0;
     int divisorConfirmations = 0;
@@ -158,6 +157,15 @@ struct BuiltinPitchDetector::Impl
     // not depend on what came before the silence.
     int silentRun = 0;
     int restLength = 0;
+    // Whether onInputSample must be called: unknown until the first sample, as the
+    // detector's own type is known only once it is built.
+    enum class InputHook : std::uint8_t
+    {
+        unknown,
+        none,
+        call
+    };
+    InputHook inputHook = InputHook::unknown;
     NotePeriod highestNotePeriod, lowestNotePeriod;
 };
 } // namespace ZELaudio

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <type_traits>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -16,6 +17,14 @@
 
 // The full-rate tracker: window updates, the track step every 5 samples and the octave
 // checks that may move the tracked period to its double or to a divisor.
+// Work done every few samples (a decimated sample, a track step) stays out of line, so the
+// per-sample path keeps a small frame.
+#if defined(__GNUC__)
+ #define ZEL_DETECTOR_OUT_OF_LINE __attribute__ ((noinline))
+#else
+ #define ZEL_DETECTOR_OUT_OF_LINE
+#endif
+
 namespace ZELaudio
 {
 namespace
@@ -75,7 +84,7 @@ bool settlesAbove (const DetectorKernels& kernels, const float* a, const float* 
         return false;
     const auto mostEnergy = (scaledEnergy + 2.0 * n) / ((double) scale * (1.0 - termError));
     return mostEnergy > settledEnergy
-           && (double) kernels.estimateDifference (a, b, n) > (double) limit * (1.0 + settledMargin) * mostEnergy;
+           && kernels.differenceExceeds (a, b, n, (double) limit * (1.0 + settledMargin) * mostEnergy);
 }
 
 // The same over values measured beforehand for the lags firstLag onwards.
@@ -119,15 +128,15 @@ void BuiltinPitchDetector::refillTrackingWindow()
 void BuiltinPitchDetector::followTrackingWindow()
 {
     auto& d = *impl;
-    if (d.unfollowedTrackSamples == 0)
+    if (d.trackFollowedTo == d.written)
         return;
     const auto P = d.trackedPeriod;
     const auto W = d.trackingRadius;
     const auto range = windowLags (P, W, d.minimumPeriod, d.maximumPeriod);
     const DetectorKernels::LagRun run { range.lo, range.hi - range.lo + 1,
                                         d.trackingWindow.data() + (range.lo - P + W) };
-    d.kernels->followLags (d.analysisPoint(), d.energyScaleFloat, &run, 1, d.unfollowedTrackSamples);
-    d.unfollowedTrackSamples = 0;
+    d.kernels->followLags (d.analysisPoint(), d.energyScaleFloat, &run, 1, (int) (d.written - d.trackFollowedTo));
+    d.trackFollowedTo = d.written;
 }
 
 void BuiltinPitchDetector::followOctaveWindows()
@@ -137,60 +146,59 @@ void BuiltinPitchDetector::followOctaveWindows()
     int numRuns = 0;
     if (d.doubleWindowValid)
         runs[numRuns++] = { d.doubleWindowLag, 5, d.doubleWindow.data() };
-    for (auto& window : d.divisorWindows)
-        if (window.valid)
-            runs[numRuns++] = { window.firstLag, 5, window.correlations.data() };
-    if (numRuns > 0 && d.unfollowedOctaveSamples > 0)
-        d.kernels->followLags (d.analysisPoint(), d.energyScaleFloat, runs, numRuns, d.unfollowedOctaveSamples);
-    d.unfollowedOctaveSamples = 0;
+    for (unsigned int index = 0, valid = d.validDivisorWindows; valid != 0; ++index, valid >>= 1)
+        if ((valid & 1u) != 0)
+            runs[numRuns++] = { d.divisorWindows[index].firstLag, 5, d.divisorWindows[index].correlations.data() };
+    if (numRuns > 0 && d.octaveFollowedTo != d.written)
+        d.kernels->followLags (d.analysisPoint(), d.energyScaleFloat, runs, numRuns,
+                               (int) (d.written - d.octaveFollowedTo));
+    d.octaveFollowedTo = d.written;
 }
 
 void BuiltinPitchDetector::invalidateLagWindows()
 {
     auto& d = *impl;
     d.doubleWindowValid = false;
-    for (auto& window : d.divisorWindows)
-        window.valid = false;
-    d.unfollowedOctaveSamples = 0;
+    d.validDivisorWindows = 0;
+    d.octaveFollowedTo = d.written;
 }
 
+// Between track steps a sample only compares the write count with the next step's.
 void BuiltinPitchDetector::advanceTracking (bool startedNow)
 {
     auto& d = *impl;
     if (startedNow)
     {
         // The tracking window was measured at this sample; the octave windows start over.
-        d.unfollowedTrackSamples = 0;
+        d.trackFollowedTo = d.written;
         invalidateLagWindows();
     }
-    else
+    else if (d.written != d.nextTrackStep)
     {
-        ++d.unfollowedTrackSamples;
-        ++d.unfollowedOctaveSamples;
+        return;
     }
+    d.nextTrackStep = d.written + 5;
+    runTrackStep();
+}
 
-    if (d.trackStepCounter == 5 || startedNow)
+ZEL_DETECTOR_OUT_OF_LINE void BuiltinPitchDetector::runTrackStep()
+{
+    auto& d = *impl;
+    followTrackingWindow();
+    d.currentPeriod = trackPeriod();
+    if (! d.currentPeriod)
     {
-        d.trackStepCounter = 0;
-        followTrackingWindow();
-        d.currentPeriod = trackPeriod();
-        if (! d.currentPeriod)
-        {
-            d.tracking = false;
-            invalidateLagWindows();
-        }
-        else
-        {
-            ++d.trackStepCount; // wraps; the check interval is a power of two
-            if (d.trackStepCount % d.octaveCheckSteps == 0)
-            {
-                followOctaveWindows();
-                if (! checkDoublePeriod())
-                    checkPeriodDivisors();
-            }
-        }
+        d.tracking = false;
+        invalidateLagWindows();
+        return;
     }
-    ++d.trackStepCounter;
+    ++d.trackStepCount; // wraps; the check interval is a power of two
+    if (d.trackStepCount % d.octaveCheckSteps == 0)
+    {
+        followOctaveWindows();
+        if (! checkDoublePeriod())
+            checkPeriodDivisors();
+    }
 }
 
 std::optional<int> BuiltinPitchDetector::trackPeriod()
@@ -525,25 +533,26 @@ bool BuiltinPitchDetector::checkPeriodDivisors()
     const auto P = d.trackedPeriod;
     const auto shortestAllowed = getShortestSearchPeriod();
 
-    for (auto& window : d.divisorWindows)
-        window.used = false;
-
+    unsigned int used = 0;
     std::optional<int> candidate;
-    for (int k = 8; k >= 2 && ! candidate; --k)
+    // The divisor k (a constant, so no division); false once it gives the candidate.
+    const auto tryDivisor = [&] (auto divisor)
     {
-        const auto Q = (P + k / 2) / k;
+        constexpr int k = decltype (divisor)::value;
+        const auto Q = (int) ((unsigned int) (P + k / 2) / (unsigned int) k);
         if (Q - 2 < shortestAllowed)
-            continue;
+            return true;
 
         // Measured once for these lags, then followed sample by sample.
         auto& window = d.divisorWindows[(size_t) (k - 2)];
-        if (! window.valid || window.firstLag != Q - 2)
+        constexpr auto bit = 1u << (k - 2);
+        if ((d.validDivisorWindows & bit) == 0 || window.firstLag != Q - 2)
         {
             lagCorrelations (Q - 2, 5, window.correlations.data());
             window.firstLag = Q - 2;
-            window.valid = true;
+            d.validDivisorWindows |= bit;
         }
-        window.used = true;
+        used |= bit;
         float ratios[5];
         ratiosOf (Q - 2, 5, window.correlations.data(), ratios);
         const auto [lag, smallest] = smallestOf (Q - 2, ratios, 5);
@@ -564,18 +573,23 @@ bool BuiltinPitchDetector::checkPeriodDivisors()
                 allAbove = settlesAbove (*d.kernels, oldest, oldest + L, span - L, energy, d.energyScaleFloat, 0.1f);
             }
             if (allAbove)
-                continue;
+                return true;
             float differences[3];
             innerNormalizedDifferences (lag - 1, differences);
             const auto [refined, difference] = smallestOf (lag - 1, differences, 3);
             if (difference <= 0.1f)
                 candidate = refined;
         }
-    }
+        return ! candidate;
+    };
+    using std::integral_constant;
+    (void) (tryDivisor (integral_constant<int, 8> {}) && tryDivisor (integral_constant<int, 7> {})
+            && tryDivisor (integral_constant<int, 6> {}) && tryDivisor (integral_constant<int, 5> {})
+            && tryDivisor (integral_constant<int, 4> {}) && tryDivisor (integral_constant<int, 3> {})
+            && tryDivisor (integral_constant<int, 2> {}));
 
     // Windows this check did not read are not kept up to date for nothing.
-    for (auto& window : d.divisorWindows)
-        window.valid = window.valid && window.used;
+    d.validDivisorWindows &= used;
 
     return confirmSwitch (candidate, d.divisorConfirmations, true);
 }

@@ -34,11 +34,23 @@ BuiltinPitchDetector::DecimationStage::DecimationStage (const double* table, int
 
 float BuiltinPitchDetector::DecimationStage::filterPair (float input) noexcept
 {
+    // The stages' own counts with the loop unrolled; any other count in the general form.
+    if (numPairs == 2)
+        return oddCount ? filterPairs<2, true> (input) : filterPairs<2, false> (input);
+    if (numPairs == 6 && ! oddCount)
+        return filterPairs<6, false> (input);
+    return oddCount ? filterPairs<0, true> (input) : filterPairs<0, false> (input);
+}
+
+template <int fixedPairs, bool odd>
+float BuiltinPitchDetector::DecimationStage::filterPairs (float input) noexcept
+{
     // Even coefficients filter the new sample's chain (first lane), odd ones the held
     // sample's (second lane); each coefficient a turns the chain value v into
     // (v - previous output) x a + previous input. A pair is one step of both lanes. Past
     // an odd count the second lane runs on a zero coefficient and is not read.
-    const auto pairs = numPairs;
+    // fixedPairs 0: numPairs pairs.
+    const auto pairs = fixedPairs > 0 ? fixedPairs : numPairs;
     float heldChain;
     float newChain;
 #if ZEL_DECIMATION_SSE
@@ -47,7 +59,8 @@ float BuiltinPitchDetector::DecimationStage::filterPair (float input) noexcept
     auto heldBeforeLast = chains;
     for (int p = 0; p < pairs; ++p)
     {
-        heldBeforeLast = chains;
+        if (odd)
+            heldBeforeLast = chains;
         const auto state = _mm_load_ps (pairStates.data() + 4 * p); // inputs, outputs
         const auto y = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (chains, _mm_movehl_ps (state, state)),
                                                _mm_load_ps (coefficientPairs.data() + 4 * p)),
@@ -55,7 +68,7 @@ float BuiltinPitchDetector::DecimationStage::filterPair (float input) noexcept
         _mm_store_ps (pairStates.data() + 4 * p, _mm_movelh_ps (chains, y));
         chains = y;
     }
-    const auto held = oddCount ? heldBeforeLast : chains;
+    const auto held = odd ? heldBeforeLast : chains;
     heldChain = _mm_cvtss_f32 (_mm_shuffle_ps (held, held, _MM_SHUFFLE (1, 1, 1, 1)));
     newChain = _mm_cvtss_f32 (chains);
 #else
@@ -74,7 +87,7 @@ float BuiltinPitchDetector::DecimationStage::filterPair (float input) noexcept
             chains[lane] = y;
         }
     }
-    heldChain = oddCount ? heldBeforeLast : chains[1];
+    heldChain = odd ? heldBeforeLast : chains[1];
     newChain = chains[0];
 #endif
     return (heldChain + newChain) * 0.5f;

@@ -42,6 +42,8 @@ private:
 
     // Both allpass chains for the held sample and the new one; their mean.
     float filterPair (float input) noexcept;
+    template <int fixedPairs, bool odd>
+    float filterPairs (float input) noexcept;
 
     // Coefficient pair p: (2 p, 2 p + 1), the second 0 past an odd count. Its state: the
     // previous inputs of both, then their previous outputs.

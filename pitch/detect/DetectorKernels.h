@@ -72,6 +72,10 @@ struct DetectorKernels
 
     TrackBest (*scanTrackLags) (const TrackLags& lags) noexcept;
 
+    // (double) estimateDifference (a, b, n) > threshold, the same answer, found sooner
+    // when a part of the sum is already above it.
+    bool (*differenceExceeds) (const float* a, const float* b, int n, double threshold) noexcept;
+
     // The fastest set this processor runs.
     static const DetectorKernels& active() noexcept;
     // Every set this processor runs, portable first (for tests).
@@ -79,7 +83,7 @@ struct DetectorKernels
     static const DetectorKernels& available (int index) noexcept;
 
     static const DetectorKernels& portable() noexcept;
-    // Null when the processor lacks AVX2.
+    // Null when the processor lacks AVX2 or FMA.
     static const DetectorKernels* avx2() noexcept;
     // Null when the processor lacks AVX-512 (foundation) or AVX2.
     static const DetectorKernels* avx512() noexcept;

@@ -1,4 +1,5 @@
-// AVX2 kernels (no FMA, so every float product is rounded as in the portable set).
+// AVX2 kernels (FMA in the gates' estimates only, so every product that is summed as an
+// integer is rounded as in the portable set).
 // Everything below the target pragma has internal linkage, so no code compiled for AVX2
 // can be picked by the linker for a caller on another processor; the set is handed out
 // only after the processor was checked.
@@ -229,10 +230,69 @@ struct Avx2Ops
     static float sum (Vector v) noexcept { return laneSum (v); }
 };
 
+#if defined(__clang__)
 float estimateDifference (const float* a, const float* b, int n) noexcept
 {
     return estimateDifferenceWith<Avx2Ops> (a, b, n);
 }
+
+bool differenceExceeds (const float* a, const float* b, int n, double threshold) noexcept
+{
+    return differenceExceedsWith<Avx2Ops> (a, b, n, threshold);
+}
+#else
+// The gates' estimate with its squares fused into the sums (the set is handed out only
+// where the processor has FMA), four sets of lanes a step. With stopEarly, true once a
+// partial sum, every 64 samples, is above threshold: the same additions in the same order
+// as without, and a partial sum of non-negative terms is never above the whole.
+template <bool stopEarly>
+__attribute__ ((target ("avx2,fma"))) inline bool fusedDifference (const float* a, const float* b, int n,
+                                                                   double threshold, float& sum) noexcept
+{
+    auto s0 = _mm256_setzero_ps(), s1 = s0, s2 = s0, s3 = s0;
+    int j = 0;
+    for (; j + 32 <= n; j += 32)
+    {
+        const auto d0 = _mm256_sub_ps (_mm256_loadu_ps (a + j), _mm256_loadu_ps (b + j));
+        const auto d1 = _mm256_sub_ps (_mm256_loadu_ps (a + j + 8), _mm256_loadu_ps (b + j + 8));
+        const auto d2 = _mm256_sub_ps (_mm256_loadu_ps (a + j + 16), _mm256_loadu_ps (b + j + 16));
+        const auto d3 = _mm256_sub_ps (_mm256_loadu_ps (a + j + 24), _mm256_loadu_ps (b + j + 24));
+        s0 = _mm256_fmadd_ps (d0, d0, s0);
+        s1 = _mm256_fmadd_ps (d1, d1, s1);
+        s2 = _mm256_fmadd_ps (d2, d2, s2);
+        s3 = _mm256_fmadd_ps (d3, d3, s3);
+        if (stopEarly && (j & 32) != 0
+            && (double) laneSum (_mm256_add_ps (_mm256_add_ps (s0, s1), _mm256_add_ps (s2, s3))) > threshold)
+            return true;
+    }
+    for (; j + 8 <= n; j += 8)
+    {
+        const auto d0 = _mm256_sub_ps (_mm256_loadu_ps (a + j), _mm256_loadu_ps (b + j));
+        s0 = _mm256_fmadd_ps (d0, d0, s0);
+    }
+    sum = laneSum (_mm256_add_ps (_mm256_add_ps (s0, s1), _mm256_add_ps (s2, s3)));
+    for (; j < n; ++j)
+    {
+        const auto d0 = _mm_sub_ss (_mm_set_ss (a[j]), _mm_set_ss (b[j]));
+        sum = _mm_cvtss_f32 (_mm_fmadd_ss (d0, d0, _mm_set_ss (sum)));
+    }
+    return false;
+}
+
+__attribute__ ((target ("avx2,fma"))) float estimateDifference (const float* a, const float* b, int n) noexcept
+{
+    float sum = 0.0f;
+    fusedDifference<false> (a, b, n, 0.0, sum);
+    return sum;
+}
+
+__attribute__ ((target ("avx2,fma"))) bool differenceExceeds (const float* a, const float* b, int n,
+                                                             double threshold) noexcept
+{
+    float sum = 0.0f;
+    return fusedDifference<true> (a, b, n, threshold, sum) || (double) sum > threshold;
+}
+#endif
 
 // The low halves of the running totals older[-2 k], k = 0 to 7 (reads older[-15] to older[0]).
 inline __m256i totalsOfEight (const std::uint64_t* older) noexcept
@@ -303,8 +363,8 @@ DetectorKernels::TrackBest scanTrackLags (const DetectorKernels::TrackLags& lags
     return TrackLagScan::scanRestWith (DetectorKernels::portable(), lags, i, best);
 }
 
-const DetectorKernels avx2Kernels { "avx2", followLags, followCoarseLags, estimateSums, estimateDifference,
-                                     scanTrackLags };
+const DetectorKernels avx2Kernels { "avx2",        followLags,    followCoarseLags, estimateSums, estimateDifference,
+                                     scanTrackLags, differenceExceeds };
 } // namespace
 } // namespace ZELaudio
 
@@ -321,7 +381,7 @@ const DetectorKernels* DetectorKernels::avx2() noexcept
     static const bool supported = []
     {
         __builtin_cpu_init();
-        return __builtin_cpu_supports ("avx2");
+        return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
     }();
     return supported ? &avx2Kernels : nullptr;
 }

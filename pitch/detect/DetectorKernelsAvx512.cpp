@@ -107,6 +107,11 @@ float estimateDifference (const float* a, const float* b, int n) noexcept
     return DetectorKernels::avx2()->estimateDifference (a, b, n);
 }
 
+bool differenceExceeds (const float* a, const float* b, int n, double threshold) noexcept
+{
+    return DetectorKernels::avx2()->differenceExceeds (a, b, n, threshold);
+}
+
 // Sixteen coarse lags a step, lane k for the lag lag + k; the last step's lane past lag 96
 // is not stored (its reads go no further back than the AVX2 set's last step).
 void followCoarseLags (const float* x, float scale, std::uint32_t* energy, std::uint32_t* correlation) noexcept
@@ -191,8 +196,8 @@ DetectorKernels::TrackBest scanTrackLags (const DetectorKernels::TrackLags& lags
     return TrackLagScan::scanRestWith (*DetectorKernels::avx2(), lags, i, best);
 }
 
-const DetectorKernels avx512Kernels { "avx512", followLags, followCoarseLags, estimateSums, estimateDifference,
-                                         scanTrackLags };
+const DetectorKernels avx512Kernels { "avx512",      followLags,       followCoarseLags, estimateSums,
+                                      estimateDifference, scanTrackLags, differenceExceeds };
 } // namespace
 } // namespace ZELaudio
 

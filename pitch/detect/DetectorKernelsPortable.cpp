@@ -180,6 +180,11 @@ float estimateDifference (const float* a, const float* b, int n) noexcept
 {
     return estimateDifferenceWith<SseOps> (a, b, n);
 }
+
+bool differenceExceeds (const float* a, const float* b, int n, double threshold) noexcept
+{
+    return differenceExceedsWith<SseOps> (a, b, n, threshold);
+}
 #else
 float estimateDifference (const float* a, const float* b, int n) noexcept
 {
@@ -187,6 +192,19 @@ float estimateDifference (const float* a, const float* b, int n) noexcept
     for (int j = 0; j < n; ++j)
         sum += (a[j] - b[j]) * (a[j] - b[j]);
     return sum;
+}
+
+// The same sum, checked every 64 terms (a partial sum is never above the whole).
+bool differenceExceeds (const float* a, const float* b, int n, double threshold) noexcept
+{
+    auto sum = 0.0f;
+    for (int j = 0; j < n; ++j)
+    {
+        sum += (a[j] - b[j]) * (a[j] - b[j]);
+        if ((j & 63) == 63 && (double) sum > threshold)
+            return true;
+    }
+    return (double) sum > threshold;
 }
 #endif
 
@@ -253,7 +271,7 @@ const DetectorKernels& DetectorKernels::portable() noexcept
 {
     static const DetectorKernels kernels { "portable", &ZELaudio::followLags, &ZELaudio::followCoarseLags,
                                           &ZELaudio::estimateSums, &ZELaudio::estimateDifference,
-                                          &ZELaudio::scanTrackLags };
+                                          &ZELaudio::scanTrackLags, &ZELaudio::differenceExceeds };
     return kernels;
 }
 

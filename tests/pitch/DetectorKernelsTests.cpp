@@ -157,6 +157,34 @@ TEST (DetectorKernels, EstimatedSumsStayWithinTheGatesBound)
     }
 }
 
+// The early-stopping comparison gives the answer of the whole estimate in every set: limits
+// just either side of the estimate (where a wrong partial sum or a dropped tail would show),
+// far below it (the early stop) and far above it, over lengths every lane step splits.
+TEST (DetectorKernels, DifferenceExceedsAnswersAsTheWholeEstimate)
+{
+    for (int set = 0; set < DetectorKernels::numAvailable(); ++set)
+    {
+        const auto& kernels = DetectorKernels::available (set);
+        for (int n : { 0, 1, 7, 15, 16, 17, 63, 64, 65, 100, 127, 128, 129, 436, 1535, 4095 })
+        {
+            SCOPED_TRACE (std::string (kernels.name) + ", " + std::to_string (n) + " samples");
+            auto a = randomHistory (n, 13u + (unsigned) n), b = randomHistory (n, 17u + (unsigned) n);
+            // A tail that carries most of the sum, so stopping before it would be wrong.
+            for (int j = n * 3 / 4; j < n; ++j)
+                b[(size_t) j] = -a[(size_t) j];
+            const auto estimate = (double) kernels.estimateDifference (a.data(), b.data(), n);
+            for (double factor : { 0.0, 0.01, 0.5, 0.999999, 1.0, 1.000001, 2.0 })
+            {
+                const auto threshold = estimate * factor - (factor == 0.0 ? 1.0 : 0.0);
+                EXPECT_EQ (kernels.differenceExceeds (a.data(), b.data(), n, threshold), estimate > threshold)
+                    << "threshold " << factor << " x the estimate";
+            }
+            EXPECT_FALSE (kernels.differenceExceeds (a.data(), b.data(), n, estimate));
+            EXPECT_TRUE (kernels.differenceExceeds (a.data(), b.data(), n, std::nextafter (estimate, -1.0)));
+        }
+    }
+}
+
 // The track step's scan in every set against a plain loop: runs of every length the lane
 // widths split differently, ties, lags rejected by either test, bounds that do not fit lanes.
 TEST (DetectorKernels, TrackScanFindsTheFirstSmallestAcceptedDifference)
