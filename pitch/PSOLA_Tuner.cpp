@@ -85,20 +85,27 @@ void PSOLA_Tuner::process (const juce::dsp::ProcessContextReplacing<float>& cont
         // work is the first one's, so its output is copied.
         const auto mirrored = engine->mirrorsFirstChannel (channelData[0], channelData[1], n, numSamples);
         const auto numTuned = mirrored ? 1 : n;
-        for (int i = 0; i < numSamples; ++i)
+        if (! engine->channels.front().offline)
         {
-            auto sum = 0.0f;
-            for (int channel = 0; channel < n; ++channel)
-                sum += channelData[channel][i];
-            const auto mono = sum * scale;
-            const auto period = engine->detector->processSample (mono);
-            for (int channel = 0; channel < numTuned; ++channel)
+            processLive (*engine, channelData, n, numTuned, mirrored, numSamples);
+        }
+        else
+        {
+            for (int i = 0; i < numSamples; ++i)
             {
-                auto& x = channelData[channel][i];
-                x = engine->processSample ((size_t) channel, x, mono, period);
+                auto sum = 0.0f;
+                for (int channel = 0; channel < n; ++channel)
+                    sum += channelData[channel][i];
+                const auto mono = sum * scale;
+                const auto period = engine->detector->processSample (mono);
+                for (int channel = 0; channel < numTuned; ++channel)
+                {
+                    auto& x = channelData[channel][i];
+                    x = engine->processSample ((size_t) channel, x, mono, period);
+                }
+                if (mirrored)
+                    channelData[1][i] = channelData[0][i];
             }
-            if (mirrored)
-                channelData[1][i] = channelData[0][i];
         }
     }
     catch (...)
@@ -117,6 +124,51 @@ void PSOLA_Tuner::process (const juce::dsp::ProcessContextReplacing<float>& cont
         else
             juce::FloatVectorOperations::clear (samples, numSamples);
     }
+}
+
+namespace
+{
+// The per-sample loop of a live engine, its tuners and detector taken out of the engine
+// once: the same calls in the same order as the general loop.
+template <int numChannels, int numTuned, bool mirrored>
+void runLive (ZELaudio::PitchDetector& detector, ZELaudio::LiveTuner* const* tuners, float* const* channelData,
+              int numSamples)
+{
+    static_assert (numTuned <= numChannels);
+    const auto scale = 1.0f / (float) numChannels;
+    float* first = channelData[0];
+    float* second = channelData[numChannels - 1];
+    for (int i = 0; i < numSamples; ++i)
+    {
+        auto sum = 0.0f;
+        sum += first[i];
+        if constexpr (numChannels == 2)
+            sum += second[i];
+        const auto mono = sum * scale;
+        const auto period = detector.processSample (mono);
+        first[i] = tuners[0]->processSample (first[i], period);
+        if constexpr (numTuned == 2)
+            second[i] = tuners[1]->processSample (second[i], period);
+        if constexpr (mirrored)
+            second[i] = first[i];
+    }
+}
+} // namespace
+
+void PSOLA_Tuner::processLive (TunerEngine& engine, float* const* channelData, int n, int numTuned, bool mirrored,
+                               int numSamples)
+{
+    ZELaudio::LiveTuner* tuners[2] = { engine.channels[0].liveTuner.get(),
+                                       engine.channels[(size_t) (numTuned - 1)].liveTuner.get() };
+    auto& detector = *engine.detector;
+    if (n == 1)
+        runLive<1, 1, false> (detector, tuners, channelData, numSamples);
+    else if (mirrored)
+        runLive<2, 1, true> (detector, tuners, channelData, numSamples);
+    else if (numTuned == 2)
+        runLive<2, 2, false> (detector, tuners, channelData, numSamples);
+    else
+        runLive<2, 1, false> (detector, tuners, channelData, numSamples);
 }
 
 void PSOLA_Tuner::publish (const TunerEngine& engine)

@@ -69,6 +69,9 @@ private:
 
     // Audio thread.
     TunerEngine* acquireEngine();
+    // The block's samples through a live engine (n channels, the first numTuned tuned).
+    void processLive (TunerEngine& engine, float* const* channelData, int n, int numTuned, bool mirrored,
+                      int numSamples);
     void publish (const TunerEngine& engine);
 
     // Message thread. Note switches from key and scale; the retune speed / transition link.

@@ -3,6 +3,7 @@
 #include "core/processor/ProcessorTimings.h"
 #include "dsp/common/DesignUnits.h"
 #include "dsp/common/NonFiniteGuard.h"
+#include "dsp/dynamics/SteadyGain.h"
 
 using DesignUnits::gainFromDecibels;
 using ProcessorTimings::masterGainRampSeconds;
@@ -81,7 +82,7 @@ void ZELBasePluginAudioProcessor::processChain (juce::AudioBuffer<float>& hostBu
         juce::dsp::ProcessContextReplacing<float> context (block);
 
         dryWetMixer.pushDrySamples (alignedDry);
-        inputGain.process (context);
+        SteadyGain::process (inputGain, context);
         inputMeterFifo.push (buffer);
         tuner.process (context);
         mainDeEsser.process (buffer, buffer);
@@ -96,7 +97,7 @@ void ZELBasePluginAudioProcessor::processChain (juce::AudioBuffer<float>& hostBu
         }
 
         extraDeEsser.process (buffer, dry);
-        outputGain.process (context);
+        SteadyGain::process (outputGain, context);
         dryWetMixer.mixWetSamples (block);
 
         timedBypass.finishBlock (buffer, numChannels, numSamples);

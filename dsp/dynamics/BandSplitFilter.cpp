@@ -89,6 +89,44 @@ void forEachGroup (int numChannels, Body&& body) noexcept
         }
     }
 }
+// The states of one or two channels' crossovers: the first stage with a channel a lane,
+// both second stages in one vector (the low-pass's in lanes 0 and 1, the high-pass's in
+// lanes 2 and 3), so a sample takes two stage runs instead of three.
+struct PairedLanes
+{
+    Lanes s1 {}, s2 {}, s3 {}, s4 {};
+
+    template <typename State>
+    void load (int lane, const State& st) noexcept
+    {
+        s1[lane] = st.s1;
+        s2[lane] = st.s2;
+        s3[lane] = st.s3[0];
+        s4[lane] = st.s4[0];
+        s3[2 + lane] = st.s3[1];
+        s4[2 + lane] = st.s4[1];
+    }
+
+    template <typename State>
+    void store (int lane, State& st) const noexcept
+    {
+        st.s1 = s1[lane];
+        st.s2 = s2[lane];
+        st.s3[0] = s3[lane];
+        st.s4[0] = s4[lane];
+        st.s3[1] = s3[2 + lane];
+        st.s4[1] = s4[2 + lane];
+    }
+
+    // Lanes 0 and 1 of the result's low are the low bands, lanes 2 and 3 of its high the
+    // high bands.
+    LinkwitzRileyStage::Output<Lanes> step (Lanes x, Lanes g, Lanes damping, Lanes h) noexcept
+    {
+        const auto stage1 = LinkwitzRileyStage::run (x, g, damping, h, s1, s2);
+        const Lanes second = __builtin_shufflevector (stage1.low, stage1.high, 0, 1, 4, 5);
+        return LinkwitzRileyStage::run (second, g, damping, h, s3, s4);
+    }
+};
 } // namespace
 
 void BandSplitFilter::prepare (double sampleRate, int numChannels)
@@ -116,6 +154,31 @@ void BandSplitFilter::splitLanes (int first, const float* const* in, float* cons
                                   int numSamples) noexcept
 {
     static_assert (numLanes <= maxLanes);
+    if constexpr (numLanes <= 2)
+    {
+        const auto gg = broadcast (g), hh = broadcast (h), damping = broadcast (R2 + g);
+        PairedLanes lanes;
+        for (int c = 0; c < numLanes; ++c)
+            lanes.load (c, states[(size_t) (first + c)]);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            Lanes x {};
+            for (int c = 0; c < numLanes; ++c)
+                x[c] = in[c][i];
+            const auto y = lanes.step (x, gg, damping, hh);
+            for (int c = 0; c < numLanes; ++c)
+            {
+                low[c][i] = y.low[c];
+                high[c][i] = y.high[2 + c];
+            }
+        }
+
+        for (int c = 0; c < numLanes; ++c)
+            lanes.store (c, states[(size_t) (first + c)]);
+        snapStates (first, numLanes);
+        return;
+    }
     const auto gg = broadcast (g), hh = broadcast (h), damping = broadcast (R2 + g);
     SplitLanes lanes;
     for (int c = 0; c < numLanes; ++c)
@@ -184,6 +247,41 @@ void BandSplitFilter::splitWithKeyLanes (BandSplitFilter& keyFilter, float* cons
     // low-pass lanes are thrown away.
     static_assert (2 * numChannels <= maxLanes);
     const auto gg = broadcast (g), hh = broadcast (h), damping = broadcast (R2 + g);
+    if constexpr (numChannels == 1)
+    {
+        // The first stage has the audio in lane 0 and the key in lane 1; the second stages
+        // share one vector: the audio's low-pass, the audio's high-pass, the key's high-pass.
+        auto& audio = states[0];
+        auto& keyState = keyFilter.states[0];
+        Lanes s1 { audio.s1, keyState.s1, 0.0f, 0.0f }, s2 { audio.s2, keyState.s2, 0.0f, 0.0f };
+        Lanes s3 { audio.s3[0], audio.s3[1], keyState.s3[1], 0.0f };
+        Lanes s4 { audio.s4[0], audio.s4[1], keyState.s4[1], 0.0f };
+        const float* audioIn = in[0];
+        float* lowOut = low[0];
+        float* highOut = high[0];
+        float* keyInOut = key[0];
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const Lanes x { audioIn[i], keyInOut[i], 0.0f, 0.0f };
+            const auto stage1 = LinkwitzRileyStage::run (x, gg, damping, hh, s1, s2);
+            const Lanes second = __builtin_shufflevector (stage1.low, stage1.high, 0, 4, 5, 2);
+            const auto y = LinkwitzRileyStage::run (second, gg, damping, hh, s3, s4);
+            lowOut[i] = y.low[0];
+            highOut[i] = y.high[1];
+            keyInOut[i] = y.high[2];
+        }
+        audio.s1 = s1[0];
+        audio.s2 = s2[0];
+        audio.s3 = { s3[0], s3[1] };
+        audio.s4 = { s4[0], s4[1] };
+        keyState.s1 = s1[1];
+        keyState.s2 = s2[1];
+        keyState.s3[1] = s3[2];
+        keyState.s4[1] = s4[2];
+        snapStates (0, 1);
+        keyFilter.snapStates (0, 1);
+        return;
+    }
     SplitLanes lanes;
     for (int c = 0; c < numChannels; ++c)
     {

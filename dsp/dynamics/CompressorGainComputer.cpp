@@ -154,8 +154,7 @@ void CompressorGainComputer::computeGain (const float* input, float* output, int
         const auto s1 = follow (values[1]);
         const auto s2 = follow (values[2]);
         const auto s3 = follow (values[3]);
-        previous = _mm_movelh_ps (_mm_unpacklo_ps (_mm_set_ss (s0), _mm_set_ss (s1)),
-                                  _mm_unpacklo_ps (_mm_set_ss (s2), _mm_set_ss (s3)));
+        previous = _mm_setr_ps (s0, s1, s2, s3);
     }
     if (groups > 0)
         _mm_storeu_ps (output + 4 * (groups - 1), gains (previous));

@@ -4,6 +4,7 @@
 #include "dsp/common/DesignUnits.h"
 #include "dsp/common/NonFiniteGuard.h"
 #include "dsp/dynamics/DeEsserBinding.h"
+#include "dsp/dynamics/DecibelLanes.h"
 #include "dsp/dynamics/DynamicsBlock.h"
 
 namespace
@@ -96,14 +97,42 @@ void DeEsser::processChunk (juce::AudioBuffer<float>& buffer, const juce::AudioB
 
     auto high = bandBlock (highBand, channels, n);
     inputLevelDb.store (DynamicsBlock::peakLevelDb (high));
-    applyGainReduction (n);
-    outputLevelDb.store (DynamicsBlock::peakLevelDb (high));
+    computeGainCurve (n);
+    outputLevelDb.store (DynamicsBlock::levelDbOfPeak (addReducedBands (buffer, start, channels, n)));
+}
 
+float DeEsser::addReducedBands (juce::AudioBuffer<float>& buffer, int start, int channels, int n) noexcept
+{
+    // Per sample: the high band times the gain curve, then the low band plus that, as the
+    // separate multiply and add passes round them; the reduced band's largest magnitude
+    // is the output meter's peak.
+    const auto* curve = detectorBuffer.getReadPointer (1);
+    auto peak = 0.0f;
     for (int channel = 0; channel < channels; ++channel)
     {
         auto* out = buffer.getWritePointer (channel, start);
-        juce::FloatVectorOperations::add (out, lowBand.getReadPointer (channel), highBand.getReadPointer (channel), n);
+        const auto* low = lowBand.getReadPointer (channel);
+        const auto* high = highBand.getReadPointer (channel);
+        int i = 0;
+#if ZEL_DECIBEL_LANES
+        const auto magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+        auto peaks = _mm_setzero_ps();
+        for (; i + 4 <= n; i += 4)
+        {
+            const auto reduced = _mm_mul_ps (_mm_loadu_ps (high + i), _mm_loadu_ps (curve + i));
+            _mm_storeu_ps (out + i, _mm_add_ps (_mm_loadu_ps (low + i), reduced));
+            peaks = _mm_max_ps (peaks, _mm_and_ps (reduced, magnitude));
+        }
+        peak = DecibelLanes::highestLane (peaks, peak);
+#endif
+        for (; i < n; ++i)
+        {
+            const auto reduced = high[i] * curve[i];
+            out[i] = low[i] + reduced;
+            peak = juce::jmax (peak, std::abs (reduced));
+        }
     }
+    return peak;
 }
 
 void DeEsser::updateCrossover()
@@ -171,7 +200,7 @@ void DeEsser::copyKeyBand (const juce::AudioBuffer<float>& source, int start, in
     NonFiniteGuard::zeroNonFinite (keyBlock);
 }
 
-void DeEsser::applyGainReduction (int n)
+void DeEsser::computeGainCurve (int n)
 {
     auto* detector = detectorBuffer.getWritePointer (0);
     auto* curve = detectorBuffer.getWritePointer (1);
@@ -182,6 +211,4 @@ void DeEsser::applyGainReduction (int n)
         DynamicsBlock::foldPeak (detector, detectorBand->getReadPointer (channel), n, false);
 
     gainComputer.computeLinearGain (detector, curve, n);
-    for (int channel = 0; channel < highChannels; ++channel)
-        juce::FloatVectorOperations::multiply (highBand.getWritePointer (channel), curve, n);
 }

@@ -53,7 +53,11 @@ private:
     void processChunk (juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& key, int start, int n);
     void updateCrossover();
     void splitBands (const juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& key, int start, int n);
-    void applyGainReduction (int n);
+    // The gain curve of the block's detector band into detectorBuffer channel 1.
+    void computeGainCurve (int n);
+    // Each output channel becomes its low band plus its high band times the curve; returns
+    // the largest magnitude of the reduced high band.
+    float addReducedBands (juce::AudioBuffer<float>& buffer, int start, int channels, int n) noexcept;
     void copyKeyBand (const juce::AudioBuffer<float>& source, int start, int n);
 
     std::atomic<bool> bypass { false };

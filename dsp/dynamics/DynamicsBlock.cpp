@@ -7,7 +7,11 @@ float peakLevelDb (const juce::dsp::AudioBlock<float>& block) noexcept
     if (block.getNumChannels() == 0 || block.getNumSamples() == 0)
         return -100.0f;
     const auto range = block.findMinAndMax();
-    const auto peak = juce::jmax (std::abs (range.getStart()), std::abs (range.getEnd()));
+    return levelDbOfPeak (juce::jmax (std::abs (range.getStart()), std::abs (range.getEnd())));
+}
+
+float levelDbOfPeak (float peak) noexcept
+{
     return peak > 0.0f ? juce::jmax (20.0f * std::log10 (peak), -100.0f) : -100.0f;
 }
 

@@ -9,6 +9,7 @@
 #include "dsp/dynamics/DecibelMath.h"
 #include "dsp/dynamics/DynamicsBlock.h"
 #include "dsp/dynamics/LookAheadTime.h"
+#include "dsp/dynamics/SteadyGain.h"
 
 #include <cstring>
 
@@ -363,7 +364,7 @@ void ZELCompressor::processChunk (juce::dsp::AudioBlock<float> block, int sideCh
     outputLevelDb.store (DynamicsBlock::peakLevelDb (block));
 
     makeupGain.setGainLinear (juce::Decibels::decibelsToGain (computeMakeupDb(), -100.0f));
-    makeupGain.process (juce::dsp::ProcessContextReplacing<float> (block));
+    SteadyGain::process (makeupGain, juce::dsp::ProcessContextReplacing<float> (block));
 
     if (mixes)
         mixer->mixWetSamples (block);

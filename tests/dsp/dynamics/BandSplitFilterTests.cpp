@@ -126,3 +126,55 @@ TEST (BandSplitFilter, ChannelsSideBySideMatchTheFrameworkBitForBit)
         }
     }
 }
+
+// The key's high-pass and the audio's split in one pass (as the extra de-esser runs them)
+// give, bit for bit, what three framework filters give on the key and the audio, for one
+// and two channels, with the cut-off moving and with the key filter on a cut-off of its own.
+TEST (BandSplitFilter, KeyAndAudioInOnePassMatchTheFrameworkBitForBit)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 131;
+    for (const int channels : { 1, 2 })
+    {
+        SCOPED_TRACE (channels);
+        const auto audio = TestSignals::whiteNoise (blockSize * 60, 0.8f, channels, 21 + channels);
+        const auto keySignal = TestSignals::whiteNoise (blockSize * 60, 0.5f, channels, 31 + channels);
+        SplitRig rig (rate, blockSize, channels);
+
+        juce::AudioBuffer<float> lowRef (channels, blockSize), highRef (channels, blockSize),
+            keyRef (channels, blockSize), lowOut (channels, blockSize), highOut (channels, blockSize),
+            keyOut (channels, blockSize);
+        for (int block = 0; block < 60; ++block)
+        {
+            rig.setCutoffFrequency (block % 4 == 0 ? 3000.0f + 250.0f * (float) (block % 9) : rig.low.getCutoffFrequency());
+            // A key filter on another cut-off takes the separate path.
+            if (block >= 40 && block < 45)
+            {
+                rig.key.setCutoffFrequency (6000.0f);
+                rig.keySplit.setCutoffFrequency (6000.0f);
+            }
+
+            for (int channel = 0; channel < channels; ++channel)
+            {
+                for (auto* buffer : { &lowRef, &highRef })
+                    buffer->copyFrom (channel, 0, audio, channel, block * blockSize, blockSize);
+                for (auto* buffer : { &keyRef, &keyOut })
+                    buffer->copyFrom (channel, 0, keySignal, channel, block * blockSize, blockSize);
+            }
+            juce::dsp::AudioBlock<float> lowBlock (lowRef), highBlock (highRef), keyBlock (keyRef);
+            rig.low.process (juce::dsp::ProcessContextReplacing<float> (lowBlock));
+            rig.high.process (juce::dsp::ProcessContextReplacing<float> (highBlock));
+            rig.key.process (juce::dsp::ProcessContextReplacing<float> (keyBlock));
+
+            juce::AudioBuffer<float> in (channels, blockSize);
+            for (int channel = 0; channel < channels; ++channel)
+                in.copyFrom (channel, 0, audio, channel, block * blockSize, blockSize);
+            rig.split.splitWithKey (rig.keySplit, keyOut.getArrayOfWritePointers(), in.getArrayOfReadPointers(),
+                                    lowOut.getArrayOfWritePointers(), highOut.getArrayOfWritePointers(), channels,
+                                    blockSize);
+            ASSERT_TRUE (TestSignals::bitIdentical (lowOut, lowRef)) << "block " << block;
+            ASSERT_TRUE (TestSignals::bitIdentical (highOut, highRef)) << "block " << block;
+            ASSERT_TRUE (TestSignals::bitIdentical (keyOut, keyRef)) << "block " << block;
+        }
+    }
+}

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+
 using namespace DynamicsTestSupport;
 
 namespace
@@ -209,5 +212,74 @@ TEST (DeEsser, EachInstanceAnswersOnlyToItsOwnSet)
         deEsser.parameterChanged (c.parameterID, 1.0f, c.isExtra);
         const auto output = runDeEsser (deEsser, input);
         EXPECT_EQ (bitIdentical (output, input), c.expectBypassed);
+    }
+}
+
+// The published levels, block by block, pinned to what they were before the reduction, the
+// output meter and the band sum became one pass: a hash of the bits of the input and output
+// meters and of the gain computer's maxima, mono and stereo, own key and separate key, over
+// blocks of changing length and sibilant bursts loud enough to reduce.
+TEST (DeEsser, PublishedLevelsKeepTheirBits)
+{
+    if (! TestSignals::recordedMathsApply())
+        GTEST_SKIP() << "bits recorded with the C library's FMA maths";
+    const auto hashOf = [] (bool separateKey, int channels)
+    {
+        const auto length = (int) (0.8 * rate);
+        const auto voice = TestSignals::voiceLikeSteady (180.0, rate, length, 0.3f);
+        const auto noise = TestSignals::whiteNoise (length, 0.6f, 1, 9);
+        juce::AudioBuffer<float> input (channels, length), key (channels, length);
+        for (int channel = 0; channel < channels; ++channel)
+            for (int i = 0; i < length; ++i)
+            {
+                const auto burst = (i / 4800) % 3 == 1 ? noise.getSample (0, i) : 0.0f;
+                // The right channel is louder than the left in every other stretch.
+                const auto scale = channel == 0 ? 1.0f : ((i / 2400) % 2 == 0 ? 1.4f : 0.6f);
+                const auto value = (voice.getSample (0, i) + burst) * scale;
+                input.setSample (channel, i, value);
+                key.setSample (channel, i, 0.8f * value);
+            }
+        DeEsser deEsser;
+        configure (deEsser, { -32.0f, -12.0f, 4500.0f }, channels);
+        std::uint64_t hash = 1469598103934665603ull;
+        const auto mix = [&hash] (float value)
+        {
+            std::uint32_t bits;
+            std::memcpy (&bits, &value, sizeof (bits));
+            hash = (hash ^ bits) * 1099511628211ull;
+        };
+        constexpr int lengths[] = { 512, 509, 3, 256, 130, 1, 511 };
+        for (int start = 0, k = 0; start < length; ++k)
+        {
+            const auto n = juce::jmin (lengths[k % 7], length - start);
+            juce::AudioBuffer<float> block (input.getArrayOfWritePointers(), channels, start, n);
+            juce::AudioBuffer<float> keyBlock (key.getArrayOfWritePointers(), channels, start, n);
+            deEsser.process (block, separateKey ? keyBlock : block);
+            mix (deEsser.inputLevelDb.load());
+            mix (deEsser.outputLevelDb.load());
+            mix (deEsser.gainComputer.maxGainReduction.load());
+            mix (deEsser.gainComputer.maxInputLevel.load());
+            start += n;
+        }
+        return hash;
+    };
+    struct Case
+    {
+        bool separateKey;
+        int channels;
+        std::uint64_t hash;
+    };
+    const Case cases[] = {
+        { false, 1, 0x65e60695834b527aull },
+        { false, 2, 0x3110d9327c817443ull },
+        { true, 1, 0xcf228ac91e452422ull },
+        { true, 2, 0x2d97d91ef1422625ull },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << (c.separateKey ? "separate key, " : "own key, ") << c.channels
+                                         << " channels");
+        const auto hash = hashOf (c.separateKey, c.channels);
+        EXPECT_EQ (hash, c.hash) << std::hex << "0x" << hash;
     }
 }
