@@ -3,6 +3,7 @@
 #include "dsp/common/LinkwitzRileyStage.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <cmath>
 
 namespace
@@ -154,13 +155,9 @@ void BandSplitFilter::splitLanes (int first, const float* const* in, float* cons
                                   int numSamples) noexcept
 {
     static_assert (numLanes <= maxLanes);
-    if constexpr (numLanes <= 2)
-    {
-        const auto gg = broadcast (g), hh = broadcast (h), damping = broadcast (R2 + g);
-        PairedLanes lanes;
-        for (int c = 0; c < numLanes; ++c)
-            lanes.load (c, states[(size_t) (first + c)]);
-
+    const auto gg = broadcast (g), hh = broadcast (h), damping = broadcast (R2 + g);
+    // Channel c's low band from lane c, its high band from lane highLane + c.
+    const auto run = [&] (auto& lanes, auto highLane) {
         for (int i = 0; i < numSamples; ++i)
         {
             Lanes x {};
@@ -170,35 +167,28 @@ void BandSplitFilter::splitLanes (int first, const float* const* in, float* cons
             for (int c = 0; c < numLanes; ++c)
             {
                 low[c][i] = y.low[c];
-                high[c][i] = y.high[2 + c];
+                high[c][i] = y.high[decltype (highLane)::value + c];
             }
         }
-
+    };
+    if constexpr (numLanes <= 2)
+    {
+        PairedLanes lanes;
+        for (int c = 0; c < numLanes; ++c)
+            lanes.load (c, states[(size_t) (first + c)]);
+        run (lanes, std::integral_constant<int, 2> {});
         for (int c = 0; c < numLanes; ++c)
             lanes.store (c, states[(size_t) (first + c)]);
-        snapStates (first, numLanes);
-        return;
     }
-    const auto gg = broadcast (g), hh = broadcast (h), damping = broadcast (R2 + g);
-    SplitLanes lanes;
-    for (int c = 0; c < numLanes; ++c)
-        lanes.load (c, states[(size_t) (first + c)], true);
-
-    for (int i = 0; i < numSamples; ++i)
+    else
     {
-        Lanes x {};
+        SplitLanes lanes;
         for (int c = 0; c < numLanes; ++c)
-            x[c] = in[c][i];
-        const auto y = lanes.step (x, gg, damping, hh);
+            lanes.load (c, states[(size_t) (first + c)], true);
+        run (lanes, std::integral_constant<int, 0> {});
         for (int c = 0; c < numLanes; ++c)
-        {
-            low[c][i] = y.low[c];
-            high[c][i] = y.high[c];
-        }
+            lanes.store (c, states[(size_t) (first + c)], true);
     }
-
-    for (int c = 0; c < numLanes; ++c)
-        lanes.store (c, states[(size_t) (first + c)], true);
     snapStates (first, numLanes);
 }
 
