@@ -55,6 +55,62 @@ float ditherScale (float x) noexcept
     return result;
 }
 
+typedef std::uint32_t EightBits __attribute__ ((vector_size (32)));
+
+// Whether any of the eight values is 0.
+ZEL_TAPE_INLINE_CHUNK bool anyZero (EightBits values) noexcept
+{
+    typedef std::uint32_t FourBits __attribute__ ((vector_size (16)));
+    const auto zero = (EightBits) (values == 0u);
+    FourBits low, high;
+    std::memcpy (&low, &zero, sizeof (low));
+    std::memcpy (&high, reinterpret_cast<const char*> (&zero) + sizeof (low), sizeof (high));
+    auto any = low | high;
+    any |= __builtin_shufflevector (any, any, 2, 3, 0, 1);
+    any |= __builtin_shufflevector (any, any, 1, 0, 3, 2);
+    return any[0] != 0u;
+}
+
+// out + ((float) noise - 2^31) * 5.5e-36 * ditherScale (out) over one lane's samples in
+// place, eight at a time; a group with a zero or subnormal output takes the scalar steps.
+ZEL_TAPE_INLINE_CHUNK void addDither (float* io, const std::uint32_t* noise, int n) noexcept
+{
+    typedef float Floats __attribute__ ((vector_size (32)));
+    using Bits = EightBits;
+    typedef std::int32_t Ints __attribute__ ((vector_size (32)));
+    const auto scalar = [io, noise] (int i) {
+        const auto out = io[i];
+        io[i] = out + ((float) noise[i] - 2147483648.0f) * 5.5e-36f * ditherScale (out);
+    };
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        Floats out;
+        Bits state, bits;
+        std::memcpy (&out, io + i, sizeof (out));
+        std::memcpy (&state, noise + i, sizeof (state));
+        std::memcpy (&bits, &out, sizeof (bits));
+        const auto biased = (bits >> 23) & 0xffu;
+        if (anyZero (biased))
+        {
+            for (int k = i; k < i + 8; ++k)
+                scalar (k);
+            continue;
+        }
+        // Both halves convert exactly, so their sum rounds once, as the direct conversion.
+        const auto high = __builtin_convertvector ((Ints) (state >> 16), Floats);
+        const auto low = __builtin_convertvector ((Ints) (state & 0xffffu), Floats);
+        const auto noiseValue = high * 65536.0f + low;
+        const Bits scaleBits = (biased + 62u - 126u + 127u) << 23;
+        Floats scale;
+        std::memcpy (&scale, &scaleBits, sizeof (scale));
+        const auto result = out + (noiseValue - 2147483648.0f) * 5.5e-36f * scale;
+        std::memcpy (io + i, &result, sizeof (result));
+    }
+    for (; i < n; ++i)
+        scalar (i);
+}
+
 // The C library's functions over the same arrays.
 struct LibraryMaths
 {
@@ -389,8 +445,9 @@ ZEL_TAPE_INLINE_CHUNK void TapeSaturation::processChunk (Path* const* lanes, flo
             ringIndex = (ringIndex + 1) & (ringSize - 1);
             last = p.ring[(size_t) ((ringIndex - v.spacing) & (ringSize - 1))];
 
-            io[k][i] = out + ((float) noise[k][i + 1] - 2147483648.0f) * 5.5e-36f * ditherScale (out);
+            io[k][i] = out;
         }
+        addDither (io[k], noise[k] + 1, n);
         p.last = last;
         p.wasPositive = wasPositive;
         p.wasNegative = wasNegative;

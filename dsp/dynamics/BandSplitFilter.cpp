@@ -22,6 +22,41 @@ Lanes broadcast (float value) noexcept
     return Lanes {} + value;
 }
 
+Lanes loadFour (const float* p) noexcept
+{
+    Lanes v;
+    __builtin_memcpy (&v, p, sizeof (v));
+    return v;
+}
+
+void storeFour (float* p, Lanes v) noexcept
+{
+    __builtin_memcpy (p, &v, sizeof (v));
+}
+
+// Rows become columns: r[k][j] <- r[j][k].
+void transpose (Lanes& r0, Lanes& r1, Lanes& r2, Lanes& r3) noexcept
+{
+    const Lanes t0 = __builtin_shufflevector (r0, r1, 0, 4, 1, 5);
+    const Lanes t1 = __builtin_shufflevector (r2, r3, 0, 4, 1, 5);
+    const Lanes t2 = __builtin_shufflevector (r0, r1, 2, 6, 3, 7);
+    const Lanes t3 = __builtin_shufflevector (r2, r3, 2, 6, 3, 7);
+    r0 = __builtin_shufflevector (t0, t1, 0, 1, 4, 5);
+    r1 = __builtin_shufflevector (t0, t1, 2, 3, 6, 7);
+    r2 = __builtin_shufflevector (t2, t3, 0, 1, 4, 5);
+    r3 = __builtin_shufflevector (t2, t3, 2, 3, 6, 7);
+}
+
+// Lane `lane` and lane + 1 of four samples' vectors as two runs of four samples.
+template <int lane>
+void storePairOfFour (float* first, float* second, Lanes v0, Lanes v1, Lanes v2, Lanes v3) noexcept
+{
+    const Lanes t0 = __builtin_shufflevector (v0, v1, lane, 4 + lane, lane + 1, 5 + lane);
+    const Lanes t1 = __builtin_shufflevector (v2, v3, lane, 4 + lane, lane + 1, 5 + lane);
+    storeFour (first, __builtin_shufflevector (t0, t1, 0, 1, 4, 5));
+    storeFour (second, __builtin_shufflevector (t0, t1, 2, 3, 6, 7));
+}
+
 // The states of up to four channels' crossovers, one channel a lane.
 struct SplitLanes
 {
@@ -171,7 +206,38 @@ void BandSplitFilter::splitLanes (int first, const float* const* in, float* cons
             }
         }
     };
-    if constexpr (numLanes <= 2)
+    if constexpr (numLanes == 2)
+    {
+        // Four samples at a time, the channels' runs moved in and out of lanes by
+        // shuffles; the loads of a group come before its stores, so in may be low or high.
+        PairedLanes lanes;
+        for (int c = 0; c < numLanes; ++c)
+            lanes.load (c, states[(size_t) (first + c)]);
+        int i = 0;
+        for (; i + 4 <= numSamples; i += 4)
+        {
+            const auto a = loadFour (in[0] + i), b = loadFour (in[1] + i);
+            const Lanes x01 = __builtin_shufflevector (a, b, 0, 4, 1, 5);
+            const Lanes x23 = __builtin_shufflevector (a, b, 2, 6, 3, 7);
+            const auto y0 = lanes.step (x01, gg, damping, hh);
+            const auto y1 = lanes.step (__builtin_shufflevector (x01, x01, 2, 3, 0, 1), gg, damping, hh);
+            const auto y2 = lanes.step (x23, gg, damping, hh);
+            const auto y3 = lanes.step (__builtin_shufflevector (x23, x23, 2, 3, 0, 1), gg, damping, hh);
+            storePairOfFour<0> (low[0] + i, low[1] + i, y0.low, y1.low, y2.low, y3.low);
+            storePairOfFour<2> (high[0] + i, high[1] + i, y0.high, y1.high, y2.high, y3.high);
+        }
+        const float* const restIn[] = { in[0] + i, in[1] + i };
+        float* const restLow[] = { low[0] + i, low[1] + i };
+        float* const restHigh[] = { high[0] + i, high[1] + i };
+        in = restIn;
+        low = restLow;
+        high = restHigh;
+        numSamples -= i;
+        run (lanes, std::integral_constant<int, 2> {});
+        for (int c = 0; c < numLanes; ++c)
+            lanes.store (c, states[(size_t) (first + c)]);
+    }
+    else if constexpr (numLanes == 1)
     {
         PairedLanes lanes;
         for (int c = 0; c < numLanes; ++c)
@@ -279,7 +345,27 @@ void BandSplitFilter::splitWithKeyLanes (BandSplitFilter& keyFilter, float* cons
         lanes.load (numChannels + c, keyFilter.states[(size_t) c], false);
     }
 
-    for (int i = 0; i < numSamples; ++i)
+    int i = 0;
+    // Four samples at a time, moved in and out of lanes by transposes; the loads of a
+    // group come before its stores, so in may be low or high.
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        auto x0 = loadFour (in[0] + i), x1 = loadFour (in[1] + i);
+        auto x2 = loadFour (key[0] + i), x3 = loadFour (key[1] + i);
+        transpose (x0, x1, x2, x3);
+        const auto y0 = lanes.step (x0, gg, damping, hh);
+        const auto y1 = lanes.step (x1, gg, damping, hh);
+        const auto y2 = lanes.step (x2, gg, damping, hh);
+        const auto y3 = lanes.step (x3, gg, damping, hh);
+        storePairOfFour<0> (low[0] + i, low[1] + i, y0.low, y1.low, y2.low, y3.low);
+        auto h0 = y0.high, h1 = y1.high, h2 = y2.high, h3 = y3.high;
+        transpose (h0, h1, h2, h3);
+        storeFour (high[0] + i, h0);
+        storeFour (high[1] + i, h1);
+        storeFour (key[0] + i, h2);
+        storeFour (key[1] + i, h3);
+    }
+    for (; i < numSamples; ++i)
     {
         Lanes x {};
         for (int c = 0; c < numChannels; ++c)
