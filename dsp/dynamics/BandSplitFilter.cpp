@@ -6,6 +6,17 @@
 #include <type_traits>
 #include <cmath>
 
+// The two-channel passes compiled twice, for the baseline and for AVX2 without FMA: the
+// lanes run the same operations in the same order either way. Not under ThreadSanitizer:
+// its runtime is not ready when the loader runs the clones' resolvers.
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__) && ! defined(__SANITIZE_THREAD__)
+ #define ZEL_SPLIT_WIDE_CLONES __attribute__ ((target_clones ("avx2", "default")))
+ #define ZEL_SPLIT_INLINE __attribute__ ((always_inline)) inline
+#else
+ #define ZEL_SPLIT_WIDE_CLONES
+ #define ZEL_SPLIT_INLINE inline
+#endif
+
 namespace
 {
 using LinkwitzRileyStage::Lanes;
@@ -186,7 +197,7 @@ void BandSplitFilter::setCutoffFrequency (float frequencyHz) noexcept
 }
 
 template <int numLanes>
-void BandSplitFilter::splitLanes (int first, const float* const* in, float* const* low, float* const* high,
+ZEL_SPLIT_INLINE void BandSplitFilter::splitLanes (int first, const float* const* in, float* const* low, float* const* high,
                                   int numSamples) noexcept
 {
     static_assert (numLanes <= maxLanes);
@@ -296,7 +307,7 @@ void BandSplitFilter::highPassLanes (int first, float* const* samples, int numSa
 }
 
 template <int numChannels>
-void BandSplitFilter::splitWithKeyLanes (BandSplitFilter& keyFilter, float* const* key, const float* const* in,
+ZEL_SPLIT_INLINE void BandSplitFilter::splitWithKeyLanes (BandSplitFilter& keyFilter, float* const* key, const float* const* in,
                                          float* const* low, float* const* high, int numSamples) noexcept
 {
     // Lanes 0 .. numChannels - 1 are the audio, the next numChannels lanes the key, whose
@@ -391,7 +402,7 @@ void BandSplitFilter::splitWithKeyLanes (BandSplitFilter& keyFilter, float* cons
     keyFilter.snapStates (0, numChannels);
 }
 
-void BandSplitFilter::splitWithKey (BandSplitFilter& keyFilter, float* const* key, const float* const* in,
+ZEL_SPLIT_WIDE_CLONES void BandSplitFilter::splitWithKey (BandSplitFilter& keyFilter, float* const* key, const float* const* in,
                                     float* const* low, float* const* high, int numChannels, int numSamples) noexcept
 {
     const bool sameDesign = keyFilter.g == g && keyFilter.h == h && keyFilter.R2 == R2;
@@ -421,10 +432,12 @@ void BandSplitFilter::split (int channel, const float* in, float* low, float* hi
     splitLanes<1> (channel, &in, &low, &high, numSamples);
 }
 
-void BandSplitFilter::split (const float* const* in, float* const* low, float* const* high, int numChannels,
-                             int numSamples) noexcept
+ZEL_SPLIT_WIDE_CLONES void BandSplitFilter::split (const float* const* in, float* const* low, float* const* high,
+                                                   int numChannels, int numSamples) noexcept
 {
     numChannels = std::min (numChannels, (int) states.size());
+    if (numChannels == 2)
+        return splitLanes<2> (0, in, low, high, numSamples);
     forEachGroup<maxLanes> (
         numChannels, [&] (int first, auto lanes)
         { splitLanes<decltype (lanes)::value> (first, in + first, low + first, high + first, numSamples); });
