@@ -174,6 +174,54 @@ struct PairedLanes
         return LinkwitzRileyStage::run (second, g, damping, h, s3, s4);
     }
 };
+typedef float EightLanes __attribute__ ((vector_size (32)));
+
+// Two channels' crossovers and their keys' high-passes: the first stage with the audio in
+// lanes 0 and 1 and the keys in lanes 2 and 3, the second stages in one vector of eight:
+// the audio's low-pass in lanes 0 and 1, its high-pass in 2 and 3, the keys' in 4 and 5.
+struct KeyedPairLanes
+{
+    Lanes s1 {}, s2 {};
+    EightLanes s3 {}, s4 {};
+
+    template <typename State>
+    void load (int lane, const State& audio, const State& key) noexcept
+    {
+        s1[lane] = audio.s1;
+        s2[lane] = audio.s2;
+        s1[2 + lane] = key.s1;
+        s2[2 + lane] = key.s2;
+        s3[lane] = audio.s3[0];
+        s4[lane] = audio.s4[0];
+        s3[2 + lane] = audio.s3[1];
+        s4[2 + lane] = audio.s4[1];
+        s3[4 + lane] = key.s3[1];
+        s4[4 + lane] = key.s4[1];
+    }
+
+    template <typename State>
+    void store (int lane, State& audio, State& key) const noexcept
+    {
+        audio.s1 = s1[lane];
+        audio.s2 = s2[lane];
+        key.s1 = s1[2 + lane];
+        key.s2 = s2[2 + lane];
+        audio.s3[0] = s3[lane];
+        audio.s4[0] = s4[lane];
+        audio.s3[1] = s3[2 + lane];
+        audio.s4[1] = s4[2 + lane];
+        key.s3[1] = s3[4 + lane];
+        key.s4[1] = s4[4 + lane];
+    }
+
+    LinkwitzRileyStage::Output<EightLanes> step (Lanes x, Lanes g, Lanes damping, Lanes h, EightLanes g8,
+                                                 EightLanes damping8, EightLanes h8) noexcept
+    {
+        const auto stage1 = LinkwitzRileyStage::run (x, g, damping, h, s1, s2);
+        const EightLanes second = __builtin_shufflevector (stage1.low, stage1.high, 0, 1, 4, 5, 6, 7, 2, 3);
+        return LinkwitzRileyStage::run (second, g8, damping8, h8, s3, s4);
+    }
+};
 } // namespace
 
 void BandSplitFilter::prepare (double sampleRate, int numChannels)
@@ -349,12 +397,18 @@ ZEL_SPLIT_INLINE void BandSplitFilter::splitWithKeyLanes (BandSplitFilter& keyFi
         keyFilter.snapStates (0, 1);
         return;
     }
-    SplitLanes lanes;
+    KeyedPairLanes lanes;
     for (int c = 0; c < numChannels; ++c)
-    {
-        lanes.load (c, states[(size_t) c], true);
-        lanes.load (numChannels + c, keyFilter.states[(size_t) c], false);
-    }
+        lanes.load (c, states[(size_t) c], keyFilter.states[(size_t) c]);
+    const auto gg8 = EightLanes {} + g, hh8 = EightLanes {} + h, damping8 = EightLanes {} + (R2 + g);
+    const auto step = [&] (Lanes x) noexcept { return lanes.step (x, gg, damping, hh, gg8, damping8, hh8); };
+    // The low bands from lanes 0 and 1, the high bands and the keys' from lanes 2 to 5.
+    const auto lows = [] (const LinkwitzRileyStage::Output<EightLanes>& y) noexcept {
+        return Lanes (__builtin_shufflevector (y.low, y.low, 0, 1, 2, 3));
+    };
+    const auto highs = [] (const LinkwitzRileyStage::Output<EightLanes>& y) noexcept {
+        return Lanes (__builtin_shufflevector (y.high, y.high, 2, 3, 4, 5));
+    };
 
     int i = 0;
     // Four samples at a time, moved in and out of lanes by transposes; the loads of a
@@ -364,12 +418,9 @@ ZEL_SPLIT_INLINE void BandSplitFilter::splitWithKeyLanes (BandSplitFilter& keyFi
         auto x0 = loadFour (in[0] + i), x1 = loadFour (in[1] + i);
         auto x2 = loadFour (key[0] + i), x3 = loadFour (key[1] + i);
         transpose (x0, x1, x2, x3);
-        const auto y0 = lanes.step (x0, gg, damping, hh);
-        const auto y1 = lanes.step (x1, gg, damping, hh);
-        const auto y2 = lanes.step (x2, gg, damping, hh);
-        const auto y3 = lanes.step (x3, gg, damping, hh);
-        storePairOfFour<0> (low[0] + i, low[1] + i, y0.low, y1.low, y2.low, y3.low);
-        auto h0 = y0.high, h1 = y1.high, h2 = y2.high, h3 = y3.high;
+        const auto y0 = step (x0), y1 = step (x1), y2 = step (x2), y3 = step (x3);
+        storePairOfFour<0> (low[0] + i, low[1] + i, lows (y0), lows (y1), lows (y2), lows (y3));
+        auto h0 = highs (y0), h1 = highs (y1), h2 = highs (y2), h3 = highs (y3);
         transpose (h0, h1, h2, h3);
         storeFour (high[0] + i, h0);
         storeFour (high[1] + i, h1);
@@ -378,26 +429,19 @@ ZEL_SPLIT_INLINE void BandSplitFilter::splitWithKeyLanes (BandSplitFilter& keyFi
     }
     for (; i < numSamples; ++i)
     {
-        Lanes x {};
+        const Lanes x { in[0][i], in[1][i], key[0][i], key[1][i] };
+        const auto y = step (x);
+        const auto l = lows (y), hk = highs (y);
         for (int c = 0; c < numChannels; ++c)
         {
-            x[c] = in[c][i];
-            x[numChannels + c] = key[c][i];
-        }
-        const auto y = lanes.step (x, gg, damping, hh);
-        for (int c = 0; c < numChannels; ++c)
-        {
-            low[c][i] = y.low[c];
-            high[c][i] = y.high[c];
-            key[c][i] = y.high[numChannels + c];
+            low[c][i] = l[c];
+            high[c][i] = hk[c];
+            key[c][i] = hk[2 + c];
         }
     }
 
     for (int c = 0; c < numChannels; ++c)
-    {
-        lanes.store (c, states[(size_t) c], true);
-        lanes.store (numChannels + c, keyFilter.states[(size_t) c], false);
-    }
+        lanes.store (c, states[(size_t) c], keyFilter.states[(size_t) c]);
     snapStates (0, numChannels);
     keyFilter.snapStates (0, numChannels);
 }
