@@ -1,5 +1,7 @@
 #include "core/DryPathDelay.h"
 
+#include <algorithm>
+
 void DryPathDelay::prepare (int numChannels, int maximumDelaySamples)
 {
     maximumDelay = juce::jmax (0, maximumDelaySamples);
@@ -20,6 +22,25 @@ void DryPathDelay::setDelay (int delaySamples)
     delay = juce::jlimit (0, maximumDelay, delaySamples);
 }
 
+namespace
+{
+// Copies count samples starting at ring position from (wrapping) into out.
+void readRing (const float* line, int ringSize, int from, float* out, int count) noexcept
+{
+    const auto first = juce::jmin (count, ringSize - from);
+    std::copy (line + from, line + from + first, out);
+    std::copy (line, line + (count - first), out + first);
+}
+
+// Writes count samples of in into the ring starting at position to (wrapping).
+void writeRing (float* line, int ringSize, int to, const float* in, int count) noexcept
+{
+    const auto first = juce::jmin (count, ringSize - to);
+    std::copy (in, in + first, line + to);
+    std::copy (in + first, in + count, line);
+}
+} // namespace
+
 void DryPathDelay::process (const juce::AudioBuffer<float>& source, juce::AudioBuffer<float>& destination,
                             int numChannels, int numSamples)
 {
@@ -32,18 +53,36 @@ void DryPathDelay::process (const juce::AudioBuffer<float>& source, juce::AudioB
         const auto* in = source.getReadPointer (channel);
         auto* out = destination.getWritePointer (channel);
         auto* line = ring.getWritePointer (channel);
-        auto write = startWrite;
 
-        for (int i = 0; i < numSamples; ++i)
+        if (in == out)
         {
-            line[write] = in[i];
-            auto read = write - delay;
-            if (read < 0)
-                read += ringSize;
-            out[i] = line[read];
-            if (++write == ringSize)
-                write = 0;
+            // In place: each sample is taken into the ring before its slot is overwritten.
+            auto write = startWrite;
+            for (int i = 0; i < numSamples; ++i)
+            {
+                line[write] = in[i];
+                auto read = write - delay;
+                if (read < 0)
+                    read += ringSize;
+                out[i] = line[read];
+                if (++write == ringSize)
+                    write = 0;
+            }
+            continue;
         }
+
+        // Sample i is in[i - delay] once i reaches the delay; before that the ring still
+        // holds it, since the block's own writes reach those slots only later.
+        const auto fromRing = juce::jmin (delay, numSamples);
+        auto read = startWrite - delay;
+        if (read < 0)
+            read += ringSize;
+        readRing (line, ringSize, read, out, fromRing);
+        std::copy (in, in + (numSamples - fromRing), out + fromRing);
+
+        // Only the last ringSize samples of a long block stay in the ring.
+        const auto kept = juce::jmin (numSamples, ringSize);
+        writeRing (line, ringSize, (startWrite + numSamples - kept) % ringSize, in + (numSamples - kept), kept);
     }
 
     writePosition = (startWrite + numSamples) % ringSize;

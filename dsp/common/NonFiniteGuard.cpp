@@ -2,20 +2,30 @@
 
 #include <cstring>
 
+// The scan compiled twice, for the baseline and for AVX2. Not under ThreadSanitizer: its
+// runtime is not ready when the loader runs the clones' resolvers.
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__) && ! defined(__SANITIZE_THREAD__)
+ #define ZEL_GUARD_WIDE_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+ #define ZEL_GUARD_WIDE_CLONES
+#endif
+
 namespace NonFiniteGuard
 {
-bool containsNonFinite (const float* samples, size_t numSamples) noexcept
+ZEL_GUARD_WIDE_CLONES bool containsNonFinite (const float* samples, size_t numSamples) noexcept
 {
-    // An all-ones exponent marks NaN and infinity; the scan vectorises.
-    constexpr std::uint32_t exponentMask = 0x7f800000u;
-    std::uint32_t found = 0;
+    // NaN and infinity are the magnitudes from an all-ones exponent up; the scan keeps the
+    // largest magnitude's bits and vectorises.
+    constexpr std::uint32_t magnitudeMask = 0x7fffffffu, infinityBits = 0x7f800000u;
+    std::uint32_t largest = 0;
     for (size_t i = 0; i < numSamples; ++i)
     {
         std::uint32_t bits;
         std::memcpy (&bits, samples + i, sizeof (bits));
-        found |= (std::uint32_t) ((bits & exponentMask) == exponentMask);
+        const auto magnitude = bits & magnitudeMask;
+        largest = magnitude > largest ? magnitude : largest;
     }
-    return found != 0;
+    return largest >= infinityBits;
 }
 
 bool containsNonFinite (const juce::dsp::AudioBlock<const float>& block) noexcept

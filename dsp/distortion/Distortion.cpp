@@ -1,6 +1,7 @@
 #include "dsp/distortion/Distortion.h"
 
 #include "dsp/common/NonFiniteGuard.h"
+#include "dsp/dynamics/SteadyGain.h"
 
 #include "core/ids/DistortionIds.h"
 #include "dsp/common/DesignUnits.h"
@@ -166,7 +167,7 @@ void Distortion::processActive (const juce::dsp::ProcessContextReplacing<float>&
     auto& block = context.getOutputBlock();
     NonFiniteGuard::zeroNonFinite (block);
     mixer.pushDrySamples (block);
-    driveGain.process (context);
+    SteadyGain::process (driveGain, context);
 
     if (currentModel == tapeModel)
         tape.process (context);
@@ -174,7 +175,7 @@ void Distortion::processActive (const juce::dsp::ProcessContextReplacing<float>&
         processCurve (block, currentModel);
 
     tone.process (context);
-    outputGain.process (context);
+    SteadyGain::process (outputGain, context);
     mixer.mixWetSamples (block);
 }
 

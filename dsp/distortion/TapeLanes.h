@@ -41,9 +41,12 @@ struct One
 struct Two
 {
     static constexpr int numLanes = 2;
+    // Lane masks as GCC vectors, so that a clone built for a wider target selects with
+    // one blend.
+    typedef int Ints __attribute__ ((vector_size (16)));
     struct Mask
     {
-        __m128 m;
+        Ints m;
     };
     __m128 v;
 
@@ -55,9 +58,9 @@ struct Two
     friend Two operator- (Two a, Two b) { return { _mm_sub_ps (a.v, b.v) }; }
     friend Two operator* (Two a, Two b) { return { _mm_mul_ps (a.v, b.v) }; }
     friend Two operator/ (Two a, Two b) { return { _mm_div_ps (a.v, b.v) }; }
-    friend Mask operator< (Two a, Two b) { return { _mm_cmplt_ps (a.v, b.v) }; }
-    friend Mask operator> (Two a, Two b) { return { _mm_cmpgt_ps (a.v, b.v) }; }
-    friend Two select (Mask m, Two a, Two b) { return { _mm_or_ps (_mm_and_ps (m.m, a.v), _mm_andnot_ps (m.m, b.v)) }; }
+    friend Mask operator< (Two a, Two b) { return { a.v < b.v }; }
+    friend Mask operator> (Two a, Two b) { return { a.v > b.v }; }
+    friend Two select (Mask m, Two a, Two b) { return { m.m ? a.v : b.v }; }
     friend Two abs (Two a) { return { _mm_andnot_ps (_mm_set1_ps (-0.0f), a.v) }; }
     friend Two negate (Two a) { return { _mm_xor_ps (_mm_set1_ps (-0.0f), a.v) }; }
 };

@@ -55,6 +55,128 @@ float ditherScale (float x) noexcept
     return result;
 }
 
+typedef std::uint32_t EightBits __attribute__ ((vector_size (32)));
+
+// Whether any of the eight values is 0.
+ZEL_TAPE_INLINE_CHUNK bool anyZero (EightBits values) noexcept
+{
+    typedef std::uint32_t FourBits __attribute__ ((vector_size (16)));
+    const auto zero = (EightBits) (values == 0u);
+    FourBits low, high;
+    std::memcpy (&low, &zero, sizeof (low));
+    std::memcpy (&high, reinterpret_cast<const char*> (&zero) + sizeof (low), sizeof (high));
+    auto any = low | high;
+    any |= __builtin_shufflevector (any, any, 2, 3, 0, 1);
+    any |= __builtin_shufflevector (any, any, 1, 0, 3, 2);
+    return any[0] != 0u;
+}
+
+// out + ((float) noise - 2^31) * 5.5e-36 * ditherScale (out) over one lane's samples in
+// place, eight at a time; a group with a zero or subnormal output takes the scalar steps.
+ZEL_TAPE_INLINE_CHUNK void addDither (float* io, const std::uint32_t* noise, int n) noexcept
+{
+    typedef float Floats __attribute__ ((vector_size (32)));
+    using Bits = EightBits;
+    typedef std::int32_t Ints __attribute__ ((vector_size (32)));
+    const auto scalar = [io, noise] (int i) {
+        const auto out = io[i];
+        io[i] = out + ((float) noise[i] - 2147483648.0f) * 5.5e-36f * ditherScale (out);
+    };
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        Floats out;
+        Bits state, bits;
+        std::memcpy (&out, io + i, sizeof (out));
+        std::memcpy (&state, noise + i, sizeof (state));
+        std::memcpy (&bits, &out, sizeof (bits));
+        const auto biased = (bits >> 23) & 0xffu;
+        if (anyZero (biased))
+        {
+            for (int k = i; k < i + 8; ++k)
+                scalar (k);
+            continue;
+        }
+        // Both halves convert exactly, so their sum rounds once, as the direct conversion.
+        const auto high = __builtin_convertvector ((Ints) (state >> 16), Floats);
+        const auto low = __builtin_convertvector ((Ints) (state & 0xffffu), Floats);
+        const auto noiseValue = high * 65536.0f + low;
+        const Bits scaleBits = (biased + 62u - 126u + 127u) << 23;
+        Floats scale;
+        std::memcpy (&scale, &scaleBits, sizeof (scale));
+        const auto result = out + (noiseValue - 2147483648.0f) * 5.5e-36f * scale;
+        std::memcpy (io + i, &result, sizeof (result));
+    }
+    for (; i < n; ++i)
+        scalar (i);
+}
+
+// The guard and noise steps of both stereo paths four samples at a time, the two states
+// side by side: up to the last whole group, noise[k][i] gets the state before sample i,
+// x the guarded inputs interleaved, and the states move on. Returns the samples done.
+ZEL_TAPE_INLINE_CHUNK int noiseAndGuardPairs (std::uint32_t& leftState, std::uint32_t& rightState,
+                                              float* const* io, std::uint32_t* leftNoise, std::uint32_t* rightNoise,
+                                              float* x, int n, float denormalLimit) noexcept
+{
+    typedef float Floats __attribute__ ((vector_size (16)));
+    typedef std::uint32_t Bits __attribute__ ((vector_size (16)));
+    typedef std::int32_t Ints __attribute__ ((vector_size (16)));
+    const auto next = [] (Bits s) noexcept {
+        s ^= s << 13;
+        s ^= s >> 17;
+        s ^= s << 5;
+        return s;
+    };
+    // (float) s for every lane: both halves convert exactly, so their sum rounds once.
+    const auto toFloat = [] (Bits s) noexcept {
+        return __builtin_convertvector ((Ints) (s >> 16), Floats) * 65536.0f
+               + __builtin_convertvector ((Ints) (s & 0xffffu), Floats);
+    };
+    Bits state { leftState, rightState, 0u, 0u };
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const auto s0 = state;
+        const auto s1 = next (s0);
+        const auto s2 = next (s1);
+        const auto s3 = next (s2);
+        state = next (s3);
+        const Bits a = __builtin_shufflevector (s0, s1, 0, 4, 1, 5);
+        const Bits b = __builtin_shufflevector (s2, s3, 0, 4, 1, 5);
+        const Bits left = __builtin_shufflevector (a, b, 0, 1, 4, 5);
+        const Bits right = __builtin_shufflevector (a, b, 2, 3, 6, 7);
+        std::memcpy (leftNoise + i, &left, sizeof (left));
+        std::memcpy (rightNoise + i, &right, sizeof (right));
+
+        Floats inLeft, inRight;
+        std::memcpy (&inLeft, io[0] + i, sizeof (inLeft));
+        std::memcpy (&inRight, io[1] + i, sizeof (inRight));
+        Bits leftBits, rightBits;
+        std::memcpy (&leftBits, &inLeft, sizeof (leftBits));
+        std::memcpy (&rightBits, &inRight, sizeof (rightBits));
+        Floats leftMagnitude, rightMagnitude;
+        const Bits leftMagnitudeBits = leftBits & 0x7fffffffu, rightMagnitudeBits = rightBits & 0x7fffffffu;
+        std::memcpy (&leftMagnitude, &leftMagnitudeBits, sizeof (leftMagnitude));
+        std::memcpy (&rightMagnitude, &rightMagnitudeBits, sizeof (rightMagnitude));
+        const auto leftTiny = leftMagnitude < denormalLimit, rightTiny = rightMagnitude < denormalLimit;
+        auto any = leftTiny | rightTiny;
+        any |= __builtin_shufflevector (any, any, 2, 3, 0, 1);
+        any |= __builtin_shufflevector (any, any, 1, 0, 3, 2);
+        if (any[0] != 0)
+        {
+            inLeft = leftTiny ? toFloat (left) * 1.18e-17f : inLeft;
+            inRight = rightTiny ? toFloat (right) * 1.18e-17f : inRight;
+        }
+        const Floats first = __builtin_shufflevector (inLeft, inRight, 0, 4, 1, 5);
+        const Floats second = __builtin_shufflevector (inLeft, inRight, 2, 6, 3, 7);
+        std::memcpy (x + 2 * i, &first, sizeof (first));
+        std::memcpy (x + 2 * i + 4, &second, sizeof (second));
+    }
+    leftState = state[0];
+    rightState = state[1];
+    return i;
+}
+
 // The C library's functions over the same arrays.
 struct LibraryMaths
 {
@@ -191,11 +313,14 @@ ZEL_TAPE_INLINE_CHUNK void TapeSaturation::processChunk (Path* const* lanes, flo
 
     // The noise states before each sample (the denormal guard) and after it (the dither),
     // and the guarded input.
+    constexpr float denormalLimit = 1.18e-23f;
+    int guarded = 0;
+    if constexpr (numLanes == 2)
+        guarded = noiseAndGuardPairs (lanes[0]->noise, lanes[1]->noise, io, noise[0], noise[1], x, n, denormalLimit);
     for (int k = 0; k < numLanes; ++k)
     {
-        constexpr float denormalLimit = 1.18e-23f;
         auto state = lanes[k]->noise;
-        for (int i = 0; i < n; ++i)
+        for (int i = guarded; i < n; ++i)
         {
             auto in = io[k][i];
             if (std::abs (in) < denormalLimit)
@@ -389,8 +514,9 @@ ZEL_TAPE_INLINE_CHUNK void TapeSaturation::processChunk (Path* const* lanes, flo
             ringIndex = (ringIndex + 1) & (ringSize - 1);
             last = p.ring[(size_t) ((ringIndex - v.spacing) & (ringSize - 1))];
 
-            io[k][i] = out + ((float) noise[k][i + 1] - 2147483648.0f) * 5.5e-36f * ditherScale (out);
+            io[k][i] = out;
         }
+        addDither (io[k], noise[k] + 1, n);
         p.last = last;
         p.wasPositive = wasPositive;
         p.wasNegative = wasNegative;

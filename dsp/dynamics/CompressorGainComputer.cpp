@@ -5,6 +5,17 @@
 #include <algorithm>
 #include <cmath>
 
+// The gain passes compiled twice, for the baseline and for AVX2 without FMA: the same
+// operations in the same order either way. Not under ThreadSanitizer: its runtime is not
+// ready when the loader runs the clones' resolvers.
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__) && ! defined(__SANITIZE_THREAD__)
+ #define ZEL_GAIN_WIDE_CLONES __attribute__ ((target_clones ("avx2", "default")))
+ #define ZEL_GAIN_INLINE __attribute__ ((always_inline)) inline
+#else
+ #define ZEL_GAIN_WIDE_CLONES
+ #define ZEL_GAIN_INLINE inline
+#endif
+
 void CompressorGainComputer::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
@@ -62,7 +73,7 @@ float CompressorGainComputer::staticReduction (float levelDb) const noexcept
 }
 
 template <bool toLinear, bool withCrest>
-void CompressorGainComputer::computeGain (const float* input, float* output, int numSamples,
+ZEL_GAIN_INLINE void CompressorGainComputer::computeGain (const float* input, float* output, int numSamples,
                                           CrestFactorAnalyzer* crest) noexcept
 {
     // In place, the input is gone before the ballistics reach it.
@@ -184,23 +195,23 @@ void CompressorGainComputer::computeGain (const float* input, float* output, int
     maxGainReduction.store (deepest, std::memory_order_relaxed);
 }
 
-void CompressorGainComputer::computeGainInDecibels (const float* input, float* output, int numSamples) noexcept
+ZEL_GAIN_WIDE_CLONES void CompressorGainComputer::computeGainInDecibels (const float* input, float* output, int numSamples) noexcept
 {
     computeGain<false, false> (input, output, numSamples, nullptr);
 }
 
-void CompressorGainComputer::computeLinearGain (const float* input, float* output, int numSamples) noexcept
+ZEL_GAIN_WIDE_CLONES void CompressorGainComputer::computeLinearGain (const float* input, float* output, int numSamples) noexcept
 {
     computeGain<true, false> (input, output, numSamples, nullptr);
 }
 
-void CompressorGainComputer::computeGainInDecibels (const float* input, float* output, int numSamples,
+ZEL_GAIN_WIDE_CLONES void CompressorGainComputer::computeGainInDecibels (const float* input, float* output, int numSamples,
                                                     CrestFactorAnalyzer& crest) noexcept
 {
     computeGain<false, true> (input, output, numSamples, &crest);
 }
 
-void CompressorGainComputer::computeLinearGain (const float* input, float* output, int numSamples,
+ZEL_GAIN_WIDE_CLONES void CompressorGainComputer::computeLinearGain (const float* input, float* output, int numSamples,
                                                 CrestFactorAnalyzer& crest) noexcept
 {
     computeGain<true, true> (input, output, numSamples, &crest);

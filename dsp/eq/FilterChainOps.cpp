@@ -4,6 +4,17 @@
 #include <cstring>
 #include <utility>
 
+// The two-channel pass compiled twice, for the baseline and for AVX2 without FMA: the
+// same operations in the same order either way. Not under ThreadSanitizer: its runtime is
+// not ready when the loader runs the clones' resolvers.
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__) && ! defined(__SANITIZE_THREAD__)
+ #define ZEL_CHAIN_WIDE_CLONES __attribute__ ((target_clones ("avx2", "default")))
+ #define ZEL_CHAIN_INLINE __attribute__ ((always_inline)) inline
+#else
+ #define ZEL_CHAIN_WIDE_CLONES
+ #define ZEL_CHAIN_INLINE inline
+#endif
+
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #define ZEL_FILTER_CHAIN_SSE 1
@@ -186,7 +197,8 @@ bool sameBiquads (const RunList& a, const RunList& b) noexcept
 
 // Two channels through the same biquads at rest, one in each of the two low lanes; each
 // lane takes the float steps of run, with its own channel's design and state.
-void runPair (const RunList& listA, const RunList& listB, float* a, float* b, size_t numSamples) noexcept
+ZEL_CHAIN_INLINE void runPair (const RunList& listA, const RunList& listB, float* a, float* b,
+                               size_t numSamples) noexcept
 {
     const auto count = listA.count;
     __m128 b0[numBiquads], b1[numBiquads], b2[numBiquads], a1[numBiquads], a2[numBiquads];
@@ -243,7 +255,7 @@ void process (const FilterChain& chain, ChannelState& state, float* samples, siz
     run (takeUp (chain, state), samples, numSamples);
 }
 
-void processPair (const FilterChain& chainA, const FilterChain& chainB, ChannelState& stateA, ChannelState& stateB,
+ZEL_CHAIN_WIDE_CLONES void processPair (const FilterChain& chainA, const FilterChain& chainB, ChannelState& stateA, ChannelState& stateB,
                   float* a, float* b, size_t numSamples) noexcept
 {
     const auto listA = takeUp (chainA, stateA);

@@ -1,6 +1,7 @@
 #include "dsp/fx/Amplifier.h"
 
 #include "core/ids/FxIds.h"
+#include "dsp/dynamics/SteadyGain.h"
 #include "dsp/fx/FxBlock.h"
 
 namespace
@@ -194,7 +195,7 @@ void Amplifier::processWet (const juce::dsp::ProcessContextReplacing<float>& con
         cabinet.resetActive();
     }
 
-    inputGain.process (context);
+    SteadyGain::process (inputGain, context);
     driveFilter.process (context);
     toneStack.process (context);
     cabinet.process (context.getOutputBlock());

@@ -1,5 +1,6 @@
 #include "dsp/fx/PhoneEffect.h"
 
+#include "dsp/dynamics/SteadyGain.h"
 #include "dsp/fx/FxBlock.h"
 
 namespace
@@ -88,5 +89,5 @@ void PhoneEffect::process (const juce::dsp::ProcessContextReplacing<float>& cont
 
     bandFilter.process (context);
     dirtFilter.process (context);
-    outputGain.process (context);
+    SteadyGain::process (outputGain, context);
 }

@@ -1,5 +1,6 @@
 #include "dsp/fx/ZELChorus.h"
 
+#include "dsp/dynamics/SteadyGain.h"
 #include "dsp/fx/FxBlock.h"
 
 #include <cmath>
@@ -84,7 +85,7 @@ void ZELChorus::process (const juce::dsp::ProcessContextReplacing<float>& contex
         FxBlock::processStereoWithOneUnitEach (chorusA, chorusB, block);
 
     outputGain.setGainDecibels (2.0f * level.load());
-    outputGain.process (context);
+    SteadyGain::process (outputGain, context);
 
     mixer.mixWetSamples (block);
 }

@@ -92,10 +92,11 @@ TEST (BandSplitFilter, MatchesTheFrameworksLinkwitzRileyFilterBitForBit)
 TEST (BandSplitFilter, ChannelsSideBySideMatchTheFrameworkBitForBit)
 {
     constexpr double rate = 44100.0;
-    constexpr int blockSize = 64;
-    for (const int channels : { 1, 2, 3, 6 })
+    // Whole groups of four samples, and blocks that end inside one.
+    for (const auto& [channels, blockSize] : { std::pair { 1, 64 }, std::pair { 2, 64 }, std::pair { 3, 64 },
+                                              std::pair { 6, 64 }, std::pair { 2, 67 }, std::pair { 6, 67 } })
     {
-        SCOPED_TRACE (channels);
+        SCOPED_TRACE (juce::String (channels) + " channels, " + juce::String (blockSize));
         const auto input = TestSignals::whiteNoise (blockSize * 40, 0.9f, channels, 11 + channels);
         SplitRig rig (rate, blockSize, channels);
         auto &low = rig.low, &high = rig.high, &key = rig.key;
@@ -129,14 +130,15 @@ TEST (BandSplitFilter, ChannelsSideBySideMatchTheFrameworkBitForBit)
 
 // The key's high-pass and the audio's split in one pass (as the extra de-esser runs them)
 // give, bit for bit, what three framework filters give on the key and the audio, for one
-// and two channels, with the cut-off moving and with the key filter on a cut-off of its own.
+// and two channels, with the cut-off moving and with the key filter on a cut-off of its own,
+// with the audio split into other buffers and in place into its high band.
 TEST (BandSplitFilter, KeyAndAudioInOnePassMatchTheFrameworkBitForBit)
 {
     constexpr double rate = 48000.0;
     constexpr int blockSize = 131;
-    for (const int channels : { 1, 2 })
+    for (const auto& [channels, inPlace] : { std::pair { 1, false }, std::pair { 2, false }, std::pair { 2, true } })
     {
-        SCOPED_TRACE (channels);
+        SCOPED_TRACE (juce::String (channels) + (inPlace ? " in place" : ""));
         const auto audio = TestSignals::whiteNoise (blockSize * 60, 0.8f, channels, 21 + channels);
         const auto keySignal = TestSignals::whiteNoise (blockSize * 60, 0.5f, channels, 31 + channels);
         SplitRig rig (rate, blockSize, channels);
@@ -166,7 +168,8 @@ TEST (BandSplitFilter, KeyAndAudioInOnePassMatchTheFrameworkBitForBit)
             rig.high.process (juce::dsp::ProcessContextReplacing<float> (highBlock));
             rig.key.process (juce::dsp::ProcessContextReplacing<float> (keyBlock));
 
-            juce::AudioBuffer<float> in (channels, blockSize);
+            juce::AudioBuffer<float> separateIn (channels, blockSize);
+            auto& in = inPlace ? highOut : separateIn;
             for (int channel = 0; channel < channels; ++channel)
                 in.copyFrom (channel, 0, audio, channel, block * blockSize, blockSize);
             rig.split.splitWithKey (rig.keySplit, keyOut.getArrayOfWritePointers(), in.getArrayOfReadPointers(),
