@@ -107,6 +107,49 @@ inline __m256i lagChanges (const float* x, int lag, int numSamples, __m256 scale
     return _mm256_permutevar8x32_epi32 (change, _mm256_setr_epi32 (7, 6, 5, 4, 3, 2, 1, 0));
 }
 
+// A run shorter than eight lags with the samples in the lanes instead: lane m of a step of
+// eight holds the sample j + 7 - m, so each lag's three operands load in rising order with no
+// shuffles, and no lane is wasted on lags past the run. Past the last sample the older
+// operand loads as zero, so both products of those lanes are zero (the samples are finite).
+// Integer sums: the lanes are added in any order.
+template <int numLags>
+inline void followShortRun (const float* x, int lag, std::uint32_t* c, int numSamples, __m256 scale) noexcept
+{
+    __m256i sums[8];
+    for (int i = 0; i < 8; ++i)
+        sums[i] = _mm256_setzero_si256();
+    const auto lanes = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
+    for (int j = 0; j < numSamples; j += 8)
+    {
+        const auto* y = x - j - 7;
+        const auto inRun = _mm256_cmpgt_epi32 (lanes, _mm256_set1_epi32 (7 - (numSamples - j)));
+        const auto newest = _mm256_loadu_ps (y);
+        for (int i = 0; i < numLags; ++i)
+        {
+            const auto older = _mm256_maskload_ps (y - (lag + i), inRun);
+            const auto doubled = _mm256_loadu_ps (y - 2 * (lag + i));
+            sums[i] = _mm256_add_epi32 (sums[i], _mm256_sub_epi32 (scaledProducts (older, newest, scale),
+                                                                   scaledProducts (older, doubled, scale)));
+        }
+    }
+    // Lane sums: lags 0 to 3 in the low half, 4 to 7 in the high half.
+    const auto low = _mm256_hadd_epi32 (_mm256_hadd_epi32 (sums[0], sums[1]), _mm256_hadd_epi32 (sums[2], sums[3]));
+    const auto high = _mm256_hadd_epi32 (_mm256_hadd_epi32 (sums[4], sums[5]), _mm256_hadd_epi32 (sums[6], sums[7]));
+    const auto change = _mm256_add_epi32 (_mm256_permute2x128_si256 (low, high, 0x20),
+                                          _mm256_permute2x128_si256 (low, high, 0x31));
+    alignas (32) std::uint32_t changes[8];
+    _mm256_store_si256 (reinterpret_cast<__m256i*> (changes), change);
+    int i = 0;
+    if (numLags >= 4)
+    {
+        auto* entry = reinterpret_cast<__m128i*> (c);
+        _mm_storeu_si128 (entry, _mm_add_epi32 (_mm_loadu_si128 (entry), _mm256_castsi256_si128 (change)));
+        i = 4;
+    }
+    for (; i < numLags; ++i)
+        c[i] += changes[i];
+}
+
 void followLags (const float* x, float scale, const DetectorKernels::LagRun* runs, int numRuns,
                  int numSamples) noexcept
 {
@@ -122,22 +165,18 @@ void followLags (const float* x, float scale, const DetectorKernels::LagRun* run
             _mm256_storeu_si256 (entry, _mm256_add_epi32 (_mm256_loadu_si256 (entry),
                                                           lagChanges (x, lag, numSamples, scales)));
         }
-        if (left <= 0)
-            continue;
-
-        // The last lags in one step of eight; the lanes past the run are dropped.
-        const auto change = lagChanges (x, lag, numSamples, scales);
-        if (left == 5)
+        // The last lags, fewer than eight, with the samples in the lanes.
+        switch (left)
         {
-            auto* entry = reinterpret_cast<__m128i*> (c);
-            _mm_storeu_si128 (entry, _mm_add_epi32 (_mm_loadu_si128 (entry), _mm256_castsi256_si128 (change)));
-            c[4] += (std::uint32_t) _mm_cvtsi128_si32 (_mm256_extracti128_si256 (change, 1));
-            continue;
+            case 1: followShortRun<1> (x, lag, c, numSamples, scales); break;
+            case 2: followShortRun<2> (x, lag, c, numSamples, scales); break;
+            case 3: followShortRun<3> (x, lag, c, numSamples, scales); break;
+            case 4: followShortRun<4> (x, lag, c, numSamples, scales); break;
+            case 5: followShortRun<5> (x, lag, c, numSamples, scales); break;
+            case 6: followShortRun<6> (x, lag, c, numSamples, scales); break;
+            case 7: followShortRun<7> (x, lag, c, numSamples, scales); break;
+            default: break;
         }
-        alignas (32) std::uint32_t lanes[8];
-        _mm256_store_si256 (reinterpret_cast<__m256i*> (lanes), change);
-        for (int j = 0; j < left; ++j)
-            c[j] += lanes[j];
     }
 }
 
