@@ -112,47 +112,76 @@ inline __m256i lagChanges (const float* x, int lag, int numSamples, __m256 scale
 // shuffles, and no lane is wasted on lags past the run. Past the last sample the older
 // operand loads as zero, so both products of those lanes are zero (the samples are finite).
 // Integer sums: the lanes are added in any order.
-template <int numLags>
-inline void followShortRun (const float* x, int lag, std::uint32_t* c, int numSamples, __m256 scale) noexcept
+
+// One step of eight samples from j for the lag `lag`, the older operand given.
+__attribute__ ((always_inline)) inline __m256i sampleLanesStep (const float* x, int lag, int j, __m256 older,
+                                                                __m256 scale) noexcept
+{
+    const auto* y = x - j - 7;
+    return _mm256_sub_epi32 (scaledProducts (older, _mm256_loadu_ps (y), scale),
+                             scaledProducts (older, _mm256_loadu_ps (y - 2 * lag), scale));
+}
+
+// The change of the lag `lag` in lanes: the steps of eight samples before `last`, then the
+// step from `last` with the lanes inLastStep. numSteps: the count of steps, 0 for any.
+template <int numSteps>
+__attribute__ ((always_inline)) inline __m256i sampleLanesChange (const float* x, int lag, int last, __m256i inLastStep,
+                                                                  __m256 scale) noexcept
+{
+    auto sum = _mm256_setzero_si256();
+    if (numSteps == 0)
+        for (int j = 0; j < last; j += 8)
+            sum = _mm256_add_epi32 (sum, sampleLanesStep (x, lag, j, _mm256_loadu_ps (x - j - 7 - lag), scale));
+    else if (numSteps == 2)
+        sum = sampleLanesStep (x, lag, 0, _mm256_loadu_ps (x - 7 - lag), scale);
+    return _mm256_add_epi32 (sum, sampleLanesStep (x, lag, last, _mm256_maskload_ps (x - last - 7 - lag, inLastStep),
+                                                   scale));
+}
+
+template <int numLags, int numSteps>
+__attribute__ ((always_inline)) inline void followShortRun (const float* x, int lag, std::uint32_t* c, int last,
+                                                            __m256i inLastStep, __m256 scale) noexcept
 {
     __m256i sums[8];
     for (int i = 0; i < 8; ++i)
-        sums[i] = _mm256_setzero_si256();
-    const auto lanes = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
-    for (int j = 0; j < numSamples; j += 8)
-    {
-        const auto* y = x - j - 7;
-        const auto inRun = _mm256_cmpgt_epi32 (lanes, _mm256_set1_epi32 (7 - (numSamples - j)));
-        const auto newest = _mm256_loadu_ps (y);
-        for (int i = 0; i < numLags; ++i)
-        {
-            const auto older = _mm256_maskload_ps (y - (lag + i), inRun);
-            const auto doubled = _mm256_loadu_ps (y - 2 * (lag + i));
-            sums[i] = _mm256_add_epi32 (sums[i], _mm256_sub_epi32 (scaledProducts (older, newest, scale),
-                                                                   scaledProducts (older, doubled, scale)));
-        }
-    }
+        sums[i] = i < numLags ? sampleLanesChange<numSteps> (x, lag + i, last, inLastStep, scale)
+                              : _mm256_setzero_si256();
     // Lane sums: lags 0 to 3 in the low half, 4 to 7 in the high half.
     const auto low = _mm256_hadd_epi32 (_mm256_hadd_epi32 (sums[0], sums[1]), _mm256_hadd_epi32 (sums[2], sums[3]));
     const auto high = _mm256_hadd_epi32 (_mm256_hadd_epi32 (sums[4], sums[5]), _mm256_hadd_epi32 (sums[6], sums[7]));
     const auto change = _mm256_add_epi32 (_mm256_permute2x128_si256 (low, high, 0x20),
                                           _mm256_permute2x128_si256 (low, high, 0x31));
+    auto* entry = reinterpret_cast<__m128i*> (c);
+    if (numLags >= 4)
+        _mm_storeu_si128 (entry, _mm_add_epi32 (_mm_loadu_si128 (entry), _mm256_castsi256_si128 (change)));
     alignas (32) std::uint32_t changes[8];
     _mm256_store_si256 (reinterpret_cast<__m256i*> (changes), change);
-    int i = 0;
-    if (numLags >= 4)
-    {
-        auto* entry = reinterpret_cast<__m128i*> (c);
-        _mm_storeu_si128 (entry, _mm_add_epi32 (_mm_loadu_si128 (entry), _mm256_castsi256_si128 (change)));
-        i = 4;
-    }
-    for (; i < numLags; ++i)
+    for (int i = numLags >= 4 ? 4 : 0; i < numLags; ++i)
         c[i] += changes[i];
+}
+
+// The same, the steps chosen once for the run (one or two steps in a line).
+template <int numLags>
+inline void followShortRun (const float* x, int lag, std::uint32_t* c, int numSamples, __m256 scale) noexcept
+{
+    // The last step of eight holds the samples from `last` on; its lanes below the first
+    // sample past the end are kept.
+    const auto last = (numSamples - 1) & ~7;
+    const auto inLastStep = _mm256_cmpgt_epi32 (_mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7),
+                                                _mm256_set1_epi32 (7 - (numSamples - last)));
+    if (last == 0)
+        followShortRun<numLags, 1> (x, lag, c, last, inLastStep, scale);
+    else if (last == 8)
+        followShortRun<numLags, 2> (x, lag, c, last, inLastStep, scale);
+    else
+        followShortRun<numLags, 0> (x, lag, c, last, inLastStep, scale);
 }
 
 void followLags (const float* x, float scale, const DetectorKernels::LagRun* runs, int numRuns,
                  int numSamples) noexcept
 {
+    if (numSamples <= 0)
+        return;
     const auto scales = _mm256_set1_ps (scale);
     for (int r = 0; r < numRuns; ++r)
     {
