@@ -113,42 +113,44 @@ inline __m256i lagChanges (const float* x, int lag, int numSamples, __m256 scale
 // operand loads as zero, so both products of those lanes are zero (the samples are finite).
 // Integer sums: the lanes are added in any order.
 
-// One step of eight samples from j for the lag `lag`, the older operand given.
-__attribute__ ((always_inline)) inline __m256i sampleLanesStep (const float* x, int lag, int j, __m256 older,
+// One step of eight samples: newest holds x[-j - 7] onwards, older and doubled point at the
+// step's x[-j - 7 - L] and x[-j - 7 - 2 L].
+__attribute__ ((always_inline)) inline __m256i sampleLanesStep (__m256 newest, __m256 older, const float* doubled,
                                                                 __m256 scale) noexcept
 {
-    const auto* y = x - j - 7;
-    return _mm256_sub_epi32 (scaledProducts (older, _mm256_loadu_ps (y), scale),
-                             scaledProducts (older, _mm256_loadu_ps (y - 2 * lag), scale));
-}
-
-// The change of the lag `lag` in lanes: the steps of eight samples before `last`, then the
-// step from `last` with the lanes inLastStep. numSteps: the count of steps, 0 for any.
-template <int numSteps>
-__attribute__ ((always_inline)) inline __m256i sampleLanesChange (const float* x, int lag, int last, __m256i inLastStep,
-                                                                  __m256 scale) noexcept
-{
-    auto sum = _mm256_setzero_si256();
-    if (numSteps == 0)
-        for (int j = 0; j < last; j += 8)
-            sum = _mm256_add_epi32 (sum, sampleLanesStep (x, lag, j, _mm256_loadu_ps (x - j - 7 - lag), scale));
-    else if (numSteps == 2)
-        sum = sampleLanesStep (x, lag, 0, _mm256_loadu_ps (x - 7 - lag), scale);
-    return _mm256_add_epi32 (sum, sampleLanesStep (x, lag, last, _mm256_maskload_ps (x - last - 7 - lag, inLastStep),
-                                                   scale));
+    return _mm256_sub_epi32 (scaledProducts (older, newest, scale),
+                             scaledProducts (older, _mm256_loadu_ps (doubled), scale));
 }
 
 template <int numLags, int numSteps>
 __attribute__ ((always_inline)) inline void followShortRun (const float* x, int lag, std::uint32_t* c, int last,
                                                             __m256i inLastStep, __m256 scale) noexcept
 {
-    __m256i sums[8];
-    for (int i = 0; i < 8; ++i)
-        sums[i] = i < numLags ? sampleLanesChange<numSteps> (x, lag + i, last, inLastStep, scale)
-                              : _mm256_setzero_si256();
+    // Lag lag + i reads older[-i - j] and doubled[-2 i - j] at the step from j.
+    const auto* older = x - 7 - lag;
+    const auto* doubled = x - 7 - 2 * lag;
+    const auto newestLast = _mm256_loadu_ps (x - last - 7);
+    const auto newestFirst = _mm256_loadu_ps (x - 7);
+    const auto lagChange = [&] (int i)
+    {
+        auto sum = _mm256_setzero_si256();
+        if (numSteps == 0)
+            for (int j = 0; j < last; j += 8)
+                sum = _mm256_add_epi32 (sum, sampleLanesStep (_mm256_loadu_ps (x - j - 7), _mm256_loadu_ps (older - i - j),
+                                                              doubled - 2 * i - j, scale));
+        else if (numSteps == 2)
+            sum = sampleLanesStep (newestFirst, _mm256_loadu_ps (older - i), doubled - 2 * i, scale);
+        return _mm256_add_epi32 (sum, sampleLanesStep (newestLast, _mm256_maskload_ps (older - i - last, inLastStep),
+                                                       doubled - 2 * i - last, scale));
+    };
+    const auto pair = [&] (int i)
+    {
+        return i >= numLags ? _mm256_setzero_si256()
+                            : _mm256_hadd_epi32 (lagChange (i), i + 1 < numLags ? lagChange (i + 1) : _mm256_setzero_si256());
+    };
     // Lane sums: lags 0 to 3 in the low half, 4 to 7 in the high half.
-    const auto low = _mm256_hadd_epi32 (_mm256_hadd_epi32 (sums[0], sums[1]), _mm256_hadd_epi32 (sums[2], sums[3]));
-    const auto high = _mm256_hadd_epi32 (_mm256_hadd_epi32 (sums[4], sums[5]), _mm256_hadd_epi32 (sums[6], sums[7]));
+    const auto low = _mm256_hadd_epi32 (pair (0), pair (2));
+    const auto high = _mm256_hadd_epi32 (pair (4), pair (6));
     const auto change = _mm256_add_epi32 (_mm256_permute2x128_si256 (low, high, 0x20),
                                           _mm256_permute2x128_si256 (low, high, 0x31));
     auto* entry = reinterpret_cast<__m128i*> (c);
