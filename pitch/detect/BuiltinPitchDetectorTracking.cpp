@@ -358,7 +358,12 @@ void BuiltinPitchDetector::ratiosOf (int firstLag, int count, const std::uint32_
     }
 }
 
-std::pair<int, float> BuiltinPitchDetector::smallestRatioOfFive (int firstLag, const std::uint32_t* correlations) const
+// In line in the octave checks, its only callers.
+#if defined(__GNUC__)
+__attribute__ ((always_inline))
+#endif
+inline std::pair<int, float> BuiltinPitchDetector::smallestRatioOfFive (int firstLag,
+                                                                       const std::uint32_t* correlations) const
 {
 #if ZEL_TRACKING_SSE && ZEL_SMALLEST_OF_FIVE_SSE
     // ratiosOf's conversions and divisions, the first four lags in lanes, without storing them.

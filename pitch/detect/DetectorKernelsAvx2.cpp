@@ -153,13 +153,22 @@ __attribute__ ((always_inline)) inline void followShortRun (const float* x, int 
     const auto high = _mm256_hadd_epi32 (pair (4), pair (6));
     const auto change = _mm256_add_epi32 (_mm256_permute2x128_si256 (low, high, 0x20),
                                           _mm256_permute2x128_si256 (low, high, 0x31));
-    auto* entry = reinterpret_cast<__m128i*> (c);
+    // Four lags from the low half at once, the others lane by lane.
+    const auto lowLanes = _mm256_castsi256_si128 (change), highLanes = _mm256_extracti128_si256 (change, 1);
+    const auto rest = numLags >= 4 ? highLanes : lowLanes;
+    auto* tail = numLags >= 4 ? c + 4 : c;
     if (numLags >= 4)
-        _mm_storeu_si128 (entry, _mm_add_epi32 (_mm_loadu_si128 (entry), _mm256_castsi256_si128 (change)));
-    alignas (32) std::uint32_t changes[8];
-    _mm256_store_si256 (reinterpret_cast<__m256i*> (changes), change);
-    for (int i = numLags >= 4 ? 4 : 0; i < numLags; ++i)
-        c[i] += changes[i];
+    {
+        auto* entry = reinterpret_cast<__m128i*> (c);
+        _mm_storeu_si128 (entry, _mm_add_epi32 (_mm_loadu_si128 (entry), lowLanes));
+    }
+    constexpr int numRest = numLags % 4;
+    if (numRest >= 1)
+        tail[0] += (std::uint32_t) _mm_cvtsi128_si32 (rest);
+    if (numRest >= 2)
+        tail[1] += (std::uint32_t) _mm_extract_epi32 (rest, 1);
+    if (numRest >= 3)
+        tail[2] += (std::uint32_t) _mm_extract_epi32 (rest, 2);
 }
 
 // The same, the steps chosen once for the run (one or two steps in a line).
