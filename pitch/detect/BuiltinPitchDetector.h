@@ -4,6 +4,7 @@
 
 #include <complex>
 #include <memory>
+#include <utility>
 
 namespace ZELaudio
 {
@@ -102,6 +103,9 @@ private:
     void ratiosOf (int firstLag, int count, const std::uint32_t* correlations, float* results) const;
     // The same for the tracked period, from the tracking window.
     float trackedDifferenceRatio() const;
+    // The lag of the smallest of ratiosOf's values for five lags (the first on ties), and
+    // that value.
+    std::pair<int, float> smallestRatioOfFive (int firstLag, const std::uint32_t* correlations) const;
     bool confirmSwitch (std::optional<int> candidate, int& confirmations, bool resetBothCounters);
     int confirmationCountFor (int newPeriod, bool& makesHeld) const;
     void switchPeriod (int newPeriod, bool makesHeld, bool resetBothCounters);

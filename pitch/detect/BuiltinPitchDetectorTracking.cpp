@@ -2,6 +2,7 @@
 
 #include "pitch/IntegerConversion.h"
 #include "pitch/detect/BuiltinPitchDetectorImpl.h"
+#include "pitch/detect/SmallestOfFive.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -87,6 +88,19 @@ bool settlesAbove (const DetectorKernels& kernels, const float* a, const float* 
            && kernels.differenceExceeds (a, b, n, (double) limit * (1.0 + settledMargin) * mostEnergy);
 }
 
+// Index of the lowest set bit of a non-zero mask of the seven divisor windows.
+inline int lowestSetBit (unsigned int mask)
+{
+#if defined(__GNUC__)
+    return __builtin_ctz (mask);
+#else
+    int index = 0;
+    for (; (mask & 1u) == 0; mask >>= 1)
+        ++index;
+    return index;
+#endif
+}
+
 // The same over values measured beforehand for the lags firstLag onwards.
 std::pair<int, float> smallestOf (int firstLag, const float* values, int count)
 {
@@ -146,9 +160,12 @@ void BuiltinPitchDetector::followOctaveWindows()
     int numRuns = 0;
     if (d.doubleWindowValid)
         runs[numRuns++] = { d.doubleWindowLag, 5, d.doubleWindow.data() };
-    for (unsigned int index = 0, valid = d.validDivisorWindows; valid != 0; ++index, valid >>= 1)
-        if ((valid & 1u) != 0)
-            runs[numRuns++] = { d.divisorWindows[index].firstLag, 5, d.divisorWindows[index].correlations.data() };
+    // The valid windows in rising order of their bit, each lowest bit cleared in turn.
+    for (auto valid = d.validDivisorWindows; valid != 0; valid &= valid - 1)
+    {
+        auto& window = d.divisorWindows[(size_t) lowestSetBit (valid)];
+        runs[numRuns++] = { window.firstLag, 5, window.correlations.data() };
+    }
     if (numRuns > 0 && d.octaveFollowedTo != d.written)
         d.kernels->followLags (d.analysisPoint(), d.energyScaleFloat, runs, numRuns,
                                (int) (d.written - d.octaveFollowedTo));
@@ -341,6 +358,39 @@ void BuiltinPitchDetector::ratiosOf (int firstLag, int count, const std::uint32_
     }
 }
 
+// In line in the octave checks, its only callers.
+#if defined(__GNUC__)
+__attribute__ ((always_inline))
+#endif
+inline std::pair<int, float> BuiltinPitchDetector::smallestRatioOfFive (int firstLag,
+                                                                       const std::uint32_t* correlations) const
+{
+#if ZEL_TRACKING_SSE && ZEL_SMALLEST_OF_FIVE_SSE
+    // ratiosOf's conversions and divisions, the first four lags in lanes, without storing them.
+    const auto& d = *impl;
+    const auto t = d.written - 1 - (std::uint64_t) d.latency;
+    const auto newest = d.energyRing[(size_t) (t & d.energyMask)];
+    const auto* older = d.olderTotals (t - 2 * (std::uint64_t) firstLag);
+    const auto energy = _mm_sub_epi32 (_mm_set1_epi32 ((int) (std::uint32_t) newest), totalsOfFour (older, 0));
+    const auto correlation = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (correlations));
+    const auto difference = _mm_cvtepi32_ps (_mm_sub_epi32 (energy, _mm_add_epi32 (correlation, correlation)));
+    const auto ratio = _mm_div_ps (difference, _mm_cvtepi32_ps (energy));
+    const auto withEnergy = _mm_castsi128_ps (_mm_cmpgt_epi32 (energy, _mm_setzero_si128()));
+    const auto firstFour = _mm_or_ps (_mm_and_ps (withEnergy, ratio), _mm_andnot_ps (withEnergy, _mm_set1_ps (1.0f)));
+    const auto fifthEnergy = (std::int32_t) (newest - older[-8]);
+    const auto fifth = fifthEnergy < 1 ? 1.0f
+                                       : (float) IntegerConversion::asSigned ((std::uint32_t) fifthEnergy - 2u * correlations[4])
+                                             / (float) fifthEnergy;
+    float smallest;
+    const auto index = firstSmallestOfFive (firstFour, fifth, smallest);
+    return { firstLag + index, smallest };
+#else
+    float ratios[5];
+    ratiosOf (firstLag, 5, correlations, ratios);
+    return smallestOf (firstLag, ratios, 5);
+#endif
+}
+
 float BuiltinPitchDetector::normalizedDifference (int lag) const
 {
     const auto& d = *impl;
@@ -500,9 +550,7 @@ bool BuiltinPitchDetector::checkDoublePeriod()
             d.doubleWindowLag = 2 * P - 2;
             d.doubleWindowValid = true;
         }
-        float ratios[5];
-        ratiosOf (2 * P - 2, 5, d.doubleWindow.data(), ratios);
-        const auto [lag, ratio] = smallestOf (2 * P - 2, ratios, 5);
+        const auto [lag, ratio] = smallestRatioOfFive (2 * P - 2, d.doubleWindow.data());
         if (ratio <= 0.1f * ratioAtPeriod)
             candidate = lag;
     }
@@ -553,9 +601,7 @@ bool BuiltinPitchDetector::checkPeriodDivisors()
             d.validDivisorWindows |= bit;
         }
         used |= bit;
-        float ratios[5];
-        ratiosOf (Q - 2, 5, window.correlations.data(), ratios);
-        const auto [lag, smallest] = smallestOf (Q - 2, ratios, 5);
+        const auto [lag, smallest] = smallestRatioOfFive (Q - 2, window.correlations.data());
         if (k == 2)
         {
             if (smallest <= 0.03f && smallest <= 1.25f * trackedDifferenceRatio())

@@ -107,9 +107,92 @@ inline __m256i lagChanges (const float* x, int lag, int numSamples, __m256 scale
     return _mm256_permutevar8x32_epi32 (change, _mm256_setr_epi32 (7, 6, 5, 4, 3, 2, 1, 0));
 }
 
+// A run shorter than eight lags with the samples in the lanes instead: lane m of a step of
+// eight holds the sample j + 7 - m, so each lag's three operands load in rising order with no
+// shuffles, and no lane is wasted on lags past the run. Past the last sample the older
+// operand loads as zero, so both products of those lanes are zero (the samples are finite).
+// Integer sums: the lanes are added in any order.
+
+// One step of eight samples: newest holds x[-j - 7] onwards, older and doubled point at the
+// step's x[-j - 7 - L] and x[-j - 7 - 2 L].
+__attribute__ ((always_inline)) inline __m256i sampleLanesStep (__m256 newest, __m256 older, const float* doubled,
+                                                                __m256 scale) noexcept
+{
+    return _mm256_sub_epi32 (scaledProducts (older, newest, scale),
+                             scaledProducts (older, _mm256_loadu_ps (doubled), scale));
+}
+
+template <int numLags, int numSteps>
+__attribute__ ((always_inline)) inline void followShortRun (const float* x, int lag, std::uint32_t* c, int last,
+                                                            __m256i inLastStep, __m256 scale) noexcept
+{
+    // Lag lag + i reads older[-i - j] and doubled[-2 i - j] at the step from j.
+    const auto* older = x - 7 - lag;
+    const auto* doubled = x - 7 - 2 * lag;
+    const auto newestLast = _mm256_loadu_ps (x - last - 7);
+    const auto newestFirst = _mm256_loadu_ps (x - 7);
+    const auto lagChange = [&] (int i)
+    {
+        auto sum = _mm256_setzero_si256();
+        if (numSteps == 0)
+            for (int j = 0; j < last; j += 8)
+                sum = _mm256_add_epi32 (sum, sampleLanesStep (_mm256_loadu_ps (x - j - 7), _mm256_loadu_ps (older - i - j),
+                                                              doubled - 2 * i - j, scale));
+        else if (numSteps == 2)
+            sum = sampleLanesStep (newestFirst, _mm256_loadu_ps (older - i), doubled - 2 * i, scale);
+        return _mm256_add_epi32 (sum, sampleLanesStep (newestLast, _mm256_maskload_ps (older - i - last, inLastStep),
+                                                       doubled - 2 * i - last, scale));
+    };
+    const auto pair = [&] (int i)
+    {
+        return i >= numLags ? _mm256_setzero_si256()
+                            : _mm256_hadd_epi32 (lagChange (i), i + 1 < numLags ? lagChange (i + 1) : _mm256_setzero_si256());
+    };
+    // Lane sums: lags 0 to 3 in the low half, 4 to 7 in the high half.
+    const auto low = _mm256_hadd_epi32 (pair (0), pair (2));
+    const auto high = _mm256_hadd_epi32 (pair (4), pair (6));
+    const auto change = _mm256_add_epi32 (_mm256_permute2x128_si256 (low, high, 0x20),
+                                          _mm256_permute2x128_si256 (low, high, 0x31));
+    // Four lags from the low half at once, the others lane by lane.
+    const auto lowLanes = _mm256_castsi256_si128 (change), highLanes = _mm256_extracti128_si256 (change, 1);
+    const auto rest = numLags >= 4 ? highLanes : lowLanes;
+    auto* tail = numLags >= 4 ? c + 4 : c;
+    if (numLags >= 4)
+    {
+        auto* entry = reinterpret_cast<__m128i*> (c);
+        _mm_storeu_si128 (entry, _mm_add_epi32 (_mm_loadu_si128 (entry), lowLanes));
+    }
+    constexpr int numRest = numLags % 4;
+    if (numRest >= 1)
+        tail[0] += (std::uint32_t) _mm_cvtsi128_si32 (rest);
+    if (numRest >= 2)
+        tail[1] += (std::uint32_t) _mm_extract_epi32 (rest, 1);
+    if (numRest >= 3)
+        tail[2] += (std::uint32_t) _mm_extract_epi32 (rest, 2);
+}
+
+// The same, the steps chosen once for the run (one or two steps in a line).
+template <int numLags>
+inline void followShortRun (const float* x, int lag, std::uint32_t* c, int numSamples, __m256 scale) noexcept
+{
+    // The last step of eight holds the samples from `last` on; its lanes below the first
+    // sample past the end are kept.
+    const auto last = (numSamples - 1) & ~7;
+    const auto inLastStep = _mm256_cmpgt_epi32 (_mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7),
+                                                _mm256_set1_epi32 (7 - (numSamples - last)));
+    if (last == 0)
+        followShortRun<numLags, 1> (x, lag, c, last, inLastStep, scale);
+    else if (last == 8)
+        followShortRun<numLags, 2> (x, lag, c, last, inLastStep, scale);
+    else
+        followShortRun<numLags, 0> (x, lag, c, last, inLastStep, scale);
+}
+
 void followLags (const float* x, float scale, const DetectorKernels::LagRun* runs, int numRuns,
                  int numSamples) noexcept
 {
+    if (numSamples <= 0)
+        return;
     const auto scales = _mm256_set1_ps (scale);
     for (int r = 0; r < numRuns; ++r)
     {
@@ -122,22 +205,18 @@ void followLags (const float* x, float scale, const DetectorKernels::LagRun* run
             _mm256_storeu_si256 (entry, _mm256_add_epi32 (_mm256_loadu_si256 (entry),
                                                           lagChanges (x, lag, numSamples, scales)));
         }
-        if (left <= 0)
-            continue;
-
-        // The last lags in one step of eight; the lanes past the run are dropped.
-        const auto change = lagChanges (x, lag, numSamples, scales);
-        if (left == 5)
+        // The last lags, fewer than eight, with the samples in the lanes.
+        switch (left)
         {
-            auto* entry = reinterpret_cast<__m128i*> (c);
-            _mm_storeu_si128 (entry, _mm_add_epi32 (_mm_loadu_si128 (entry), _mm256_castsi256_si128 (change)));
-            c[4] += (std::uint32_t) _mm_cvtsi128_si32 (_mm256_extracti128_si256 (change, 1));
-            continue;
+            case 1: followShortRun<1> (x, lag, c, numSamples, scales); break;
+            case 2: followShortRun<2> (x, lag, c, numSamples, scales); break;
+            case 3: followShortRun<3> (x, lag, c, numSamples, scales); break;
+            case 4: followShortRun<4> (x, lag, c, numSamples, scales); break;
+            case 5: followShortRun<5> (x, lag, c, numSamples, scales); break;
+            case 6: followShortRun<6> (x, lag, c, numSamples, scales); break;
+            case 7: followShortRun<7> (x, lag, c, numSamples, scales); break;
+            default: break;
         }
-        alignas (32) std::uint32_t lanes[8];
-        _mm256_store_si256 (reinterpret_cast<__m256i*> (lanes), change);
-        for (int j = 0; j < left; ++j)
-            c[j] += lanes[j];
     }
 }
 

@@ -1,4 +1,5 @@
 #include "pitch/detect/DetectorKernels.h"
+#include "pitch/detect/SmallestOfFive.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,8 @@ TEST (DetectorKernels, FollowedLagsOverSeveralSamplesMatchTheScalarSums)
     struct Case { int firstLag, count, numSamples; };
     const Case cases[] = { { 1, 1, 2 }, { 2, 3, 5 }, { 5, 4, 3 }, { 16, 5, 10 }, { 30, 7, 5 }, { 31, 8, 4 },
                            { 45, 9, 20 }, { 100, 13, 1 }, { 212, 32, 5 }, { 767, 5, 40 }, { 380, 31, 7 },
-                           { 3062, 5, 40 }, { 1, 16, 5 }, { 60, 17, 3 }, { 200, 48, 2 }, { 1500, 64, 11 } };
+                           { 3062, 5, 40 }, { 1, 16, 5 }, { 60, 17, 3 }, { 200, 48, 2 }, { 1500, 64, 11 },
+                           { 50, 6, 8 }, { 90, 7, 16 }, { 33, 2, 9 }, { 120, 13, 15 }, { 400, 4, 1 } };
 
     for (int set = 0; set < DetectorKernels::numAvailable(); ++set)
     {
@@ -259,3 +261,30 @@ TEST (DetectorKernels, TrackScanFindsTheFirstSmallestAcceptedDifference)
         }
     }
 }
+
+#if ZEL_SMALLEST_OF_FIVE_SSE
+// The five-lag minimum against a plain first-on-ties loop, for every choice of five values
+// from a few levels: ties in and across the lanes, the fifth value below, equal to and
+// above the others, negative values.
+TEST (DetectorKernels, SmallestOfFiveFindsTheFirstSmallest)
+{
+    const float levels[] = { -0.5f, 0.0f, 0.25f, 1.0f };
+    for (int combination = 0; combination < 4 * 4 * 4 * 4 * 4; ++combination)
+    {
+        float values[5];
+        for (int i = 0, rest = combination; i < 5; ++i, rest /= 4)
+            values[i] = levels[rest % 4];
+
+        int expected = 0;
+        for (int i = 1; i < 5; ++i)
+            if (values[i] < values[expected])
+                expected = i;
+
+        float smallest = 0.0f;
+        const auto index = ZELaudio::firstSmallestOfFive (_mm_loadu_ps (values), values[4], smallest);
+        ASSERT_EQ (index, expected) << "values " << values[0] << " " << values[1] << " " << values[2] << " "
+                                    << values[3] << " " << values[4];
+        ASSERT_EQ (smallest, values[expected]);
+    }
+}
+#endif
