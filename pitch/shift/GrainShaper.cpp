@@ -1,6 +1,7 @@
 #include "pitch/shift/GrainShaper.h"
 
 #include "dsp/convolution/SplitRadixFft.h"
+#include "pitch/shift/EnvelopeMaths.h"
 #include "pitch/IntegerConversion.h"
 #include "pitch/RadixTwoTables.h"
 
@@ -27,7 +28,7 @@ constexpr float silentGrainEnergy = 1.0e-14f;
 constexpr float silentOutputEnergy = 1.0e-20f;
 constexpr float powerFloorShare = 1.0e-8f;
 constexpr float slopeAboveTop = 1.38f; // log-envelope fall per octave beyond the top bin
-constexpr float lowestExponent = -4.6f, highestExponent = 3.45f;
+constexpr float lowestExponent = EnvelopeMaths::lowestExponent, highestExponent = EnvelopeMaths::highestExponent;
 
 constexpr int minimumTransformSize = 64;
 
@@ -277,8 +278,7 @@ void GrainShaper::computeLogEnvelope (int N, float cepstralBase)
     const auto floor = powerFloorShare * largest;
     // The logarithms first, in place, then spread to the transform's order.
     auto* magnitudes = logEnvelope.data();
-    for (int k = 0; k <= half; ++k)
-        magnitudes[k] = 0.5f * std::log (magnitudes[k] + floor);
+    EnvelopeMaths::halfLogs (magnitudes, half + 1, floor);
     auto* scrambled = cepstrum.data();
     scrambled[bin[0]] = magnitudes[0];
     for (int k = 1; k < half; ++k)
@@ -353,8 +353,7 @@ void GrainShaper::warpSpectrum (int N, float ratio)
         }
         gain[k] = std::clamp (warped - envelope[k], lowestExponent, highestExponent);
     }
-    for (int k = 0; k <= half; ++k)
-        gain[k] = std::exp (gain[k]);
+    EnvelopeMaths::exps (gain, half + 1);
     auto* scrambled = spectrum.data();
     scrambled[bin[0]] *= gain[0];
     for (int k = 1; k < half; ++k)
