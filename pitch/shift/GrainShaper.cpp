@@ -236,7 +236,7 @@ void GrainShaper::shapeAround (const float* grainInput, int count, double centre
     SplitRadixFft::forward (N, reinterpret_cast<float*> (spectrum.data()));
 
     const auto half = N / 2;
-    for (int k = 0; k <= half; ++k)
+    const auto separate = [this, bin, N] (int k)
     {
         const auto mirror = (N - k) & (N - 1);
         auto& atK = spectrum[(size_t) bin[k]];
@@ -247,7 +247,48 @@ void GrainShaper::shapeAround (const float* grainInput, int count, double centre
         const std::complex<float> shaped { 0.5f * (zk.imag() + zm.imag()), 0.5f * (zm.real() - zk.real()) };
         atK = shaped;
         atMirror = std::conj (shaped);
+    };
+    // Bins 0 and N / 2 are their own mirrors.
+    separate (0);
+    int k = 1;
+#if ZEL_GRAIN_SHAPER_SSE
+    {
+        // Two bins and their mirrors at a time, [re, im, re, im]; each lane does the scalar
+        // form's operations.
+        auto* z = reinterpret_cast<float*> (spectrum.data());
+        const auto halves = _mm_set1_ps (0.5f);
+        const auto conjugate = _mm_set_ps (-0.0f, 0.0f, -0.0f, 0.0f);
+        auto* power = logEnvelope.data();
+        const auto pairAt = [z] (int first, int second)
+        {
+            const auto low = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (z + 2 * first));
+            return _mm_loadh_pi (low, reinterpret_cast<const __m64*> (z + 2 * second));
+        };
+        for (; k + 2 <= half; k += 2)
+        {
+            const auto k0 = bin[k], k1 = bin[k + 1], m0 = bin[N - k], m1 = bin[N - k - 1];
+            const auto atK = pairAt (k0, k1), atMirror = pairAt (m0, m1);
+            const auto sums = _mm_mul_ps (halves, _mm_add_ps (atK, atMirror));       // envelope re, shaped re
+            const auto differences = _mm_mul_ps (halves, _mm_sub_ps (atK, atMirror)); // envelope im in odd lanes
+            const auto backs = _mm_mul_ps (halves, _mm_sub_ps (atMirror, atK));       // shaped im in even lanes
+            const auto gathered = _mm_shuffle_ps (sums, differences, _MM_SHUFFLE (3, 1, 2, 0)); // re, re, im, im
+            const auto envelope = _mm_shuffle_ps (gathered, gathered, _MM_SHUFFLE (3, 1, 2, 0));
+            const auto squares = _mm_mul_ps (envelope, envelope);
+            const auto powers = _mm_add_ps (squares, _mm_shuffle_ps (squares, squares, _MM_SHUFFLE (2, 3, 0, 1)));
+            _mm_store_ss (power + k, powers);
+            _mm_store_ss (power + k + 1, _mm_movehl_ps (powers, powers));
+            const auto parts = _mm_shuffle_ps (sums, backs, _MM_SHUFFLE (2, 0, 3, 1)); // re, re, im, im
+            const auto shaped = _mm_shuffle_ps (parts, parts, _MM_SHUFFLE (3, 1, 2, 0));
+            const auto mirrored = _mm_xor_ps (shaped, conjugate);
+            _mm_storel_pi (reinterpret_cast<__m64*> (z + 2 * k0), shaped);
+            _mm_storeh_pi (reinterpret_cast<__m64*> (z + 2 * k1), shaped);
+            _mm_storel_pi (reinterpret_cast<__m64*> (z + 2 * m0), mirrored);
+            _mm_storeh_pi (reinterpret_cast<__m64*> (z + 2 * m1), mirrored);
+        }
     }
+#endif
+    for (; k <= half; ++k)
+        separate (k);
 
     computeLogEnvelope (N, cepstralBase);
     warpSpectrum (N, ratio);
