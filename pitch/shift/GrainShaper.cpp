@@ -250,7 +250,7 @@ void GrainShaper::shapeAround (const float* grainInput, int count, double centre
     };
     // Bins 0 and N / 2 are their own mirrors.
     separate (0);
-    int k = 1;
+    int bin2 = 1;
 #if ZEL_GRAIN_SHAPER_SSE
     {
         // Two bins and their mirrors at a time, [re, im, re, im]; each lane does the scalar
@@ -264,9 +264,9 @@ void GrainShaper::shapeAround (const float* grainInput, int count, double centre
             const auto low = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (z + 2 * first));
             return _mm_loadh_pi (low, reinterpret_cast<const __m64*> (z + 2 * second));
         };
-        for (; k + 2 <= half; k += 2)
+        for (; bin2 + 2 <= half; bin2 += 2)
         {
-            const auto k0 = bin[k], k1 = bin[k + 1], m0 = bin[N - k], m1 = bin[N - k - 1];
+            const auto k0 = bin[bin2], k1 = bin[bin2 + 1], m0 = bin[N - bin2], m1 = bin[N - bin2 - 1];
             const auto atK = pairAt (k0, k1), atMirror = pairAt (m0, m1);
             const auto sums = _mm_mul_ps (halves, _mm_add_ps (atK, atMirror));       // envelope re, shaped re
             const auto differences = _mm_mul_ps (halves, _mm_sub_ps (atK, atMirror)); // envelope im in odd lanes
@@ -275,8 +275,8 @@ void GrainShaper::shapeAround (const float* grainInput, int count, double centre
             const auto envelope = _mm_shuffle_ps (gathered, gathered, _MM_SHUFFLE (3, 1, 2, 0));
             const auto squares = _mm_mul_ps (envelope, envelope);
             const auto powers = _mm_add_ps (squares, _mm_shuffle_ps (squares, squares, _MM_SHUFFLE (2, 3, 0, 1)));
-            _mm_store_ss (power + k, powers);
-            _mm_store_ss (power + k + 1, _mm_movehl_ps (powers, powers));
+            _mm_store_ss (power + bin2, powers);
+            _mm_store_ss (power + bin2 + 1, _mm_movehl_ps (powers, powers));
             const auto parts = _mm_shuffle_ps (sums, backs, _MM_SHUFFLE (2, 0, 3, 1)); // re, re, im, im
             const auto shaped = _mm_shuffle_ps (parts, parts, _MM_SHUFFLE (3, 1, 2, 0));
             const auto mirrored = _mm_xor_ps (shaped, conjugate);
@@ -287,8 +287,8 @@ void GrainShaper::shapeAround (const float* grainInput, int count, double centre
         }
     }
 #endif
-    for (; k <= half; ++k)
-        separate (k);
+    for (; bin2 <= half; ++bin2)
+        separate (bin2);
 
     computeLogEnvelope (N, cepstralBase);
     warpSpectrum (N, ratio);
@@ -378,7 +378,32 @@ void GrainShaper::warpSpectrum (int N, float ratio)
     // The exponents, then their exponentials in place, then the gains applied in the
     // transform's order.
     auto* gain = gains.data();
-    for (int k = 0; k <= half; ++k)
+    int k = 0;
+#if ZEL_GRAIN_SHAPER_SSE
+    {
+        // Four bins at a time while their sources lie below the top, each lane the scalar
+        // form's operations; std::clamp's order is max (lowest, x) then min (highest, x).
+        const auto ratios = _mm_set1_ps (ratio), tops = _mm_set1_ps (top);
+        const auto lowest = _mm_set1_ps (lowestExponent), highest = _mm_set1_ps (highestExponent);
+        for (; k + 4 <= half + 1; k += 4)
+        {
+            const auto sources = _mm_div_ps (_mm_cvtepi32_ps (_mm_set_epi32 (k + 3, k + 2, k + 1, k)), ratios);
+            if (_mm_movemask_ps (_mm_cmpge_ps (sources, tops)) != 0)
+                break;
+            const auto belowLanes = _mm_cvttps_epi32 (sources);
+            const auto fractions = _mm_sub_ps (sources, _mm_cvtepi32_ps (belowLanes));
+            alignas (16) int below[4];
+            _mm_store_si128 (reinterpret_cast<__m128i*> (below), belowLanes);
+            const auto at = _mm_set_ps (envelope[below[3]], envelope[below[2]], envelope[below[1]], envelope[below[0]]);
+            const auto next = _mm_set_ps (envelope[below[3] + 1], envelope[below[2] + 1], envelope[below[1] + 1],
+                                          envelope[below[0] + 1]);
+            const auto warped = _mm_add_ps (at, _mm_mul_ps (fractions, _mm_sub_ps (next, at)));
+            const auto exponents = _mm_sub_ps (warped, _mm_loadu_ps (envelope + k));
+            _mm_storeu_ps (gain + k, _mm_min_ps (highest, _mm_max_ps (lowest, exponents)));
+        }
+    }
+#endif
+    for (; k <= half; ++k)
     {
         const auto source = (float) k / ratio;
         float warped;
@@ -397,10 +422,10 @@ void GrainShaper::warpSpectrum (int N, float ratio)
     EnvelopeMaths::exps (gain, half + 1);
     auto* scrambled = spectrum.data();
     scrambled[bin[0]] *= gain[0];
-    for (int k = 1; k < half; ++k)
+    for (int b = 1; b < half; ++b)
     {
-        scrambled[bin[k]] *= gain[k];
-        scrambled[bin[N - k]] *= gain[k];
+        scrambled[bin[b]] *= gain[b];
+        scrambled[bin[N - b]] *= gain[b];
     }
     scrambled[bin[half]] *= gain[half];
 }
