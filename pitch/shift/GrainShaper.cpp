@@ -351,12 +351,30 @@ void GrainShaper::computeLogEnvelope (int N, float cepstralBase)
     // The bins above the middle mirror those below it, in reverse.
     auto* values = reinterpret_cast<float*> (cepstrum.data());
     const auto* weights = cutoffWeights.data();
-    for (int q = 0; q <= half; ++q)
+    int q = 0;
+#if ZEL_GRAIN_SHAPER_SSE
+    // Two quefrencies at a time, each weight on its real and imaginary part; N >= 64.
+    for (; q + 2 <= half; q += 2)
+    {
+        const auto pair = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (weights + q));
+        _mm_storeu_ps (values + 2 * q, _mm_mul_ps (_mm_loadu_ps (values + 2 * q), _mm_unpacklo_ps (pair, pair)));
+    }
+#endif
+    for (; q <= half; ++q)
     {
         values[2 * q] *= weights[q];
         values[2 * q + 1] *= weights[q];
     }
-    for (int q = half + 1; q < N; ++q)
+#if ZEL_GRAIN_SHAPER_SSE
+    for (; q + 2 <= N; q += 2)
+    {
+        // weights[N - q - 1], weights[N - q], each twice, in the order of q + 1, q.
+        const auto pair = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (weights + N - q - 1));
+        const auto reversed = _mm_shuffle_ps (pair, pair, _MM_SHUFFLE (0, 0, 1, 1));
+        _mm_storeu_ps (values + 2 * q, _mm_mul_ps (_mm_loadu_ps (values + 2 * q), reversed));
+    }
+#endif
+    for (; q < N; ++q)
     {
         values[2 * q] *= weights[N - q];
         values[2 * q + 1] *= weights[N - q];
