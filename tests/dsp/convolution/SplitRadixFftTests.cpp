@@ -302,6 +302,9 @@ std::vector<float> fixedComplex (int n, std::uint32_t seed)
 // base case or pass shows here first.
 TEST_F (SplitRadixFftTest, EachKernelSetKeepsItsTransformBits)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "bits of the optimised build";
+#endif
     struct Pinned
     {
         const char* set;
