@@ -305,6 +305,9 @@ TEST_F (SplitRadixFftTest, EachKernelSetKeepsItsTransformBits)
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "bits of the optimised build";
 #endif
+#if ! defined(__x86_64__)
+    GTEST_SKIP() << "recorded on x86-64";
+#endif
     struct Pinned
     {
         const char* set;
