@@ -261,6 +261,39 @@ struct SplitRadixRecursion
             inverseButterfly (a, 4, k, w32[4 * k], w32[4 * k + 1]);
     }
 
+    // Sizes 32 and 64 in line: most calls of the recursion would be these and below.
+    static void forward32 (float* a, const float* const* tables) noexcept
+    {
+        Passes::forwardPass (32, a, tables[5]);
+        forward8 (a + 32, tables[5]);
+        forward8 (a + 48, tables[5]);
+        forward16 (a, tables[5]);
+    }
+
+    static void forward64 (float* a, const float* const* tables) noexcept
+    {
+        Passes::forwardPass (64, a, tables[6]);
+        forward16 (a + 64, tables[5]);
+        forward16 (a + 96, tables[5]);
+        forward32 (a, tables);
+    }
+
+    static void inverse32 (float* a, const float* const* tables) noexcept
+    {
+        inverse16 (a, tables[5]);
+        inverse8 (a + 32, tables[5]);
+        inverse8 (a + 48, tables[5]);
+        Passes::inversePass (32, a, tables[5]);
+    }
+
+    static void inverse64 (float* a, const float* const* tables) noexcept
+    {
+        inverse32 (a, tables);
+        inverse16 (a + 64, tables[5]);
+        inverse16 (a + 96, tables[5]);
+        Passes::inversePass (64, a, tables[6]);
+    }
+
     static void forward (int n, float* a, const float* const* tables) noexcept
     {
         switch (n)
@@ -270,6 +303,8 @@ struct SplitRadixRecursion
             case 4: forward4 (a); return;
             case 8: forward8 (a, tables[5]); return;
             case 16: forward16 (a, tables[5]); return;
+            case 32: forward32 (a, tables); return;
+            case 64: forward64 (a, tables); return;
             default: break;
         }
 
@@ -288,6 +323,8 @@ struct SplitRadixRecursion
             case 4: inverse4 (a); return;
             case 8: inverse8 (a, tables[5]); return;
             case 16: inverse16 (a, tables[5]); return;
+            case 32: inverse32 (a, tables); return;
+            case 64: inverse64 (a, tables); return;
             default: break;
         }
 

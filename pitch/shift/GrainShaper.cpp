@@ -1,6 +1,7 @@
 #include "pitch/shift/GrainShaper.h"
 
 #include "dsp/convolution/SplitRadixFft.h"
+#include "pitch/shift/EnvelopeMaths.h"
 #include "pitch/IntegerConversion.h"
 #include "pitch/RadixTwoTables.h"
 
@@ -27,7 +28,7 @@ constexpr float silentGrainEnergy = 1.0e-14f;
 constexpr float silentOutputEnergy = 1.0e-20f;
 constexpr float powerFloorShare = 1.0e-8f;
 constexpr float slopeAboveTop = 1.38f; // log-envelope fall per octave beyond the top bin
-constexpr float lowestExponent = -4.6f, highestExponent = 3.45f;
+constexpr float lowestExponent = EnvelopeMaths::lowestExponent, highestExponent = EnvelopeMaths::highestExponent;
 
 constexpr int minimumTransformSize = 64;
 
@@ -235,7 +236,7 @@ void GrainShaper::shapeAround (const float* grainInput, int count, double centre
     SplitRadixFft::forward (N, reinterpret_cast<float*> (spectrum.data()));
 
     const auto half = N / 2;
-    for (int k = 0; k <= half; ++k)
+    const auto separate = [this, bin, N] (int k)
     {
         const auto mirror = (N - k) & (N - 1);
         auto& atK = spectrum[(size_t) bin[k]];
@@ -246,7 +247,48 @@ void GrainShaper::shapeAround (const float* grainInput, int count, double centre
         const std::complex<float> shaped { 0.5f * (zk.imag() + zm.imag()), 0.5f * (zm.real() - zk.real()) };
         atK = shaped;
         atMirror = std::conj (shaped);
+    };
+    // Bins 0 and N / 2 are their own mirrors.
+    separate (0);
+    int bin2 = 1;
+#if ZEL_GRAIN_SHAPER_SSE
+    {
+        // Two bins and their mirrors at a time, [re, im, re, im]; each lane does the scalar
+        // form's operations.
+        auto* z = reinterpret_cast<float*> (spectrum.data());
+        const auto halves = _mm_set1_ps (0.5f);
+        const auto conjugate = _mm_set_ps (-0.0f, 0.0f, -0.0f, 0.0f);
+        auto* power = logEnvelope.data();
+        const auto pairAt = [z] (int first, int second)
+        {
+            const auto low = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (z + 2 * first));
+            return _mm_loadh_pi (low, reinterpret_cast<const __m64*> (z + 2 * second));
+        };
+        for (; bin2 + 2 <= half; bin2 += 2)
+        {
+            const auto k0 = bin[bin2], k1 = bin[bin2 + 1], m0 = bin[N - bin2], m1 = bin[N - bin2 - 1];
+            const auto atK = pairAt (k0, k1), atMirror = pairAt (m0, m1);
+            const auto sums = _mm_mul_ps (halves, _mm_add_ps (atK, atMirror));       // envelope re, shaped re
+            const auto differences = _mm_mul_ps (halves, _mm_sub_ps (atK, atMirror)); // envelope im in odd lanes
+            const auto backs = _mm_mul_ps (halves, _mm_sub_ps (atMirror, atK));       // shaped im in even lanes
+            const auto gathered = _mm_shuffle_ps (sums, differences, _MM_SHUFFLE (3, 1, 2, 0)); // re, re, im, im
+            const auto envelope = _mm_shuffle_ps (gathered, gathered, _MM_SHUFFLE (3, 1, 2, 0));
+            const auto squares = _mm_mul_ps (envelope, envelope);
+            const auto powers = _mm_add_ps (squares, _mm_shuffle_ps (squares, squares, _MM_SHUFFLE (2, 3, 0, 1)));
+            _mm_store_ss (power + bin2, powers);
+            _mm_store_ss (power + bin2 + 1, _mm_movehl_ps (powers, powers));
+            const auto parts = _mm_shuffle_ps (sums, backs, _MM_SHUFFLE (2, 0, 3, 1)); // re, re, im, im
+            const auto shaped = _mm_shuffle_ps (parts, parts, _MM_SHUFFLE (3, 1, 2, 0));
+            const auto mirrored = _mm_xor_ps (shaped, conjugate);
+            _mm_storel_pi (reinterpret_cast<__m64*> (z + 2 * k0), shaped);
+            _mm_storeh_pi (reinterpret_cast<__m64*> (z + 2 * k1), shaped);
+            _mm_storel_pi (reinterpret_cast<__m64*> (z + 2 * m0), mirrored);
+            _mm_storeh_pi (reinterpret_cast<__m64*> (z + 2 * m1), mirrored);
+        }
     }
+#endif
+    for (; bin2 <= half; ++bin2)
+        separate (bin2);
 
     computeLogEnvelope (N, cepstralBase);
     warpSpectrum (N, ratio);
@@ -277,8 +319,7 @@ void GrainShaper::computeLogEnvelope (int N, float cepstralBase)
     const auto floor = powerFloorShare * largest;
     // The logarithms first, in place, then spread to the transform's order.
     auto* magnitudes = logEnvelope.data();
-    for (int k = 0; k <= half; ++k)
-        magnitudes[k] = 0.5f * std::log (magnitudes[k] + floor);
+    EnvelopeMaths::halfLogs (magnitudes, half + 1, floor);
     auto* scrambled = cepstrum.data();
     scrambled[bin[0]] = magnitudes[0];
     for (int k = 1; k < half; ++k)
@@ -310,12 +351,30 @@ void GrainShaper::computeLogEnvelope (int N, float cepstralBase)
     // The bins above the middle mirror those below it, in reverse.
     auto* values = reinterpret_cast<float*> (cepstrum.data());
     const auto* weights = cutoffWeights.data();
-    for (int q = 0; q <= half; ++q)
+    int q = 0;
+#if ZEL_GRAIN_SHAPER_SSE
+    // Two quefrencies at a time, each weight on its real and imaginary part; N >= 64.
+    for (; q + 2 <= half; q += 2)
+    {
+        const auto pair = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (weights + q));
+        _mm_storeu_ps (values + 2 * q, _mm_mul_ps (_mm_loadu_ps (values + 2 * q), _mm_unpacklo_ps (pair, pair)));
+    }
+#endif
+    for (; q <= half; ++q)
     {
         values[2 * q] *= weights[q];
         values[2 * q + 1] *= weights[q];
     }
-    for (int q = half + 1; q < N; ++q)
+#if ZEL_GRAIN_SHAPER_SSE
+    for (; q + 2 <= N; q += 2)
+    {
+        // weights[N - q - 1], weights[N - q], each twice, in the order of q + 1, q.
+        const auto pair = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (weights + N - q - 1));
+        const auto reversed = _mm_shuffle_ps (pair, pair, _MM_SHUFFLE (0, 0, 1, 1));
+        _mm_storeu_ps (values + 2 * q, _mm_mul_ps (_mm_loadu_ps (values + 2 * q), reversed));
+    }
+#endif
+    for (; q < N; ++q)
     {
         values[2 * q] *= weights[N - q];
         values[2 * q + 1] *= weights[N - q];
@@ -337,7 +396,32 @@ void GrainShaper::warpSpectrum (int N, float ratio)
     // The exponents, then their exponentials in place, then the gains applied in the
     // transform's order.
     auto* gain = gains.data();
-    for (int k = 0; k <= half; ++k)
+    int k = 0;
+#if ZEL_GRAIN_SHAPER_SSE
+    {
+        // Four bins at a time while their sources lie below the top, each lane the scalar
+        // form's operations; std::clamp's order is max (lowest, x) then min (highest, x).
+        const auto ratios = _mm_set1_ps (ratio), tops = _mm_set1_ps (top);
+        const auto lowest = _mm_set1_ps (lowestExponent), highest = _mm_set1_ps (highestExponent);
+        for (; k + 4 <= half + 1; k += 4)
+        {
+            const auto sources = _mm_div_ps (_mm_cvtepi32_ps (_mm_set_epi32 (k + 3, k + 2, k + 1, k)), ratios);
+            if (_mm_movemask_ps (_mm_cmpge_ps (sources, tops)) != 0)
+                break;
+            const auto belowLanes = _mm_cvttps_epi32 (sources);
+            const auto fractions = _mm_sub_ps (sources, _mm_cvtepi32_ps (belowLanes));
+            alignas (16) int below[4];
+            _mm_store_si128 (reinterpret_cast<__m128i*> (below), belowLanes);
+            const auto at = _mm_set_ps (envelope[below[3]], envelope[below[2]], envelope[below[1]], envelope[below[0]]);
+            const auto next = _mm_set_ps (envelope[below[3] + 1], envelope[below[2] + 1], envelope[below[1] + 1],
+                                          envelope[below[0] + 1]);
+            const auto warped = _mm_add_ps (at, _mm_mul_ps (fractions, _mm_sub_ps (next, at)));
+            const auto exponents = _mm_sub_ps (warped, _mm_loadu_ps (envelope + k));
+            _mm_storeu_ps (gain + k, _mm_min_ps (highest, _mm_max_ps (lowest, exponents)));
+        }
+    }
+#endif
+    for (; k <= half; ++k)
     {
         const auto source = (float) k / ratio;
         float warped;
@@ -353,14 +437,13 @@ void GrainShaper::warpSpectrum (int N, float ratio)
         }
         gain[k] = std::clamp (warped - envelope[k], lowestExponent, highestExponent);
     }
-    for (int k = 0; k <= half; ++k)
-        gain[k] = std::exp (gain[k]);
+    EnvelopeMaths::exps (gain, half + 1);
     auto* scrambled = spectrum.data();
     scrambled[bin[0]] *= gain[0];
-    for (int k = 1; k < half; ++k)
+    for (int b = 1; b < half; ++b)
     {
-        scrambled[bin[k]] *= gain[k];
-        scrambled[bin[N - k]] *= gain[k];
+        scrambled[bin[b]] *= gain[b];
+        scrambled[bin[N - b]] *= gain[b];
     }
     scrambled[bin[half]] *= gain[half];
 }

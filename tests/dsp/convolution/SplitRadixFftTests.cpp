@@ -5,6 +5,9 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <cstring>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -258,5 +261,80 @@ TEST_F (SplitRadixFftTest, SpectrumProductsGiveTheCircularConvolution)
             }
             EXPECT_LT (worst / scale, 1.0e-5);
         }
+    }
+}
+
+namespace
+{
+// FNV-1a over the bits of the floats.
+std::uint64_t bitHash (const std::vector<float>& data, std::uint64_t hash)
+{
+    for (const auto value : data)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &value, sizeof bits);
+        for (int b = 0; b < 4; ++b)
+        {
+            hash ^= (bits >> (8 * b)) & 0xffu;
+            hash *= 1099511628211ull;
+        }
+    }
+    return hash;
+}
+
+// Values from a fixed integer generator, so the inputs are the same on every library.
+std::vector<float> fixedComplex (int n, std::uint32_t seed)
+{
+    std::vector<float> data ((size_t) (2 * n));
+    auto state = seed;
+    for (auto& value : data)
+    {
+        state = state * 1664525u + 1013904223u;
+        value = (float) ((int) (state >> 8) - (1 << 23)) / (float) (1 << 23);
+    }
+    return data;
+}
+} // namespace
+
+// Both directions of every size, pinned to the bits each kernel set gave before its
+// recursion was reshaped: the convolution's recorded renders and the grain reshaping hang
+// on these exact values, and a change of operation order or of a fused multiply in any
+// base case or pass shows here first.
+TEST_F (SplitRadixFftTest, EachKernelSetKeepsItsTransformBits)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "bits of the optimised build";
+#endif
+#if ! defined(__x86_64__)
+    GTEST_SKIP() << "recorded on x86-64";
+#endif
+    struct Pinned
+    {
+        const char* set;
+        std::uint64_t hash;
+    };
+    const Pinned pinned[] = {
+        { "portable", 0xcd5d6f42f52e4788ull },
+        { "avx2", 0x95fd85b457b17311ull },
+    };
+    for (int index = 0; index < ConvolutionKernels::numAvailable(); ++index)
+    {
+        const auto& kernels = ConvolutionKernels::available (index);
+        const Pinned* expected = nullptr;
+        for (const auto& p : pinned)
+            if (std::string (p.set) == kernels.name)
+                expected = &p;
+        if (expected == nullptr)
+            continue;
+        auto hash = 1469598103934665603ull;
+        for (const auto n : allSizes())
+        {
+            auto data = fixedComplex (n, (std::uint32_t) n);
+            forward (kernels, n, data);
+            hash = bitHash (data, hash);
+            inverse (kernels, n, data);
+            hash = bitHash (data, hash);
+        }
+        EXPECT_EQ (hash, expected->hash) << kernels.name << std::hex << " 0x" << hash;
     }
 }
