@@ -42,15 +42,13 @@ AutoTuner::AutoTuner (float rate, std::shared_ptr<Settings> tunerSettings,
 {
     if (changeCount != nullptr)
     {
-        countedValuesCount = *changeCount - 1;
         updateCountedValues();
     }
 }
 
-void AutoTuner::updateCountedValues()
+// Out of line: runs when the count moves only.
+__attribute__ ((noinline)) void AutoTuner::updateCountedValues()
 {
-    if (*changeCount == countedValuesCount)
-        return;
     countedValuesCount = *changeCount;
     const auto& s = *settings;
     countedValues.lowestNote = s.getLowestNote();
@@ -124,19 +122,22 @@ void AutoTuner::copyStateFrom (const AutoTuner& other)
 
 float AutoTuner::getReferenceOffset()
 {
-    float reference;
-    if (changeCount != nullptr)
-    {
-        updateCountedValues();
-        reference = countedValues.referenceFrequency;
-    }
-    else
-    {
-        reference = settings->getReferenceFrequency();
-    }
+    const auto reference = changeCount == nullptr ? settings->getReferenceFrequency() : countedReference();
     if (reference == cachedReference)
         return cachedOffset;
+    return updateReferenceOffset (reference);
+}
 
+float AutoTuner::countedReference()
+{
+    if (*changeCount != countedValuesCount)
+        updateCountedValues();
+    return countedValues.referenceFrequency;
+}
+
+// Out of line: runs when the reference moves only.
+__attribute__ ((noinline)) float AutoTuner::updateReferenceOffset (float reference)
+{
     cachedReference = reference;
     cachedOffset = std::isfinite (reference) && reference > 0.0f
                        ? 12.0f * std::log2 (buildReference / std::max (lowestReferenceHz, reference))
@@ -453,7 +454,8 @@ __attribute__ ((noinline, flatten)) void AutoTuner::tuneSample (const std::optio
 {
     if (settingsCounted)
     {
-        updateCountedValues();
+        if (*changeCount != countedValuesCount)
+            updateCountedValues();
         selectTarget<true> (pitch, target);
         correct<true> (pitch, target, formantShift, frame);
     }

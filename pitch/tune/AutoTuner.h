@@ -128,8 +128,11 @@ private:
         float minimumNoteTime = 0.0f, tolerance = 0.0f, referenceFrequency = 0.0f;
         float vibratoAmount = 0.0f, formantPreservation = 0.0f;
     };
-    // Reads countedValues again when the count has moved since they were read.
+    // Reads countedValues (and the count) again.
     void updateCountedValues();
+    // The reference of countedValues, read again when the count has moved.
+    float countedReference();
+    float updateReferenceOffset (float reference);
 
     // The bodies of selectTargetNote and computeCorrection, inlined into tuneSample; counted:
     // the settings' values come from countedValues (read again when the count moves).
