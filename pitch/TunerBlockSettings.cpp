@@ -1,5 +1,6 @@
 #include "pitch/TunerBlockSettings.h"
 
+#include <cstring>
 #include <stdexcept>
 
 TunerBlockSettings::TunerBlockSettings (std::shared_ptr<ZELaudio::AutoTuner::Settings> tuning,
@@ -13,31 +14,43 @@ TunerBlockSettings::TunerBlockSettings (std::shared_ptr<ZELaudio::AutoTuner::Set
 
 void TunerBlockSettings::refresh()
 {
+    auto changed = false;
+    // Compared by bits: NaN and the zeros' signs count as they read.
+    const auto take = [&changed] (auto& field, auto value)
+    {
+        if (std::memcmp (&field, &value, sizeof (value)) != 0)
+        {
+            field = value;
+            changed = true;
+        }
+    };
     const auto& t = *tuner;
-    pitchShift = t.getPitchShift();
-    formantShift = t.getFormantShift();
-    formantPreservation = t.getFormantPreservation();
-    lowestNote = t.getLowestNote();
-    highestNote = t.getHighestNote();
+    take (pitchShift, t.getPitchShift());
+    take (formantShift, t.getFormantShift());
+    take (formantPreservation, t.getFormantPreservation());
+    take (lowestNote, t.getLowestNote());
+    take (highestNote, t.getHighestNote());
     for (int note = 0; note < (int) noteStates.size(); ++note)
-        noteStates[(size_t) note] = t.getNoteState (note);
-    tolerance = t.getTolerance();
-    minimumNoteTime = t.getMinimumNoteTime();
-    referenceFrequency = t.getReferenceFrequency();
-    pitchShiftActive = t.isPitchShiftActive();
-    vibratoAmount = t.getVibratoAmount();
-    resynthesisForced = t.isResynthesisForced();
-    shiftInKey = t.isShiftInKey();
-    formantFollowAmount = t.getFormantFollowAmount();
-    outputDelay = t.getOutputDelay();
-    wetGain = t.getWetGain();
-    antiAliasShiftAmount = t.getAntiAliasShiftAmount();
-    levelMatchAmount = t.getLevelMatchAmount();
+        take (noteStates[(size_t) note], t.getNoteState (note));
+    take (tolerance, t.getTolerance());
+    take (minimumNoteTime, t.getMinimumNoteTime());
+    take (referenceFrequency, t.getReferenceFrequency());
+    take (pitchShiftActive, t.isPitchShiftActive());
+    take (vibratoAmount, t.getVibratoAmount());
+    take (resynthesisForced, t.isResynthesisForced());
+    take (shiftInKey, t.isShiftInKey());
+    take (formantFollowAmount, t.getFormantFollowAmount());
+    take (outputDelay, t.getOutputDelay());
+    take (wetGain, t.getWetGain());
+    take (antiAliasShiftAmount, t.getAntiAliasShiftAmount());
+    take (levelMatchAmount, t.getLevelMatchAmount());
 
     const auto& c = *corrector;
-    transitionTime = c.getTransitionTime();
-    retuneTime = c.getRetuneTime();
-    correctionAmount = c.getCorrectionAmount();
+    take (transitionTime, c.getTransitionTime());
+    take (retuneTime, c.getRetuneTime());
+    take (correctionAmount, c.getCorrectionAmount());
+    if (changed)
+        ++changeCount;
 }
 
 ZELaudio::NoteState TunerBlockSettings::getNoteState (int midiNote) const

@@ -4,11 +4,13 @@
 #include "pitch/tune/AutoTuner.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 // The tuner and corrector settings of one engine held still for a block: refresh reads
 // every value from the sources once, and the per-sample reads of all channels return
 // what it read (note switches of MIDI notes 0 to 127; other notes are asked of the source).
+// The change count moves on a refresh that read any value different (by its bits).
 // Threading: built on the message thread (it reads once then); refresh and every read on
 // the audio thread by the engine's one owner. No allocation, no lock.
 class TunerBlockSettings final : public ZELaudio::AutoTuner::Settings,
@@ -19,6 +21,8 @@ public:
                         std::shared_ptr<ZELaudio::BasicPitchCurveCorrector::Settings> correcting);
 
     void refresh();
+
+    const std::uint32_t* getChangeCount() const override { return &changeCount; }
 
     float getPitchShift() const override { return pitchShift; }
     float getFormantShift() const override { return formantShift; }
@@ -55,4 +59,5 @@ private:
     float vibratoAmount = 1.0f, formantFollowAmount = 0.0f, outputDelay = 0.0f, wetGain = 1.0f;
     float antiAliasShiftAmount = 0.0f, levelMatchAmount = 0.0f;
     float transitionTime = 0.0f, retuneTime = 0.0f, correctionAmount = 1.0f;
+    std::uint32_t changeCount = 0;
 };

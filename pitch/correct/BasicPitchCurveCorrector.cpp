@@ -35,14 +35,22 @@ struct BasicPitchCurveCorrector::State
         return roundedRetuneSteps;
     }
 
+    static int glideSteps (float transitionTime, float rate)
+    {
+        const auto steps = IntegerConversion::roundIfRepresentable (transitionTime * rate);
+        return steps && *steps >= 2 ? *steps : 1;
+    }
+
+    // Counted: the values come from the counted* fields (see updateCounted).
+    template <bool counted = false>
     void startGlide (float pitch)
     {
         target = pitch;
-        const auto steps = IntegerConversion::roundIfRepresentable (settings->getTransitionTime() * sampleRate);
-        remainingGlideSteps = steps && *steps >= 2 ? *steps : 1;
+        remainingGlideSteps = counted ? countedGlideSteps : glideSteps (settings->getTransitionTime(), sampleRate);
     }
 
     // One step of the curve from value toward goal.
+    template <bool counted = false>
     float step (float value, float goal)
     {
         if (remainingGlideSteps > 0)
@@ -51,10 +59,29 @@ struct BasicPitchCurveCorrector::State
             --remainingGlideSteps;
             return value;
         }
-        const auto retune = retuneSteps();
+        const auto retune = counted ? countedRetuneSteps : retuneSteps();
         if (retune == 0.0f)
             return goal;
         return value - (value - goal) / retune;
+    }
+
+    // Settings with a change count: their values (in the forms the steps use), read again
+    // when the count has moved.
+    const std::uint32_t* changeCount = nullptr;
+    bool countedRead = false;
+    std::uint32_t countedAt = 0;
+    int countedGlideSteps = 1;
+    float countedRetuneSteps = 0.0f, countedCorrectionAmount = 0.0f;
+
+    void updateCounted()
+    {
+        if (countedRead && *changeCount == countedAt)
+            return;
+        countedRead = true;
+        countedAt = *changeCount;
+        countedGlideSteps = glideSteps (settings->getTransitionTime(), sampleRate);
+        countedRetuneSteps = retuneSteps();
+        countedCorrectionAmount = settings->getCorrectionAmount();
     }
 };
 
@@ -63,6 +90,13 @@ BasicPitchCurveCorrector::BasicPitchCurveCorrector (std::shared_ptr<Settings> se
 {
     state->settings = std::move (settings);
     state->sampleRate = sampleRate;
+    if (state->settings != nullptr)
+        state->changeCount = state->settings->getChangeCount();
+}
+
+bool BasicPitchCurveCorrector::countsSettingsChanges() const
+{
+    return state->changeCount != nullptr;
 }
 
 BasicPitchCurveCorrector::~BasicPitchCurveCorrector() = default;
@@ -137,6 +171,23 @@ float BasicPitchCurveCorrector::advanceToward (float pitch, float target)
     return (1.0f - amount) * pitch + amount * current;
 }
 
+float BasicPitchCurveCorrector::advanceTowardCounted (float pitch, float target)
+{
+    auto& s = *state;
+    jassert (s.changeCount != nullptr);
+    s.updateCounted();
+    // As advanceToward, with settings present.
+    if (s.input && s.current)
+        s.current = pitch - *s.input + *s.current;
+    s.input = pitch;
+    if (! s.target || *s.target != target)
+        s.startGlide<true> (target);
+    const auto current = s.step<true> (s.current ? *s.current : pitch, *s.target);
+    s.current = current;
+    const auto amount = s.countedCorrectionAmount;
+    return (1.0f - amount) * pitch + amount * current;
+}
+
 void BasicPitchCurveCorrector::copyStateFrom (const BasicPitchCurveCorrector& other)
 {
     auto& s = *state;
@@ -148,6 +199,11 @@ void BasicPitchCurveCorrector::copyStateFrom (const BasicPitchCurveCorrector& ot
     s.target = o.target;
     s.roundedRetuneTime = o.roundedRetuneTime;
     s.roundedRetuneSteps = o.roundedRetuneSteps;
+    s.countedRead = o.countedRead;
+    s.countedAt = o.countedAt;
+    s.countedGlideSteps = o.countedGlideSteps;
+    s.countedRetuneSteps = o.countedRetuneSteps;
+    s.countedCorrectionAmount = o.countedCorrectionAmount;
 }
 
 void BasicPitchCurveCorrector::reset()

@@ -2,6 +2,7 @@
 
 #include "pitch/correct/PitchCurveCorrector.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace ZELaudio
@@ -25,6 +26,11 @@ public:
         virtual float getRetuneTime() const = 0;
         // 0 to 1: share of the corrected curve in the output.
         virtual float getCorrectionAmount() const = 0;
+        // A count that moves whenever a value above may have changed, so the corrector reads
+        // them again only when it moves; null (the default) when they may change at any time
+        // and are read on every use. Asked once, when the corrector is built; the count lives
+        // as long as the settings.
+        virtual const std::uint32_t* getChangeCount() const { return nullptr; }
     };
 
     // settings may be null: setTargetPitch and advance then throw std::logic_error.
@@ -47,6 +53,11 @@ public:
     // setInputPitch (pitch), setTargetPitch (target) and advance (1) in one call, with the
     // same results and errors: the tuners' step for every sample with a target.
     float advanceToward (float pitch, float target);
+    // advanceToward for settings with a change count (see countsSettingsChanges): their
+    // values are read again only when the count has moved.
+    float advanceTowardCounted (float pitch, float target);
+    // True when the settings keep a change count.
+    bool countsSettingsChanges() const;
 
     // Takes over other's glide and curve; both were built with the same settings and rate.
     // Audio thread; no allocation.

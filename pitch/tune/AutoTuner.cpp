@@ -35,9 +35,29 @@ AutoTuner::AutoTuner (float rate, std::shared_ptr<Settings> tunerSettings,
                       std::shared_ptr<PitchCurveCorrector> pitchCorrector)
     : sampleRate (checkedSampleRate (rate, tunerSettings.get(), pitchCorrector.get())),
       settings (std::move (tunerSettings)), corrector (std::move (pitchCorrector)),
-      basicCorrector (dynamic_cast<BasicPitchCurveCorrector*> (corrector.get())), vibratoTracker (rate),
-      vibratoSmoothing (1.0f - std::exp (-1.0f / (rate * 0.05f)))
+      basicCorrector (dynamic_cast<BasicPitchCurveCorrector*> (corrector.get())),
+      changeCount (settings->getChangeCount()),
+      settingsCounted (changeCount != nullptr && (basicCorrector == nullptr || basicCorrector->countsSettingsChanges())),
+      vibratoTracker (rate), vibratoSmoothing (1.0f - std::exp (-1.0f / (rate * 0.05f)))
 {
+    if (changeCount != nullptr)
+    {
+        updateCountedValues();
+    }
+}
+
+// Out of line: runs when the count moves only.
+__attribute__ ((noinline)) void AutoTuner::updateCountedValues()
+{
+    countedValuesCount = *changeCount;
+    const auto& s = *settings;
+    countedValues.lowestNote = s.getLowestNote();
+    countedValues.highestNote = s.getHighestNote();
+    countedValues.minimumNoteTime = s.getMinimumNoteTime();
+    countedValues.tolerance = s.getTolerance();
+    countedValues.referenceFrequency = s.getReferenceFrequency();
+    countedValues.vibratoAmount = s.getVibratoAmount();
+    countedValues.formantPreservation = s.getFormantPreservation();
 }
 
 AutoTuner::~AutoTuner() = default;
@@ -61,6 +81,7 @@ void AutoTuner::copyStateFrom (const AutoTuner& other)
     statesHighest = other.statesHighest;
     statesAge = other.statesAge;
     statesGeneration = other.statesGeneration;
+    statesCount = other.statesCount;
     tableInUse = other.tableInUse;
     tableLookupValid = other.tableLookupValid;
     tableLookupPitch = other.tableLookupPitch;
@@ -87,6 +108,8 @@ void AutoTuner::copyStateFrom (const AutoTuner& other)
     cachedReference = other.cachedReference;
     cachedOffset = other.cachedOffset;
     correctorNeedsReset = other.correctorNeedsReset;
+    countedValuesCount = other.countedValuesCount;
+    countedValues = other.countedValues;
     currentNote = other.currentNote;
     candidateNote = other.candidateNote;
     candidateAge = other.candidateAge;
@@ -99,10 +122,22 @@ void AutoTuner::copyStateFrom (const AutoTuner& other)
 
 float AutoTuner::getReferenceOffset()
 {
-    const auto reference = settings->getReferenceFrequency();
+    const auto reference = changeCount == nullptr ? settings->getReferenceFrequency() : countedReference();
     if (reference == cachedReference)
         return cachedOffset;
+    return updateReferenceOffset (reference);
+}
 
+float AutoTuner::countedReference()
+{
+    if (*changeCount != countedValuesCount)
+        updateCountedValues();
+    return countedValues.referenceFrequency;
+}
+
+// Out of line: runs when the reference moves only.
+__attribute__ ((noinline)) float AutoTuner::updateReferenceOffset (float reference)
+{
     cachedReference = reference;
     cachedOffset = std::isfinite (reference) && reference > 0.0f
                        ? 12.0f * std::log2 (buildReference / std::max (lowestReferenceHz, reference))
@@ -168,10 +203,11 @@ std::optional<int> AutoTuner::findAllowedNote (float pitch) const
 // The per-sample form: the note switches are read into a table when the range changes
 // and every stateRefreshInterval samples, and the decision is kept while the pitch stays
 // between the same two whole notes and nothing was read anew.
+template <bool counted>
 forcedinline bool AutoTuner::findAllowedNoteCached (float pitch, int& note)
 {
-    const auto lowest = settings->getLowestNote();
-    const auto highest = settings->getHighestNote();
+    const auto lowest = counted ? countedValues.lowestNote : settings->getLowestNote();
+    const auto highest = counted ? countedValues.highestNote : settings->getHighestNote();
     // Nothing to read anew and the pitch inside the decided pair: its answer as it stands.
     if (lowest == statesLowest && highest == statesHighest && statesAge + 1 < stateRefreshInterval
         && pitch >= decidedLow && pitch < decidedHigh)
@@ -221,11 +257,17 @@ __attribute__ ((noinline)) bool AutoTuner::findAllowedNoteAnew (float pitch, int
     if (lowest != statesLowest || highest != statesHighest || ++statesAge >= stateRefreshInterval)
     {
         auto changed = lowest != statesLowest || highest != statesHighest;
-        for (auto n = lowest; n <= highest; ++n)
+        // Counted settings that have not moved since the table was read would read the same.
+        if (changed || changeCount == nullptr || *changeCount != statesCount)
         {
-            const auto state = settings->getNoteState (n);
-            changed = changed || state != noteStates[(size_t) n];
-            noteStates[(size_t) n] = state;
+            for (auto n = lowest; n <= highest; ++n)
+            {
+                const auto state = settings->getNoteState (n);
+                changed = changed || state != noteStates[(size_t) n];
+                noteStates[(size_t) n] = state;
+            }
+            if (changeCount != nullptr)
+                statesCount = *changeCount;
         }
         statesLowest = lowest;
         statesHighest = highest;
@@ -324,13 +366,17 @@ std::optional<float> AutoTuner::selectTargetNote (const std::optional<float>& pi
 
 void AutoTuner::selectTargetNote (const std::optional<float>& pitch, std::optional<float>& target)
 {
-    selectTarget (pitch, target);
+    selectTarget<false> (pitch, target);
 }
 
+template <bool counted>
 forcedinline void AutoTuner::selectTarget (const std::optional<float>& pitch, std::optional<float>& target)
 {
     const auto lastsMinimumTime = [this] (int age)
-    { return (float) age / sampleRate >= settings->getMinimumNoteTime(); };
+    {
+        return (float) age / sampleRate
+               >= (counted ? countedValues.minimumNoteTime : settings->getMinimumNoteTime());
+    };
 
     countUp (candidateAge);
     if (currentNoteAge && ! minimumTimeReached)
@@ -340,7 +386,7 @@ forcedinline void AutoTuner::selectTarget (const std::optional<float>& pitch, st
     }
 
     int allowed = 0;
-    if (! pitch || ! findAllowedNoteCached (*pitch, allowed))
+    if (! pitch || ! findAllowedNoteCached<counted> (*pitch, allowed))
     {
         candidateNote.reset();
         candidateAge.reset();
@@ -368,7 +414,7 @@ forcedinline void AutoTuner::selectTarget (const std::optional<float>& pitch, st
         {
             const auto allowedByTime = ! minimumTimeReached || (candidateAge && lastsMinimumTime (*candidateAge));
             const auto gain = std::abs ((float) *currentNote - *pitch) - std::abs ((float) *candidateNote - *pitch);
-            if (allowedByTime && gain >= settings->getTolerance())
+            if (allowedByTime && gain >= (counted ? countedValues.tolerance : settings->getTolerance()))
             {
                 currentNote = candidateNote;
                 currentNoteAge = 0;
@@ -398,7 +444,7 @@ void AutoTuner::computeCorrection (const std::optional<float>& pitch, const std:
 void AutoTuner::computeCorrection (const std::optional<float>& pitch, const std::optional<float>& target,
                                    float formantShift, CorrectionFrame& frame)
 {
-    correct (pitch, target, formantShift, frame);
+    correct<false> (pitch, target, formantShift, frame);
 }
 
 // Out of line, with the target search, the vibrato tracker and the corrector inlined into
@@ -406,10 +452,21 @@ void AutoTuner::computeCorrection (const std::optional<float>& pitch, const std:
 __attribute__ ((noinline, flatten)) void AutoTuner::tuneSample (const std::optional<float>& pitch, float formantShift,
                                                        std::optional<float>& target, CorrectionFrame& frame)
 {
-    selectTarget (pitch, target);
-    correct (pitch, target, formantShift, frame);
+    if (settingsCounted)
+    {
+        if (*changeCount != countedValuesCount)
+            updateCountedValues();
+        selectTarget<true> (pitch, target);
+        correct<true> (pitch, target, formantShift, frame);
+    }
+    else
+    {
+        selectTarget<false> (pitch, target);
+        correct<false> (pitch, target, formantShift, frame);
+    }
 }
 
+template <bool counted>
 forcedinline void AutoTuner::correct (const std::optional<float>& pitch, const std::optional<float>& target,
                                       float formantShift, CorrectionFrame& frame)
 {
@@ -417,7 +474,8 @@ forcedinline void AutoTuner::correct (const std::optional<float>& pitch, const s
     if (target && lastTarget && *target != *lastTarget)
         vibratoTracker.restart();
 
-    vibratoAmount += (settings->getVibratoAmount() - vibratoAmount) * vibratoSmoothing;
+    vibratoAmount +=
+        ((counted ? countedValues.vibratoAmount : settings->getVibratoAmount()) - vibratoAmount) * vibratoSmoothing;
     // Field by field (a whole copy right after the target's narrow stores stalls).
     if (target)
         lastTarget = *target;
@@ -438,7 +496,8 @@ forcedinline void AutoTuner::correct (const std::optional<float>& pitch, const s
         float corrected;
         if (basicCorrector != nullptr)
         {
-            corrected = basicCorrector->advanceToward (input, *target);
+            corrected = counted ? basicCorrector->advanceTowardCounted (input, *target)
+                                : basicCorrector->advanceToward (input, *target);
         }
         else
         {
@@ -457,6 +516,6 @@ forcedinline void AutoTuner::correct (const std::optional<float>& pitch, const s
     }
 
     frame.formantShift = formantShift;
-    frame.formantPreservation = settings->getFormantPreservation();
+    frame.formantPreservation = counted ? countedValues.formantPreservation : settings->getFormantPreservation();
 }
 } // namespace ZELaudio

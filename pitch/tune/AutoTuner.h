@@ -56,6 +56,11 @@ public:
         virtual float getWetGain() const = 0;
         virtual float getAntiAliasShiftAmount() const = 0;
         virtual float getLevelMatchAmount() const = 0;
+        // A count that moves whenever a value above may have changed (note switches of MIDI
+        // notes 0 to 127 included), so the tuner reads them again only when it moves; null
+        // (the default) when they may change at any time and are read on every use. Asked
+        // once, when the tuner is built; the count lives as long as the settings.
+        virtual const std::uint32_t* getChangeCount() const { return nullptr; }
     };
 
     // Throws std::invalid_argument "sample rate must be positive and finite", then
@@ -116,11 +121,28 @@ protected:
     float buildReference = 440.0f;
 
 private:
-    // The bodies of selectTargetNote and computeCorrection, inlined into tuneSample.
+    // The values read every sample, taken from settings with a change count.
+    struct CountedValues
+    {
+        int lowestNote = 0, highestNote = 0;
+        float minimumNoteTime = 0.0f, tolerance = 0.0f, referenceFrequency = 0.0f;
+        float vibratoAmount = 0.0f, formantPreservation = 0.0f;
+    };
+    // Reads countedValues (and the count) again.
+    void updateCountedValues();
+    // The reference of countedValues, read again when the count has moved.
+    float countedReference();
+    float updateReferenceOffset (float reference);
+
+    // The bodies of selectTargetNote and computeCorrection, inlined into tuneSample; counted:
+    // the settings' values come from countedValues (read again when the count moves).
+    template <bool counted>
     void selectTarget (const std::optional<float>& pitch, std::optional<float>& target);
+    template <bool counted>
     void correct (const std::optional<float>& pitch, const std::optional<float>& target, float formantShift,
                   CorrectionFrame& frame);
     // True with note written when an allowed note is found.
+    template <bool counted>
     bool findAllowedNoteCached (float pitch, int& note);
     bool findAllowedNoteAnew (float pitch, int lowest, int highest, int& note);
     void updateDecidedAnswers (int highest);
@@ -129,6 +151,7 @@ private:
     std::array<NoteState, 128> noteStates {};
     int statesLowest = -1, statesHighest = -1, statesAge = 0;
     std::uint32_t statesGeneration = 0; // counts the table's changes
+    std::uint32_t statesCount = 0;      // the settings' change count when the table was read
     bool tableInUse = false;            // the last range read fitted the table, which holds it
     bool tableLookupValid = false;
     float tableLookupPitch = 0.0f;
@@ -155,6 +178,12 @@ private:
     std::shared_ptr<PitchCurveCorrector> corrector;
     BasicPitchCurveCorrector* const basicCorrector; // the corrector when it is one, called directly
     bool correctorNeedsReset = true;
+
+    const std::uint32_t* const changeCount; // the settings' change count, or null
+    // Both the tuner's and the corrector's settings count their changes.
+    const bool settingsCounted;
+    std::uint32_t countedValuesCount = 0;
+    CountedValues countedValues;
 
     std::optional<int> currentNote;
     std::optional<int> candidateNote;

@@ -104,9 +104,16 @@ void VibratoTracker::copyStateFrom (const VibratoTracker& other)
     samplesSinceSign = other.samplesSinceSign;
     oscillationCount = other.oscillationCount;
     peakDeviation = other.peakDeviation;
-    depth = other.depth;
+    setDepth (other.depth);
     gate = other.gate;
     vibratoDetected = other.vibratoDetected;
+}
+
+void VibratoTracker::setDepth (float newDepth)
+{
+    depth = newDepth;
+    jumpThreshold = std::max (newDepth * 1.6f, 0.9f);
+    vibratoLimit = newDepth * 1.5f;
 }
 
 void VibratoTracker::clearOscillation()
@@ -115,7 +122,7 @@ void VibratoTracker::clearOscillation()
     samplesSinceSign = 0;
     oscillationCount = 0;
     peakDeviation = 0.0f;
-    depth = 0.0f;
+    setDepth (0.0f);
     gate = 0.0f;
 }
 
@@ -149,7 +156,7 @@ inline void VibratoTracker::countOscillation (float deviation)
             if (valid)
             {
                 oscillationCount = std::min (oscillationCount + 1, largestCount);
-                depth = depth == 0.0f ? peakDeviation : depth + (peakDeviation - depth) * 0.5f;
+                setDepth (depth == 0.0f ? peakDeviation : depth + (peakDeviation - depth) * 0.5f);
             }
             else
             {
@@ -215,7 +222,6 @@ bool VibratoTracker::process (const std::optional<float>& pitch, Split& split)
 
     // A held step away from the centre is a new note, not vibrato: start again from it.
     fastPitch += (x - fastPitch) * fastCoefficient;
-    const auto jumpThreshold = std::max (depth * 1.6f, 0.9f);
     if (std::abs (fastPitch - centre) > jumpThreshold)
     {
         if (++jumpCount > jumpLimit)
@@ -243,8 +249,7 @@ bool VibratoTracker::process (const std::optional<float>& pitch, Split& split)
     else
         gate += (0.0f - gate) * (farOff ? gateAttack : gateRelease);
 
-    const auto limit = depth * 1.5f;
-    const auto vibrato = std::clamp (gate * deviation, -limit, limit);
+    const auto vibrato = std::clamp (gate * deviation, -vibratoLimit, vibratoLimit);
     split = { x - vibrato, vibrato };
     return true;
 }

@@ -52,6 +52,7 @@ private:
         void copyFrom (const Ring& other);
     };
 
+    void setDepth (float newDepth);
     void clearOscillation();
     void countOscillation (float deviation);
     void updateDetection();
@@ -76,6 +77,9 @@ private:
     int oscillationCount = 0;
     float peakDeviation = 0.0f;
     float depth = 0.0f;
+    // From the depth, set with it: a held step beyond jumpThreshold from the centre is a new
+    // note; the vibrato is kept within vibratoLimit.
+    float jumpThreshold = 0.9f, vibratoLimit = 0.0f;
     float gate = 0.0f;
     bool vibratoDetected = false;
 };
