@@ -25,6 +25,7 @@ LiveTuner::~LiveTuner() = default;
 float LiveTuner::processSample (float sample, std::optional<int> detectorPeriod)
 {
     const auto offset = getReferenceOffset();
+    referenceOffset = offset;
 
     // Written field by field, never through a returned optional: the copy's wide load right
     // after narrow stores stalls.
@@ -45,6 +46,21 @@ float LiveTuner::processSample (float sample, std::optional<int> detectorPeriod)
     return shifter->synthesizeSample (frame.outputPitch, frame.formantShift, frame.formantPreservation);
 }
 
+float LiveTuner::followSample (float sample, std::optional<int> detectorPeriod, const LiveTuner& leader)
+{
+    jassert (leader.detector == detector && &leader != this);
+    // The leader's frame carries the formant shift it read for this sample.
+    const auto& lead = leader.frame;
+    float analysed = 0.0f;
+    if (shifter->analyzeSample (sample, detectorPeriod, lead.formantShift, analysed))
+        lastAnalysedPitch = analysed + leader.referenceOffset;
+    else
+        lastAnalysedPitch.reset();
+    lastTargetNote = leader.lastTargetNote;
+
+    return shifter->synthesizeSample (lead.outputPitch, lead.formantShift, lead.formantPreservation);
+}
+
 void LiveTuner::copyStateFrom (const LiveTuner& other)
 {
     jassert (other.detector == detector);
@@ -53,6 +69,7 @@ void LiveTuner::copyStateFrom (const LiveTuner& other)
     lastAnalysedPitch = other.lastAnalysedPitch;
     lastTargetNote = other.lastTargetNote;
     frame = other.frame;
+    referenceOffset = other.referenceOffset;
 }
 
 void LiveTuner::reset()
