@@ -49,11 +49,14 @@ public:
     std::optional<float> getLastTargetNote() const { return lastTargetNote; }
 
 private:
+    // processSample without a leader, followSample with one.
+    float tuneOrFollow (float sample, std::optional<int> detectorPeriod, const LiveTuner* leader);
+
     std::shared_ptr<PitchDetector> detector;
     std::unique_ptr<PitchShifter> shifter;
     std::optional<float> lastAnalysedPitch;
     std::optional<float> lastTargetNote;
     CorrectionFrame frame;        // every field written each processSample
-    float referenceOffset = 0.0f; // getReferenceOffset() of the last processSample
+    float referenceOffset = 0.0f; // the reference offset of the last sample
 };
 } // namespace ZELaudio
