@@ -38,13 +38,13 @@ float LiveTuner::followSample (float sample, std::optional<int> detectorPeriod, 
 __attribute__ ((noinline)) float LiveTuner::tuneOrFollow (float sample, std::optional<int> detectorPeriod,
                                                           const LiveTuner* leader)
 {
-    // The leader's frame carries the formant shift it read for this sample.
     const auto offset = leader != nullptr ? leader->referenceOffset : getReferenceOffset();
     referenceOffset = offset;
 
     // Written field by field, never through a returned optional: the copy's wide load right
     // after narrow stores stalls.
-    // Read once: the analysis and the frame use the same formant shift within a sample.
+    // Read once: the analysis and the frame use the same formant shift within a sample (a
+    // leader's frame carries the one it read for this sample).
     const auto formantShift = leader != nullptr ? leader->frame.formantShift : settings->getFormantShift();
     float analysed = 0.0f;
     if (shifter->analyzeSample (sample, detectorPeriod, formantShift, analysed))
