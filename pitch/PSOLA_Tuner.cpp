@@ -129,7 +129,8 @@ void PSOLA_Tuner::process (const juce::dsp::ProcessContextReplacing<float>& cont
 namespace
 {
 // The per-sample loop of a live engine, its tuners and detector taken out of the engine
-// once: the same calls in the same order as the general loop.
+// once: the same calls in the same order as the general loop (the second tuner follows the
+// first one's note decisions).
 template <int numChannels, int numTuned, bool mirrored>
 void runLive (ZELaudio::PitchDetector& detector, ZELaudio::LiveTuner* const* tuners, float* const* channelData,
               int numSamples)
@@ -148,7 +149,7 @@ void runLive (ZELaudio::PitchDetector& detector, ZELaudio::LiveTuner* const* tun
         const auto period = detector.processSample (mono);
         first[i] = tuners[0]->processSample (first[i], period);
         if constexpr (numTuned == 2)
-            second[i] = tuners[1]->processSample (second[i], period);
+            second[i] = tuners[1]->followSample (second[i], period, *tuners[0]);
         if constexpr (mirrored)
             second[i] = first[i];
     }

@@ -14,7 +14,8 @@
 
 // The pitch-correction stage in front of the chain: the first one or two channels are
 // mixed into one detector input, one shared detector runs per sample, one tuner per
-// channel corrects it in place; the detected pitch and the target note are published.
+// channel corrects it in place with the first channel's note decisions; the detected pitch
+// and the target note (of the first channel) are published.
 //
 // Engines are built on the message thread (prepare and the rebuild request) and handed to
 // the audio thread through two atomic pointers: pendingEngine (the newest installed) and

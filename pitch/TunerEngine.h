@@ -11,9 +11,10 @@
 // The heavy part of the tuner stage: one pitch detector shared by every channel and one
 // corrector and tuner per channel, all reading their settings through the adapter. In the
 // high quality the first channel's tuner makes the marks and note decisions for all; in the
-// live quality, while two channels carry the same samples, the first one's tuner stands for
-// both (see mirrorsFirstChannel). The tuner and corrector settings are read once per
-// block (beginBlock) for every channel.
+// live quality the first channel's tuner makes the note decisions and the second one
+// analyses and resynthesises its own samples with them, and while two channels carry the
+// same samples the first one's tuner stands for both (see mirrorsFirstChannel). The tuner
+// and corrector settings are read once per block (beginBlock) for every channel.
 // Threading: built and destroyed on the message thread; beginBlock, processSample and the
 // queries on the audio thread by one owner at a time. Nothing is allocated after build.
 class TunerEngine
@@ -38,13 +39,19 @@ public:
     // its output stands for the second too, because the second tuner holds the first one's
     // state and the two channels' samples are equal bit for bit. Otherwise, if they were in
     // step, the first channel's state is copied into the second now (where it would be had
-    // it run every sample) and each channel runs on its own until the engine is rebuilt.
+    // it run every sample) and each channel runs its own tuner (the second one following
+    // the first one's note decisions) until the engine is rebuilt.
     bool mirrorsFirstChannel (const float* first, const float* second, int numTuned, int numSamples);
 
-    // Audio thread: one sample of a channel (see TunerChannel::processSample).
+    // Audio thread: one sample of a channel (see TunerChannel::processSample), the first
+    // channel's before the others' of the same sample: a later live channel resynthesises
+    // with the first one's correction of it (see LiveTuner::followSample).
     float processSample (size_t channel, float sample, float mono, std::optional<int> period)
     {
-        return channels[channel].processSample (sample, mono, period, offlineSettings);
+        auto& tuned = channels[channel];
+        if (channel == 0 || tuned.offline)
+            return tuned.processSample (sample, mono, period, offlineSettings);
+        return tuned.liveTuner->followSample (sample, period, *channels.front().liveTuner);
     }
 
     std::vector<TunerChannel> channels;

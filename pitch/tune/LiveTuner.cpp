@@ -24,25 +24,51 @@ LiveTuner::~LiveTuner() = default;
 
 float LiveTuner::processSample (float sample, std::optional<int> detectorPeriod)
 {
-    const auto offset = getReferenceOffset();
+    return tuneOrFollow (sample, detectorPeriod, nullptr);
+}
+
+float LiveTuner::followSample (float sample, std::optional<int> detectorPeriod, const LiveTuner& leader)
+{
+    jassert (leader.detector == detector && &leader != this);
+    return tuneOrFollow (sample, detectorPeriod, &leader);
+}
+
+// One body for both, so the shifter's per-sample calls each have one call site (and the
+// build inlines them there).
+__attribute__ ((noinline)) float LiveTuner::tuneOrFollow (float sample, std::optional<int> detectorPeriod,
+                                                          const LiveTuner* leader)
+{
+    const auto offset = leader != nullptr ? leader->referenceOffset : getReferenceOffset();
+    referenceOffset = offset;
 
     // Written field by field, never through a returned optional: the copy's wide load right
     // after narrow stores stalls.
-    // Read once: the analysis and the frame use the same formant shift within a sample.
-    const auto formantShift = settings->getFormantShift();
+    // Read once: the analysis and the frame use the same formant shift within a sample (a
+    // leader's frame carries the one it read for this sample).
+    const auto formantShift = leader != nullptr ? leader->frame.formantShift : settings->getFormantShift();
     float analysed = 0.0f;
     if (shifter->analyzeSample (sample, detectorPeriod, formantShift, analysed))
         lastAnalysedPitch = analysed + offset;
     else
         lastAnalysedPitch.reset();
 
-    // The target note, then the correction; the live path adds the pitch shift as it stands
-    // (it does not snap to the key).
-    tuneSample (lastAnalysedPitch, formantShift, lastTargetNote, frame);
-    if (frame.outputPitch)
-        *frame.outputPitch += settings->getPitchShift() - offset;
+    const CorrectionFrame* correction = &frame;
+    if (leader != nullptr)
+    {
+        lastTargetNote = leader->lastTargetNote;
+        correction = &leader->frame;
+    }
+    else
+    {
+        // The target note, then the correction; the live path adds the pitch shift as it
+        // stands (it does not snap to the key).
+        tuneSample (lastAnalysedPitch, formantShift, lastTargetNote, frame);
+        if (frame.outputPitch)
+            *frame.outputPitch += settings->getPitchShift() - offset;
+    }
 
-    return shifter->synthesizeSample (frame.outputPitch, frame.formantShift, frame.formantPreservation);
+    return shifter->synthesizeSample (correction->outputPitch, correction->formantShift,
+                                      correction->formantPreservation);
 }
 
 void LiveTuner::copyStateFrom (const LiveTuner& other)
@@ -53,6 +79,7 @@ void LiveTuner::copyStateFrom (const LiveTuner& other)
     lastAnalysedPitch = other.lastAnalysedPitch;
     lastTargetNote = other.lastTargetNote;
     frame = other.frame;
+    referenceOffset = other.referenceOffset;
 }
 
 void LiveTuner::reset()

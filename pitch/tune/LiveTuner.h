@@ -12,6 +12,8 @@ namespace ZELaudio
 // The zero-latency tuner of one channel: the auto-tuner's note logic driving a PSOLA
 // shifter that analyses and resynthesises every sample. The detector is shared by all
 // channels of an engine and run by the owner, which hands its period to processSample.
+// A tuner may instead follow another's note decisions (followSample): it still analyses
+// and resynthesises its own samples, with the other's correction of the same sample.
 // Threading: built on the message thread, then used by one channel on the audio thread.
 // processSample never allocates.
 class LiveTuner : public AutoTuner
@@ -27,6 +29,13 @@ public:
     // One channel sample and the detector's period for the shared analysis input.
     float processSample (float sample, std::optional<int> detectorPeriod);
 
+    // One channel sample resynthesised with leader's correction frame of the same sample
+    // instead of a note decision of its own: call it after leader's processSample for that
+    // sample. leader was built with the same arguments and shares the detector. This
+    // tuner's note logic is left as it was; its queries answer with its own analysed
+    // pitch and leader's target note.
+    float followSample (float sample, std::optional<int> detectorPeriod, const LiveTuner& leader);
+
     // Also resets the detector, which every channel of the engine shares.
     void reset() override;
 
@@ -40,10 +49,14 @@ public:
     std::optional<float> getLastTargetNote() const { return lastTargetNote; }
 
 private:
+    // processSample without a leader, followSample with one.
+    float tuneOrFollow (float sample, std::optional<int> detectorPeriod, const LiveTuner* leader);
+
     std::shared_ptr<PitchDetector> detector;
     std::unique_ptr<PitchShifter> shifter;
     std::optional<float> lastAnalysedPitch;
     std::optional<float> lastTargetNote;
-    CorrectionFrame frame; // every field written each sample
+    CorrectionFrame frame;        // every field written each processSample
+    float referenceOffset = 0.0f; // the reference offset of the last sample
 };
 } // namespace ZELaudio

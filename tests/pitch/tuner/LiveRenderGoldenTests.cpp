@@ -76,7 +76,7 @@ std::uint64_t renderLiveTuner (double rate, float formantShift)
 
 // The tuner stage in the live quality: stereo with two different channels, stereo with
 // equal ones, and mono.
-std::uint64_t renderStage (double rate, float formantShift, int numChannels, bool equalChannels)
+juce::AudioBuffer<float> renderStageOutput (double rate, float formantShift, int numChannels, bool equalChannels)
 {
     using namespace TunerStageRig;
     const auto voice = phrase (rate, 2.0);
@@ -91,7 +91,12 @@ std::uint64_t renderStage (double rate, float formantShift, int numChannels, boo
     ProcessorHarness h;
     h.setParameter (ParameterIds::tunerFormantShift, formantShift);
     setUp (h, Quality::live, rate, 512, numChannels, numChannels);
-    return TestSignals::bitHash (h.process (input));
+    return h.process (input);
+}
+
+std::uint64_t renderStage (double rate, float formantShift, int numChannels, bool equalChannels)
+{
+    return TestSignals::bitHash (renderStageOutput (rate, formantShift, numChannels, equalChannels));
 }
 
 // The formant path's bits hang on how the compiler builds its library maths: the hashes are
@@ -143,8 +148,8 @@ TEST (LiveRenderGolden, LiveStageKeepsItsBits)
         std::uint64_t hash;
     };
     const StageCase cases[] = {
-        { 48000.0, 0.0f, 2, false, 0x41718ac3a33c7691ull },
-        { 48000.0, 3.0f, 2, false, 0xf53583139bcddb2eull },
+        { 48000.0, 0.0f, 2, false, 0x7cf2b08f8994b890ull },
+        { 48000.0, 3.0f, 2, false, 0xaba54b04ff248ff6ull },
         { 44100.0, 0.0f, 2, true, 0x2ab9e9733cea3817ull },
         { 48000.0, 0.0f, 1, true, 0xda4cc5111ffb417full },
     };
@@ -155,6 +160,28 @@ TEST (LiveRenderGolden, LiveStageKeepsItsBits)
         SCOPED_TRACE (testing::Message() << c.rate << " Hz, formant " << c.formantShift << ", " << c.channels
                                          << " channels" << (c.equal ? " equal" : ""));
         const auto hash = renderStage (c.rate, c.formantShift, c.channels, c.equal);
+        EXPECT_EQ (hash, c.hash) << std::hex << hash;
+    }
+}
+
+// With two different channels the first one's notes and correction are its own: its
+// output keeps the bits it had while each channel decided alone.
+TEST (LiveRenderGolden, LiveStageFirstOfUnequalChannelsKeepsItsBits)
+{
+    if (! TestSignals::recordedMathsApply())
+        GTEST_SKIP() << "bits recorded with the C library's FMA maths";
+    const GoldenCase cases[] = {
+        { 48000.0, 0.0f, 0x90ffdf57a4043e4aull },
+        { 48000.0, 3.0f, 0xe39dc2a1957b2f6full },
+    };
+    for (const auto& c : cases)
+    {
+        if (c.formantShift != 0.0f && ! formantBitsPinned)
+            continue;
+        SCOPED_TRACE (testing::Message() << c.rate << " Hz, formant " << c.formantShift);
+        auto output = renderStageOutput (c.rate, c.formantShift, 2, false);
+        const juce::AudioBuffer<float> first (output.getArrayOfWritePointers(), 1, output.getNumSamples());
+        const auto hash = TestSignals::bitHash (first);
         EXPECT_EQ (hash, c.hash) << std::hex << hash;
     }
 }
