@@ -385,3 +385,51 @@ TEST (TapeSaturation, VoiceKeepsItsRecordedBitsAcrossRatesAndBlocks)
         EXPECT_EQ (fingerprint (output), c.expected);
     }
 }
+
+// The clipper's delay and its recovery: quiet stretches with short bursts past the clip
+// threshold, at spacings of one, two and four samples, in blocks shorter than the spacing
+// and across chunk edges, and a reset in the middle (the ring clears, the last output
+// stays). Fingerprints of the whole output, as above.
+TEST (TapeSaturation, ClipperBurstsKeepTheirRecordedBits)
+{
+    if (! TestSignals::recordedMathsApply())
+        GTEST_SKIP() << "bits recorded with the C library's FMA maths";
+    struct Case
+    {
+        int channels;
+        double sampleRate;
+        int blockSize, resetAt;
+        std::uint64_t expected;
+    };
+    const Case cases[] = {
+        { 2, 48000.0, 512, -1, 1714786629337155506ull },   { 1, 44100.0, 100, 7000, 2941615184822221625ull },
+        { 2, 96000.0, 1, -1, 10240971777987499127ull },    { 2, 192000.0, 3, 9001, 1428193313488610254ull },
+        { 1, 192000.0, 1, -1, 5062587333389601720ull },    { 2, 88200.0, 129, 12345, 12323831670514236037ull },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.channels << " channels, " << c.sampleRate << " Hz, blocks of "
+                                         << c.blockSize << ", reset at " << c.resetAt);
+        constexpr int length = 20000;
+        auto input = TestSignals::whiteNoise (length, 0.3f, c.channels, 57);
+        // Bursts of 1 to 300 samples at five times the level, the right channel's later.
+        for (int channel = 0; channel < c.channels; ++channel)
+            for (int start = 1500 + 37 * channel, burst = 1; start < length; start += 2100, burst = burst * 7 % 301)
+                input.applyGain (channel, start, juce::jmin (burst, length - start), 5.0f);
+
+        TapeSaturation tape;
+        prepareTape (tape, c.sampleRate, c.blockSize, c.channels);
+        tape.hostPlaying = true;
+        juce::AudioBuffer<float> output (input);
+        juce::dsp::AudioBlock<float> block (output);
+        for (int start = 0; start < length; start += c.blockSize)
+        {
+            if (c.resetAt >= start && c.resetAt < start + c.blockSize)
+                tape.reset();
+            auto sub = block.getSubBlock ((size_t) start, (size_t) juce::jmin (c.blockSize, length - start));
+            tape.process (juce::dsp::ProcessContextReplacing<float> (sub));
+        }
+        ASSERT_TRUE (TestSignals::allFinite (output));
+        EXPECT_EQ (fingerprint (output), c.expected);
+    }
+}
