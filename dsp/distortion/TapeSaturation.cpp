@@ -481,9 +481,40 @@ ZEL_TAPE_INLINE_CHUNK void TapeSaturation::processChunk (Path* const* lanes, flo
         scatter ([] (Path& p) -> float& { return p.decodeEnvelope; }, envelope);
     }
 
+    // With no sample of the chunk past the clip threshold (NaN is not) and no clip carried
+    // in, the clipper passes every sample and is only a delay by the spacing.
+    bool clips = false;
+    for (int k = 0; k < numLanes; ++k)
+        clips = clips || lanes[k]->wasPositive || lanes[k]->wasNegative;
+    {
+        int over = 0;
+        for (int i = 0; i < n * numLanes; ++i)
+            over |= std::abs (x[i]) > clipThreshold ? 1 : 0;
+        clips = clips || over != 0;
+    }
+
     for (int k = 0; k < numLanes; ++k)
     {
         auto& p = *lanes[k];
+        if (! clips)
+        {
+            // out[i] is the last output for i = 0, the ring's sample spacing - i back for
+            // i < spacing, and the input spacing samples back after that.
+            const auto spacing = v.spacing;
+            auto* out = io[k];
+            const auto head = std::min (n, spacing);
+            out[0] = p.last;
+            for (int i = 1; i < head; ++i)
+                out[i] = p.ring[(size_t) ((p.ringIndex + i - spacing) & (ringSize - 1))];
+            for (int i = spacing; i < n; ++i)
+                out[i] = x[(i - spacing) * numLanes + k];
+            for (int i = std::max (0, n - ringSize); i < n; ++i)
+                p.ring[(size_t) ((p.ringIndex + i) & (ringSize - 1))] = x[i * numLanes + k];
+            p.ringIndex = (p.ringIndex + n) & (ringSize - 1);
+            p.last = p.ring[(size_t) ((p.ringIndex - spacing) & (ringSize - 1))];
+            addDither (io[k], noise[k] + 1, n);
+            continue;
+        }
         auto last = p.last;
         auto wasPositive = p.wasPositive, wasNegative = p.wasNegative;
         auto ringIndex = p.ringIndex;
