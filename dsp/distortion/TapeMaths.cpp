@@ -4,8 +4,10 @@
 // checked.
 #include "dsp/distortion/TapeMaths.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #if defined(__SSE2__) || defined(_M_X64)
  #define ZEL_TAPE_MATHS_SSE2 1
@@ -25,6 +27,12 @@ namespace TapeMaths
 namespace
 {
 constexpr double halfPi = 1.5707963267948966192;
+
+void librarySines (float* values, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        values[i] = std::sin (values[i]);
+}
 
 namespace portableSet
 {
@@ -50,7 +58,7 @@ void cosines (float* values, int count) noexcept
         values[i] = (float) sinPolynomial (halfPi - (double) values[i]);
 }
 
-const Kernels kernels { logs, cosines };
+const Kernels kernels { logs, cosines, librarySines };
 } // namespace portableSet
 
 #if ZEL_TAPE_MATHS_SSE2
@@ -94,7 +102,7 @@ void cosines (float* values, int count) noexcept
     });
 }
 
-const Kernels kernels { logs, cosines };
+const Kernels kernels { logs, cosines, librarySines };
 } // namespace sse2Set
 #endif
 } // namespace
@@ -148,8 +156,84 @@ void cosines (float* values, int count) noexcept
     });
 }
 
-const Kernels kernels { logs, cosines };
+const Kernels kernels { logs, cosines, librarySines };
 } // namespace avx2Set
+} // namespace
+} // namespace TapeMaths
+
+ #if defined(__clang__)
+  #pragma clang attribute pop
+ #else
+  #pragma GCC pop_options
+ #endif
+#endif
+
+#if ZEL_TAPE_MATHS_AVX2
+ #if defined(__clang__)
+  #pragma clang attribute push(__attribute__ ((target ("avx2,fma"))), apply_to = function)
+ #else
+  #pragma GCC push_options
+  #pragma GCC target("avx2,fma")
+ #endif
+
+namespace TapeMaths
+{
+namespace
+{
+namespace fmaSet
+{
+ #include "dsp/distortion/TapeMathsBody.h"
+
+// The library's sinf for |y| < 2 in double: n = round (y 2/pi) from the truncated
+// product scaled by 2^24; n = 0 takes the odd polynomial in y, n = +-1 the even one in
+// r = y - n pi/2 (negated for n = -1); |y| < 2^-12 gives y itself. Every product and
+// fused step is written out, so the compiler forms no other fused operations.
+void sines (float* values, int count) noexcept
+{
+    const auto minusZero = _mm256_set1_pd (-0.0);
+    const auto twoOverPiScaled = _mm256_set1_pd (0x1.45f306dc9c883p+23);
+    const auto halfPiLanes = _mm256_set1_pd (halfPi);
+    const auto s1 = _mm256_set1_pd (-0x1.555545995a603p-3), s2 = _mm256_set1_pd (0x1.1107605230bc4p-7);
+    const auto s3 = _mm256_set1_pd (-0x1.994eb3774cf24p-13);
+    const auto c0 = _mm256_set1_pd (1.0), c1 = _mm256_set1_pd (-0x1.ffffffd0c621cp-2);
+    const auto c2 = _mm256_set1_pd (0x1.55553e1068f19p-5), c3 = _mm256_set1_pd (-0x1.6c087e89a359dp-10);
+    const auto c4 = _mm256_set1_pd (0x1.99343027bf8c3p-16);
+    inFours (values, count, 0.0f, [&] (float* p) noexcept {
+        const auto y = _mm_loadu_ps (p);
+        const auto magnitude = _mm_and_si128 (_mm_castps_si128 (y), _mm_set1_epi32 (0x7fffffff));
+        if (_mm_movemask_epi8 (_mm_cmpgt_epi32 (magnitude, _mm_set1_epi32 (0x3fffffff))) != 0)
+        {
+            librarySines (p, 4);
+            return;
+        }
+        const auto tiny = _mm_castsi128_ps (_mm_cmplt_epi32 (magnitude, _mm_set1_epi32 (0x39800000)));
+        const auto x = _mm256_cvtps_pd (y);
+
+        const auto x2 = _mm256_mul_pd (x, x);
+        const auto x3 = _mm256_mul_pd (x, x2);
+        const auto odd = _mm256_fmadd_pd (x2, s3, s2);
+        const auto x7 = _mm256_mul_pd (x2, x3);
+        const auto sine = _mm256_fmadd_pd (odd, x7, _mm256_fmadd_pd (x3, s1, x));
+
+        const auto n = _mm_srai_epi32 (_mm_add_epi32 (_mm256_cvttpd_epi32 (_mm256_mul_pd (x, twoOverPiScaled)),
+                                                      _mm_set1_epi32 (0x800000)),
+                                       24);
+        const auto nd = _mm256_cvtepi32_pd (n);
+        const auto r = _mm256_fnmadd_pd (nd, halfPiLanes, x);
+        const auto r2 = _mm256_mul_pd (r, r);
+        const auto r4 = _mm256_mul_pd (r2, r2);
+        const auto low = _mm256_fmadd_pd (r2, c1, c0);
+        const auto high = _mm256_fmadd_pd (r2, c4, c3);
+        const auto r6 = _mm256_mul_pd (r2, r4);
+        const auto cosine = _mm256_fmadd_pd (high, r6, _mm256_fmadd_pd (r4, c2, low));
+        const auto signedCosine = _mm256_xor_pd (cosine, _mm256_and_pd (nd, minusZero));
+
+        const auto even = _mm256_cmp_pd (nd, _mm256_setzero_pd(), _CMP_EQ_OQ);
+        const auto result = _mm256_cvtpd_ps (_mm256_blendv_pd (signedCosine, sine, even));
+        _mm_storeu_ps (p, _mm_blendv_ps (result, y, tiny));
+    });
+}
+} // namespace fmaSet
 } // namespace
 } // namespace TapeMaths
 
@@ -162,6 +246,19 @@ const Kernels kernels { logs, cosines };
 
 namespace TapeMaths
 {
+ArrayFunction fmaSines() noexcept
+{
+#if ZEL_TAPE_MATHS_AVX2
+    static const bool supported = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports ("avx2") != 0 && __builtin_cpu_supports ("fma") != 0;
+    }();
+    return supported ? &fmaSet::sines : nullptr;
+#else
+    return nullptr;
+#endif
+}
+
 const Kernels& portable() noexcept
 {
     return portableSet::kernels;
@@ -189,15 +286,61 @@ const Kernels* avx2() noexcept
 #endif
 }
 
+namespace
+{
+#if ZEL_TAPE_MATHS_AVX2
+// Whether sines gives the library's bits on about a thousand floats spread over [0, 2),
+// both signs, and around the edges of its branches: a machine whose library runs other
+// steps fails it.
+bool agreesWithLibrary (ArrayFunction sines) noexcept
+{
+    constexpr int groupSize = 64;
+    float values[groupSize], expected[groupSize];
+    int count = 0;
+    bool agrees = true;
+    const auto check = [&] {
+        std::memcpy (values, expected, sizeof (float) * (size_t) count);
+        sines (values, count);
+        for (int i = 0; i < count; ++i)
+            expected[i] = std::sin (expected[i]);
+        agrees = agrees && std::memcmp (values, expected, sizeof (float) * (size_t) count) == 0;
+        count = 0;
+    };
+    const auto add = [&] (std::uint32_t bits) {
+        for (const auto sign : { 0u, 0x80000000u })
+        {
+            const auto signedBits = bits | sign;
+            std::memcpy (expected + count++, &signedBits, sizeof (float));
+            if (count == groupSize)
+                check();
+        }
+    };
+    for (std::uint32_t bits = 0; bits < 0x40000000u; bits += 1048573u)
+        add (bits);
+    for (const auto edge : { 0x39800000u, 0x3f400000u, 0x3f490fdbu, 0x3fc90fdbu, 0x40000000u })
+        for (auto near = edge - 2u; near <= edge + 2u; ++near)
+            add (near);
+    check();
+    return agrees;
+}
+#endif
+} // namespace
+
 const Kernels& best() noexcept
 {
-    static const Kernels* const chosen = [] {
+    static const Kernels chosen = [] {
+        const Kernels* set = &portable();
         if (const auto* wide = avx2())
-            return wide;
-        if (const auto* pairs = sse2())
-            return pairs;
-        return &portable();
+            set = wide;
+        else if (const auto* pairs = sse2())
+            set = pairs;
+        auto kernels = *set;
+#if ZEL_TAPE_MATHS_AVX2
+        if (const auto vectorSines = fmaSines(); vectorSines != nullptr && agreesWithLibrary (vectorSines))
+            kernels.sines = vectorSines;
+#endif
+        return kernels;
     }();
-    return *chosen;
+    return chosen;
 }
 } // namespace TapeMaths

@@ -15,7 +15,17 @@ struct Kernels
     void (*logs) (float* values, int count) noexcept;
     // cos x for x in [0, pi/2] (the float nearest pi/2 included), as sin (pi/2 - x).
     void (*cosines) (float* values, int count) noexcept;
+    // sin x with the bits of the C library's sinf on this machine, for any x: the library
+    // itself, or (from best()) the vector form below where that agrees with it.
+    void (*sines) (float* values, int count) noexcept;
 };
+
+using ArrayFunction = void (*) (float* values, int count) noexcept;
+
+// The steps of the C library's FMA sinf four values a register: nullptr where the build or
+// the processor has no AVX2 and FMA. Arguments of magnitude 2 and above, NaN included, are
+// handed to the library one by one.
+ArrayFunction fmaSines() noexcept;
 
 // One double at a time; the form every machine can run.
 const Kernels& portable() noexcept;
@@ -23,6 +33,7 @@ const Kernels& portable() noexcept;
 const Kernels* sse2() noexcept;
 // Four doubles a register; nullptr where the processor or the build has no AVX2.
 const Kernels* avx2() noexcept;
-// The widest set this processor runs (checks the processor on its first call).
+// The widest set this processor runs (checks the processor on its first call), with
+// fmaSines where it gives the library's bits over a spread of arguments.
 const Kernels& best() noexcept;
 } // namespace TapeMaths

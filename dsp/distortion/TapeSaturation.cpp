@@ -190,6 +190,11 @@ struct LibraryMaths
         for (int i = 0; i < count; ++i)
             values[i] = std::cos (values[i]);
     }
+    static void sines (float* values, int count) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            values[i] = std::sin (values[i]);
+    }
 };
 
 } // namespace
@@ -418,9 +423,8 @@ ZEL_TAPE_INLINE_CHUNK void TapeSaturation::processChunk (Path* const* lanes, flo
     }
 
     // The head bump sums the sine's output without a leak, so even one-ulp changes to it
-    // would build up into a hum near 40 Hz: the mid shaper keeps the library's sin.
-    for (int i = 0; i < n * numLanes; ++i)
-        mid[i] = std::sin (mid[i]);
+    // would build up into a hum near 40 Hz: the mid shaper keeps the library's sin bits.
+    maths.sines (mid, n * numLanes);
     maths.cosines (x, n * numLanes);
 
     // High shaping, head bump and de-emphasis up to the level the envelope follows.

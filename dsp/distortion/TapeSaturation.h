@@ -75,7 +75,7 @@ private:
     BlockValues makeBlockValues (float biasSetting) const;
     const BlockValues& currentBlockValues();
     void designHeadBump();
-    // process with Maths's logs and cosines over arrays (as in TapeMaths::Kernels).
+    // process with Maths's logs, cosines and sines over arrays (as in TapeMaths::Kernels).
     template <typename Maths>
     void processWith (const juce::dsp::ProcessContextReplacing<float>& context, const Maths& maths);
     // Up to chunkSize samples of V's lanes of paths, in place in io[lane] (audio thread).

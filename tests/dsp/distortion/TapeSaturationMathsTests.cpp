@@ -170,3 +170,45 @@ TEST (TapeMaths, RestValuesAreExactAndShortArraysAgree)
         }
     }
 }
+
+// The vector sine gives the C library's bits, which the stage's head bump depends on:
+// every float of [0.5, 2) where both of its polynomials and the reduction run, a sweep
+// below, the edges of its branches, and the arguments it hands to the library. The set
+// best() picks is checked as well, so a machine where it takes the vector form is covered.
+TEST (TapeMaths, VectorSineGivesTheLibrarysBits)
+{
+    std::vector<TapeMaths::ArrayFunction> forms { TapeMaths::best().sines };
+    if (const auto vector = TapeMaths::fmaSines())
+        forms.push_back (vector);
+    else
+        std::printf ("no AVX2 and FMA here: only the chosen set is checked\n");
+
+    const std::vector<Sweep> sweeps { { 0.5f, 2.0f, 1 }, { 1.0e-30f, 0.5f, 101 }, { 2.0f, 1.0e6f, 4099 } };
+    const std::vector<float> singles {
+        0.0f, fromBits (1), 1.17549435e-38f, fromBits (0x397fffffu), fromBits (0x39800000u),
+        fromBits (0x3f3fffffu), fromBits (0x3f400000u), 0.785398126f, 0.785398185f, halfPi,
+        std::nextafter (2.0f, 0.0f), INFINITY, NAN,
+    };
+    size_t mismatches = 0;
+    float firstMismatch = 0.0f;
+    inSlices (sweeps, singles, [&] (const std::vector<float>& positive) {
+        for (const auto sign : { 1.0f, -1.0f })
+        {
+            auto arguments = positive;
+            for (auto& x : arguments)
+                x = std::copysign (x, sign);
+            auto expected = arguments;
+            for (auto& x : expected)
+                x = std::sin (x);
+            for (const auto form : forms)
+            {
+                auto values = arguments;
+                form (values.data(), (int) values.size());
+                for (size_t i = 0; i < values.size(); ++i)
+                    if (bitsOf (values[i]) != bitsOf (expected[i]) && mismatches++ == 0)
+                        firstMismatch = arguments[i];
+            }
+        }
+    });
+    EXPECT_EQ (mismatches, 0u) << "first at " << firstMismatch;
+}
