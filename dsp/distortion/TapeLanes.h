@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <cmath>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -66,17 +65,4 @@ struct Two
 };
 #endif
 
-// std::clamp (x, lo, hi): lo below lo, hi above hi, else x (NaN stays NaN).
-template <typename V>
-V clamp (V x, V lo, V hi)
-{
-    return select (x < lo, lo, select (hi < x, hi, x));
-}
-
-// std::min (limit, x): x when it is below the limit, else the limit.
-template <typename V>
-V minimum (V limit, V x)
-{
-    return select (x < limit, x, limit);
-}
 } // namespace TapeLanes

@@ -314,7 +314,7 @@ ZEL_TAPE_INLINE_CHUNK void TapeSaturation::processChunk (Path* const* lanes, flo
         for (int k = 0; k < numLanes; ++k)
             member (*lanes[k]) = values[k];
     };
-    const auto one = V::broadcast (1.0f), zero = V::broadcast (0.0f);
+    const auto zero = V::broadcast (0.0f);
 
     // The noise states before each sample (the denormal guard) and after it (the dither),
     // and the guarded input.
@@ -340,26 +340,42 @@ ZEL_TAPE_INLINE_CHUNK void TapeSaturation::processChunk (Path* const* lanes, flo
         lanes[k]->noise = state;
     }
 
-    // The emphasised highs clamped to -1..1, and the argument of the envelope's log.
-    const auto emphasisLevel = [&] (V in, V& lowPass, V& memory, float coefficient, float emphasis, float carry,
-                                    int i) {
+    // The steps without state run over whole arrays (every lane of every sample at once);
+    // the loops over samples keep only the recurrences.
+    const int count = n * numLanes;
+
+    // The emphasised highs before the clamp, in s.
+    const auto emphasis = [&] (V in, V& lowPass, V& memory, float coefficient, float gain, float carry, int i) {
         lowPass = lowPass * V::broadcast (1.0f - coefficient) + in * V::broadcast (coefficient);
         const auto high = in - lowPass;
-        const auto y = V::broadcast (emphasis) * high + memory;
+        (V::broadcast (gain) * high + memory).store (s + i * numLanes);
         memory = V::broadcast (carry) * high;
-        const auto level = TapeLanes::clamp (y, V::broadcast (-1.0f), one);
-        level.store (s + i * numLanes);
-        (V::broadcast (255.0f) * abs (level) + one).store (g + i * numLanes);
     };
-    // With g = ln (255 |s| + 1) * 0.415241, the envelope follows |s| / g and scales how
-    // much of the level is added back (nothing changes where s is 0).
+    // s clamped to -1..1, and the argument of the envelope's log in g.
+    const auto levels = [&] {
+        for (int j = 0; j < count; ++j)
+        {
+            const auto y = s[j];
+            const auto level = y < -1.0f ? -1.0f : (1.0f < y ? 1.0f : y);
+            s[j] = level;
+            g[j] = 255.0f * std::abs (level) + 1.0f;
+        }
+    };
+    // With gi = g * 0.415241 (g the log now), the envelope follows |s| / gi: g becomes what
+    // the envelope takes in each sample, that times its coefficient.
+    const auto envelopeInputs = [&] (float coefficient) {
+        for (int j = 0; j < count; ++j)
+        {
+            const auto gi = g[j] * 0.415241f;
+            const auto a = std::abs (s[j]);
+            g[j] = (gi > 0.0f ? a / gi : a) * coefficient;
+        }
+    };
+    // The envelope scales how much of the level is added back (nothing changes where s is 0).
     const auto addEnvelope = [&] (V in, V& envelope, float coefficient, float amount, int i) {
         const auto level = V::load (s + i * numLanes);
-        const auto gi = V::load (g + i * numLanes) * V::broadcast (0.415241f);
-        auto a = abs (level);
-        const auto moves = a > zero;
-        a = select (gi > zero, a / gi, a);
-        const auto next = envelope * V::broadcast (1.0f - coefficient) + a * V::broadcast (coefficient);
+        const auto moves = abs (level) > zero;
+        const auto next = envelope * V::broadcast (1.0f - coefficient) + V::load (g + i * numLanes);
         envelope = select (moves, next, envelope);
         return select (moves, in + next * level * V::broadcast (amount), in);
     };
@@ -369,12 +385,14 @@ ZEL_TAPE_INLINE_CHUNK void TapeSaturation::processChunk (Path* const* lanes, flo
         auto lp = gather ([] (Path& p) -> float& { return p.encodeLowPass; });
         auto memory = gather ([] (Path& p) -> float& { return p.encodeMemory; });
         for (int i = 0; i < n; ++i)
-            emphasisLevel (V::load (x + i * numLanes), lp, memory, v.encode, 2.848f, 1.152f, i);
+            emphasis (V::load (x + i * numLanes), lp, memory, v.encode, 2.848f, 1.152f, i);
         scatter ([] (Path& p) -> float& { return p.encodeLowPass; }, lp);
         scatter ([] (Path& p) -> float& { return p.encodeMemory; }, memory);
     }
 
+    levels();
     logs();
+    envelopeInputs (v.encode);
 
     // Envelope, slew limiting and the band split up to the shapers' arguments.
     {
@@ -387,7 +405,6 @@ ZEL_TAPE_INLINE_CHUNK void TapeSaturation::processChunk (Path* const* lanes, flo
             slew[stage] = gather ([stage] (Path& p) -> float& { return p.slew[(size_t) stage]; });
             threshold[stage] = V::broadcast (v.slewThreshold[(size_t) stage]);
         }
-        const auto halfPiLanes = V::broadcast (halfPi), minusHalfPi = V::broadcast (-halfPi);
         const auto midCoefficient = V::broadcast (v.mid), midKeep = V::broadcast (1.0f - v.mid);
         const auto lowCut = V::broadcast (v.lowCut), lowCutKeep = V::broadcast (1.0f - v.lowCut);
         const auto slewKeep = V::broadcast (0.975f);
@@ -407,12 +424,9 @@ ZEL_TAPE_INLINE_CHUNK void TapeSaturation::processChunk (Path* const* lanes, flo
             }
             auto m = midLp * midKeep + xi * midCoefficient;
             midLp = m;
-            const auto h = xi - m;
+            (xi - m).store (highs + i * numLanes);
             lowCutLp = lowCutLp * lowCutKeep + m * lowCut;
-            m = m - lowCutLp;
-            TapeLanes::clamp (m, minusHalfPi, halfPiLanes).store (mid + i * numLanes);
-            h.store (highs + i * numLanes);
-            TapeLanes::minimum (halfPiLanes, abs (h) * halfPiLanes).store (x + i * numLanes);
+            (m - lowCutLp).store (mid + i * numLanes);
         }
         scatter ([] (Path& p) -> float& { return p.encodeEnvelope; }, envelope);
         scatter ([] (Path& p) -> float& { return p.midLowPass; }, midLp);
@@ -424,8 +438,28 @@ ZEL_TAPE_INLINE_CHUNK void TapeSaturation::processChunk (Path* const* lanes, flo
 
     // The head bump sums the sine's output without a leak, so even one-ulp changes to it
     // would build up into a hum near 40 Hz: the mid shaper keeps the library's sin bits.
-    maths.sines (mid, n * numLanes);
-    maths.cosines (x, n * numLanes);
+    for (int j = 0; j < count; ++j)
+    {
+        const auto m = mid[j];
+        mid[j] = m < -halfPi ? -halfPi : (halfPi < m ? halfPi : m);
+        const auto h = std::abs (highs[j]) * halfPi;
+        x[j] = h < halfPi ? h : halfPi;
+    }
+    maths.sines (mid, count);
+    maths.cosines (x, count);
+
+    // The high shaper's output and what the head bump takes in, ahead of its loop: highs
+    // becomes the shaped highs plus the mid band, mid the mid band times the bump's drive.
+    for (int j = 0; j < count; ++j)
+    {
+        auto h = highs[j];
+        auto q = 1.0f - x[j];
+        q = h < 0.0f ? -q : q;
+        h = h - q;
+        const auto m = mid[j];
+        highs[j] = m + h;
+        mid[j] = m * v.bumpDrive;
+    }
 
     // High shaping, head bump and de-emphasis up to the level the envelope follows.
     {
@@ -438,7 +472,7 @@ ZEL_TAPE_INLINE_CHUNK void TapeSaturation::processChunk (Path* const* lanes, flo
         auto b2 = gather ([] (Path& p) -> float& { return p.bumpB[1]; });
         auto lp = gather ([] (Path& p) -> float& { return p.decodeLowPass; });
         auto memory = gather ([] (Path& p) -> float& { return p.decodeMemory; });
-        const auto bumpDrive = V::broadcast (v.bumpDrive), cubic = V::broadcast (v.cubic);
+        const auto cubic = V::broadcast (v.cubic);
         const auto bumpMix = V::broadcast (v.bumpMix);
         const auto fa0 = V::broadcast (fa.a0), fa1 = V::broadcast (fa.a1), fa2 = V::broadcast (fa.a2);
         const auto fab1 = V::broadcast (fa.b1), fab2 = V::broadcast (fa.b2);
@@ -446,12 +480,7 @@ ZEL_TAPE_INLINE_CHUNK void TapeSaturation::processChunk (Path* const* lanes, flo
         const auto fbb1 = V::broadcast (fb.b1), fbb2 = V::broadcast (fb.b2);
         for (int i = 0; i < n; ++i)
         {
-            auto h = V::load (highs + i * numLanes);
-            auto q = one - V::load (x + i * numLanes);
-            q = select (h < zero, negate (q), q);
-            h = h - q;
-            const auto m = V::load (mid + i * numLanes);
-            auto b = m * bumpDrive + bumpState;
+            auto b = V::load (mid + i * numLanes) + bumpState;
             b = b - b * b * b * cubic;
             bumpState = b;
             // Both band-passes in transposed direct form II.
@@ -461,9 +490,9 @@ ZEL_TAPE_INLINE_CHUNK void TapeSaturation::processChunk (Path* const* lanes, flo
             const auto outB = fb0 * outA + b1;
             b1 = fb1 * outA - fbb1 * outB + b2;
             b2 = fb2 * outA - fbb2 * outB;
-            const auto xi = m + h + outB * bumpMix;
+            const auto xi = V::load (highs + i * numLanes) + outB * bumpMix;
             xi.store (x + i * numLanes);
-            emphasisLevel (xi, lp, memory, v.decode, 2.628f, 1.372f, i);
+            emphasis (xi, lp, memory, v.decode, 2.628f, 1.372f, i);
         }
         scatter ([] (Path& p) -> float& { return p.bumpState; }, bumpState);
         scatter ([] (Path& p) -> float& { return p.bumpA[0]; }, a1);
@@ -474,7 +503,9 @@ ZEL_TAPE_INLINE_CHUNK void TapeSaturation::processChunk (Path* const* lanes, flo
         scatter ([] (Path& p) -> float& { return p.decodeMemory; }, memory);
     }
 
+    levels();
     logs();
+    envelopeInputs (v.decode);
 
     // De-emphasis envelope, then per lane the soft clip, delay and dither.
     {
