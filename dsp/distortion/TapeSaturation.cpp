@@ -111,6 +111,89 @@ ZEL_TAPE_INLINE_CHUNK void addDither (float* io, const std::uint32_t* noise, int
         scalar (i);
 }
 
+typedef float EightFloats __attribute__ ((vector_size (32)));
+
+template <typename T>
+struct Lanes
+{
+    using Type = T;
+};
+
+// step (j, Lanes<T> {}) with T eight floats in a GCC vector at every eight values of the
+// arrays, then T float for the rest: the same float operations for every value either way.
+template <typename Step>
+ZEL_TAPE_INLINE_CHUNK void byEights (int count, Step&& step) noexcept
+{
+    int j = 0;
+    for (; j + 8 <= count; j += 8)
+        step (j, Lanes<EightFloats> {});
+    for (; j < count; ++j)
+        step (j, Lanes<float> {});
+}
+
+template <typename T>
+ZEL_TAPE_INLINE_CHUNK void load (T& value, const float* p) noexcept
+{
+    std::memcpy (&value, p, sizeof (value));
+}
+
+template <typename T>
+ZEL_TAPE_INLINE_CHUNK void store (float* p, const T& value) noexcept
+{
+    std::memcpy (p, &value, sizeof (value));
+}
+
+// x = |x|, clearing the sign bits.
+template <typename T>
+ZEL_TAPE_INLINE_CHUNK void makeMagnitude (T& x) noexcept
+{
+    if constexpr (std::is_same_v<T, float>)
+    {
+        x = std::abs (x);
+    }
+    else
+    {
+        typedef std::uint32_t EightInts __attribute__ ((vector_size (32)));
+        EightInts bits;
+        std::memcpy (&bits, &x, sizeof (bits));
+        bits &= 0x7fffffffu;
+        std::memcpy (&x, &bits, sizeof (x));
+    }
+}
+
+// s clamped to -1..1 in place, and the argument of the envelope's log, 255 |s| + 1, in g.
+ZEL_TAPE_INLINE_CHUNK void clampLevels (float* s, float* g, int count) noexcept
+{
+    byEights (count, [s, g] (int j, auto lanes) {
+        using T = typename decltype (lanes)::Type;
+        T y;
+        load (y, s + j);
+        const T minusOne = T {} - 1.0f, plusOne = T {} + 1.0f;
+        const T level = y < minusOne ? minusOne : (plusOne < y ? plusOne : y);
+        store (s + j, level);
+        auto a = level;
+        makeMagnitude (a);
+        store (g + j, T (255.0f * a + 1.0f));
+    });
+}
+
+// With gi = g * 0.415241 (g the log by now), the envelope follows |s| / gi (|s| where gi is
+// 0): g becomes that times the envelope's coefficient.
+ZEL_TAPE_INLINE_CHUNK void takenByEnvelope (const float* s, float* g, int count, float coefficient) noexcept
+{
+    byEights (count, [s, g, coefficient] (int j, auto lanes) {
+        using T = typename decltype (lanes)::Type;
+        T gi, a;
+        load (gi, g + j);
+        load (a, s + j);
+        gi = gi * 0.415241f;
+        makeMagnitude (a);
+        const T zero = T {};
+        const T quotient = a / gi;
+        store (g + j, T ((gi > zero ? quotient : a) * coefficient));
+    });
+}
+
 // The guard and noise steps of both stereo paths four samples at a time, the two states
 // side by side: up to the last whole group, noise[k][i] gets the state before sample i,
 // x the guarded inputs interleaved, and the states move on. Returns the samples done.
@@ -351,26 +434,6 @@ ZEL_TAPE_INLINE_CHUNK void TapeSaturation::processChunk (Path* const* lanes, flo
         (V::broadcast (gain) * high + memory).store (s + i * numLanes);
         memory = V::broadcast (carry) * high;
     };
-    // s clamped to -1..1, and the argument of the envelope's log in g.
-    const auto levels = [&] {
-        for (int j = 0; j < count; ++j)
-        {
-            const auto y = s[j];
-            const auto level = y < -1.0f ? -1.0f : (1.0f < y ? 1.0f : y);
-            s[j] = level;
-            g[j] = 255.0f * std::abs (level) + 1.0f;
-        }
-    };
-    // With gi = g * 0.415241 (g the log now), the envelope follows |s| / gi: g becomes what
-    // the envelope takes in each sample, that times its coefficient.
-    const auto envelopeInputs = [&] (float coefficient) {
-        for (int j = 0; j < count; ++j)
-        {
-            const auto gi = g[j] * 0.415241f;
-            const auto a = std::abs (s[j]);
-            g[j] = (gi > 0.0f ? a / gi : a) * coefficient;
-        }
-    };
     // The envelope scales how much of the level is added back (nothing changes where s is 0).
     const auto addEnvelope = [&] (V in, V& envelope, float coefficient, float amount, int i) {
         const auto level = V::load (s + i * numLanes);
@@ -390,9 +453,9 @@ ZEL_TAPE_INLINE_CHUNK void TapeSaturation::processChunk (Path* const* lanes, flo
         scatter ([] (Path& p) -> float& { return p.encodeMemory; }, memory);
     }
 
-    levels();
+    clampLevels (s, g, count);
     logs();
-    envelopeInputs (v.encode);
+    takenByEnvelope (s, g, count, v.encode);
 
     // Envelope, slew limiting and the band split up to the shapers' arguments.
     {
@@ -503,9 +566,9 @@ ZEL_TAPE_INLINE_CHUNK void TapeSaturation::processChunk (Path* const* lanes, flo
         scatter ([] (Path& p) -> float& { return p.decodeMemory; }, memory);
     }
 
-    levels();
+    clampLevels (s, g, count);
     logs();
-    envelopeInputs (v.decode);
+    takenByEnvelope (s, g, count, v.decode);
 
     // De-emphasis envelope, then per lane the soft clip, delay and dither.
     {
