@@ -72,39 +72,59 @@ inline __m256 pairsInOrder (__m256 v) noexcept
     return _mm256_castpd_ps (_mm256_permute4x64_pd (_mm256_castps_pd (v), _MM_SHUFFLE (3, 1, 2, 0)));
 }
 
-inline __m256i sampleChange (const float* y, __m256 older, __m256 doubled, __m256 scale) noexcept
+// The changes over numSamples samples of numBlocks blocks of eight lags, block b holding the
+// lags lag + 8 b + 7 - k (lane k), so every operand loads in rising order; each sample is
+// read once for every block. Two samples share the loads of their doubled lags: the odd
+// positions of one are the even positions of the other. The blocks' sums are added to c.
+template <int numBlocks>
+__attribute__ ((always_inline)) inline void followBlocks (const float* x, int lag, std::uint32_t* c, int numSamples,
+                                                          __m256 scale) noexcept
 {
-    return _mm256_sub_epi32 (scaledProducts (older, _mm256_set1_ps (y[0]), scale),
-                             scaledProducts (older, doubled, scale));
-}
-
-// The changes over numSamples samples of the eight lags lag + 7 - k (lane k), so every
-// operand loads in rising order. Two samples share the loads of their doubled lags: the
-// odd positions of one are the even positions of the other.
-inline __m256i lagChanges (const float* x, int lag, int numSamples, __m256 scale) noexcept
-{
-    auto change = _mm256_setzero_si256();
+    __m256i change[numBlocks];
+    for (int b = 0; b < numBlocks; ++b)
+        change[b] = _mm256_setzero_si256();
     int j = 0;
     for (; j + 2 <= numSamples; j += 2)
     {
         const auto* y = x - j;
-        const auto* q = y - 2 * lag - 14;
-        const auto lower = _mm256_loadu_ps (q - 1), upper = _mm256_loadu_ps (q + 7);
-        const auto doubled = pairsInOrder (_mm256_shuffle_ps (lower, upper, _MM_SHUFFLE (3, 1, 3, 1)));
-        const auto doubledBefore = pairsInOrder (_mm256_shuffle_ps (lower, upper, _MM_SHUFFLE (2, 0, 2, 0)));
-        change = _mm256_add_epi32 (change, sampleChange (y, _mm256_loadu_ps (y - lag - 7), doubled, scale));
-        change = _mm256_add_epi32 (change, sampleChange (y - 1, _mm256_loadu_ps (y - lag - 8), doubledBefore, scale));
+        const auto newest = _mm256_set1_ps (y[0]), before = _mm256_set1_ps (y[-1]);
+        for (int b = 0; b < numBlocks; ++b)
+        {
+            const auto l = lag + 8 * b;
+            const auto* q = y - 2 * l - 14;
+            const auto lower = _mm256_loadu_ps (q - 1), upper = _mm256_loadu_ps (q + 7);
+            const auto doubled = pairsInOrder (_mm256_shuffle_ps (lower, upper, _MM_SHUFFLE (3, 1, 3, 1)));
+            const auto doubledBefore = pairsInOrder (_mm256_shuffle_ps (lower, upper, _MM_SHUFFLE (2, 0, 2, 0)));
+            const auto older = _mm256_loadu_ps (y - l - 7), olderBefore = _mm256_loadu_ps (y - l - 8);
+            change[b] = _mm256_add_epi32 (change[b], _mm256_sub_epi32 (scaledProducts (older, newest, scale),
+                                                                       scaledProducts (older, doubled, scale)));
+            change[b] = _mm256_add_epi32 (change[b], _mm256_sub_epi32 (scaledProducts (olderBefore, before, scale),
+                                                                       scaledProducts (olderBefore, doubledBefore, scale)));
+        }
     }
     if (j < numSamples)
     {
         const auto* y = x - j;
-        const auto* q = y - 2 * lag - 14;
-        const auto doubled = pairsInOrder (_mm256_shuffle_ps (_mm256_loadu_ps (q), _mm256_loadu_ps (q + 8),
-                                                              _MM_SHUFFLE (2, 0, 2, 0)));
-        change = _mm256_add_epi32 (change, sampleChange (y, _mm256_loadu_ps (y - lag - 7), doubled, scale));
+        const auto newest = _mm256_set1_ps (y[0]);
+        for (int b = 0; b < numBlocks; ++b)
+        {
+            const auto l = lag + 8 * b;
+            const auto* q = y - 2 * l - 14;
+            const auto doubled = pairsInOrder (_mm256_shuffle_ps (_mm256_loadu_ps (q), _mm256_loadu_ps (q + 8),
+                                                                  _MM_SHUFFLE (2, 0, 2, 0)));
+            const auto older = _mm256_loadu_ps (y - l - 7);
+            change[b] = _mm256_add_epi32 (change[b], _mm256_sub_epi32 (scaledProducts (older, newest, scale),
+                                                                       scaledProducts (older, doubled, scale)));
+        }
     }
-    // Lane k back to the lag lag + k.
-    return _mm256_permutevar8x32_epi32 (change, _mm256_setr_epi32 (7, 6, 5, 4, 3, 2, 1, 0));
+    // Lane k back to the lag lag + 8 b + k.
+    const auto turned = _mm256_setr_epi32 (7, 6, 5, 4, 3, 2, 1, 0);
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        auto* entry = reinterpret_cast<__m256i*> (c + 8 * b);
+        _mm256_storeu_si256 (entry, _mm256_add_epi32 (_mm256_loadu_si256 (entry),
+                                                      _mm256_permutevar8x32_epi32 (change[b], turned)));
+    }
 }
 
 // A run shorter than eight lags with the samples in the lanes instead: lane m of a step of
@@ -199,12 +219,18 @@ void followLags (const float* x, float scale, const DetectorKernels::LagRun* run
         auto lag = runs[r].firstLag;
         auto* c = runs[r].correlations;
         auto left = runs[r].count;
-        for (; left >= 8; left -= 8, c += 8, lag += 8)
+        for (; left >= 32; left -= 32, c += 32, lag += 32)
+            followBlocks<4> (x, lag, c, numSamples, scales);
+        switch (left / 8)
         {
-            auto* entry = reinterpret_cast<__m256i*> (c);
-            _mm256_storeu_si256 (entry, _mm256_add_epi32 (_mm256_loadu_si256 (entry),
-                                                          lagChanges (x, lag, numSamples, scales)));
+            case 1: followBlocks<1> (x, lag, c, numSamples, scales); break;
+            case 2: followBlocks<2> (x, lag, c, numSamples, scales); break;
+            case 3: followBlocks<3> (x, lag, c, numSamples, scales); break;
+            default: break;
         }
+        c += left & ~7;
+        lag += left & ~7;
+        left &= 7;
         // The last lags, fewer than eight, with the samples in the lanes.
         switch (left)
         {

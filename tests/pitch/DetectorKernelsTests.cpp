@@ -79,7 +79,8 @@ TEST (DetectorKernels, FollowedLagsOverSeveralSamplesMatchTheScalarSums)
     const Case cases[] = { { 1, 1, 2 }, { 2, 3, 5 }, { 5, 4, 3 }, { 16, 5, 10 }, { 30, 7, 5 }, { 31, 8, 4 },
                            { 45, 9, 20 }, { 100, 13, 1 }, { 212, 32, 5 }, { 767, 5, 40 }, { 380, 31, 7 },
                            { 3062, 5, 40 }, { 1, 16, 5 }, { 60, 17, 3 }, { 200, 48, 2 }, { 1500, 64, 11 },
-                           { 50, 6, 8 }, { 90, 7, 16 }, { 33, 2, 9 }, { 120, 13, 15 }, { 400, 4, 1 } };
+                           { 50, 6, 8 }, { 90, 7, 16 }, { 33, 2, 9 }, { 120, 13, 15 }, { 400, 4, 1 },
+                           { 97, 40, 10 }, { 33, 29, 10 }, { 55, 21, 17 }, { 300, 96, 5 } };
 
     for (int set = 0; set < DetectorKernels::numAvailable(); ++set)
     {
@@ -106,6 +107,50 @@ TEST (DetectorKernels, FollowedLagsOverSeveralSamplesMatchTheScalarSums)
                 ASSERT_EQ (correlations[(size_t) i], expected) << "lag " << lag;
             }
             EXPECT_EQ (correlations[(size_t) c.count], 0x7f4a7c15u);
+        }
+    }
+}
+
+// Several runs in one call, as the octave windows are followed: each run moves by exactly
+// the scalar sums of its own lags, whatever the other runs' lengths, and nothing past a run
+// is written.
+TEST (DetectorKernels, SeveralRunsInOneCallMatchTheScalarSums)
+{
+    struct Case { int firstLag, count; };
+    const Case runCases[] = { { 700, 5 }, { 350, 5 }, { 40, 37 }, { 233, 5 }, { 12, 8 }, { 2, 3 }, { 99, 16 } };
+    constexpr int numRuns = (int) (sizeof (runCases) / sizeof (runCases[0]));
+    const int sampleCounts[] = { 1, 5, 9, 10, 17, 40 };
+
+    for (int set = 0; set < DetectorKernels::numAvailable(); ++set)
+    {
+        const auto& kernels = DetectorKernels::available (set);
+        for (const auto numSamples : sampleCounts)
+        {
+            SCOPED_TRACE (std::string (kernels.name) + ", " + std::to_string (numSamples) + " samples");
+            const auto span = 2 * 704 + 15 + numSamples - 1;
+            const auto history = randomHistory (span, (unsigned) (numSamples * 7 + 3));
+            const auto* x = history.data() + span;
+
+            std::vector<std::vector<std::uint32_t>> correlations;
+            std::vector<DetectorKernels::LagRun> runs;
+            for (const auto& c : runCases)
+                correlations.emplace_back ((size_t) c.count + 1, 0x5bd1e995u);
+            for (int r = 0; r < numRuns; ++r)
+                runs.push_back ({ runCases[r].firstLag, runCases[r].count, correlations[(size_t) r].data() });
+            kernels.followLags (x, scale, runs.data(), numRuns, numSamples);
+
+            for (int r = 0; r < numRuns; ++r)
+            {
+                for (int i = 0; i < runCases[r].count; ++i)
+                {
+                    const auto lag = runCases[r].firstLag + i;
+                    auto expected = 0x5bd1e995u;
+                    for (int j = 0; j < numSamples; ++j)
+                        expected += product (x[-j - lag], x[-j]) - product (x[-j - lag], x[-j - 2 * lag]);
+                    ASSERT_EQ (correlations[(size_t) r][(size_t) i], expected) << "run " << r << ", lag " << lag;
+                }
+                EXPECT_EQ (correlations[(size_t) r][(size_t) runCases[r].count], 0x5bd1e995u) << "run " << r;
+            }
         }
     }
 }
