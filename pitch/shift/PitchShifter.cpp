@@ -395,7 +395,7 @@ bool PitchShifter::analyzeSample (float sample, std::optional<int> detectorPerio
 
     // Sound after silence longer than both rings meets a shifter as new, so it does not
     // depend on what came before the silence.
-    if (sample != 0.0f)
+    if (__builtin_expect (sample != 0.0f, 1))
     {
         if (s.silentRun >= s.restLength)
             reset();
@@ -410,7 +410,7 @@ bool PitchShifter::analyzeSample (float sample, std::optional<int> detectorPerio
     ++s.writeCount;
     s.analysedPending = true;
 
-    if (period != s.lastPeriod)
+    if (__builtin_expect (period != s.lastPeriod, 0))
     {
         // A jump beyond 13/8 either way is a new voice or an octave error: start the
         // tiling again from the present.
@@ -440,7 +440,7 @@ bool PitchShifter::analyzeSample (float sample, std::optional<int> detectorPerio
     s.segments[0].age();
 
     const auto voiced = period != 0;
-    if (s.numSegments == 0)
+    if (__builtin_expect (s.numSegments == 0, 0))
     {
         const auto length = voiced ? refinePeriod (period) : (double) s.unvoicedPeriod;
         s.segments[0] = { 2.0 * length - 1.0, length, voiced };
