@@ -80,6 +80,7 @@ void GrainShaper::copyStateFrom (const GrainShaper& other)
     copyInto (other.window, window);
     copyInto (other.sqrtWindow, sqrtWindow);
     windowCount = other.windowCount;
+    windowHasSqrt = other.windowHasSqrt;
     windowCentre = other.windowCentre;
     windowLeft = other.windowLeft;
     windowRight = other.windowRight;
@@ -97,6 +98,7 @@ const int* GrainShaper::binPositions (int n) const
     return positions[(size_t) index].data();
 }
 
+template <bool withSqrt>
 void GrainShaper::computeWindow (int count, double centre, double left, double right, float* destination,
                                  float* sqrtDestination) const
 {
@@ -115,7 +117,8 @@ void GrainShaper::computeWindow (int count, double centre, double left, double r
         for (int k = from; k < to; ++k)
         {
             const auto value = (float) std::max (0.0, s);
-            sqrtDestination[k] = value;
+            if constexpr (withSqrt)
+                sqrtDestination[k] = value;
             destination[k] = value * value;
             const auto nextC = c * dc - s * ds;
             s = s * dc + c * ds;
@@ -133,16 +136,19 @@ void GrainShaper::computeWindow (int count, double centre, double left, double r
         auto s = _mm_set_pd (std::sin (rightAngle), std::sin (leftAngle));
         const auto dc = _mm_set_pd (rightDc, leftDc), ds = _mm_set_pd (rightDs, leftDs);
         const auto zero = _mm_setzero_pd();
-        auto* rightSqrt = sqrtDestination + firstAfter;
+        auto* rightSqrt = withSqrt ? sqrtDestination + firstAfter : nullptr;
         auto* rightWindow = destination + firstAfter;
         for (int k = 0; k < common; ++k)
         {
             // max (s, 0) is std::max (0.0, s): s where s > 0, else 0 (also for NaN and -0).
             const auto value = _mm_cvtpd_ps (_mm_max_pd (s, zero));
             const auto square = _mm_mul_ps (value, value);
-            _mm_store_ss (sqrtDestination + k, value);
+            if constexpr (withSqrt)
+            {
+                _mm_store_ss (sqrtDestination + k, value);
+                _mm_store_ss (rightSqrt + k, _mm_shuffle_ps (value, value, _MM_SHUFFLE (1, 1, 1, 1)));
+            }
             _mm_store_ss (destination + k, square);
-            _mm_store_ss (rightSqrt + k, _mm_shuffle_ps (value, value, _MM_SHUFFLE (1, 1, 1, 1)));
             _mm_store_ss (rightWindow + k, _mm_shuffle_ps (square, square, _MM_SHUFFLE (1, 1, 1, 1)));
             const auto nextC = _mm_sub_pd (_mm_mul_pd (c, dc), _mm_mul_pd (s, ds));
             s = _mm_add_pd (_mm_mul_pd (s, dc), _mm_mul_pd (c, ds));
@@ -189,7 +195,7 @@ void GrainShaper::shapeAround (const float* grainInput, int count, double centre
         for (int from = 0; from < n; from += 64)
         {
             const auto length = std::min (64, n - from);
-            computeWindow (length, centre - from, left, right, chunk, sqrtChunk);
+            computeWindow<false> (length, centre - from, left, right, chunk, sqrtChunk);
             for (int k = 0; k < length; ++k)
                 grainOutput[from + k] = chunk[k] * grainInput[from + k];
         }
@@ -197,9 +203,15 @@ void GrainShaper::shapeAround (const float* grainInput, int count, double centre
     }
 
     // Successive grains often share their shape, so the window is kept.
-    if (n != windowCount || centre != windowCentre || left != windowLeft || right != windowRight)
+    // The square root is computed only for a grain that is reshaped (and kept with the window).
+    if (n != windowCount || centre != windowCentre || left != windowLeft || right != windowRight
+        || (reshape && ! windowHasSqrt))
     {
-        computeWindow (n, centre, left, right, window.data(), sqrtWindow.data());
+        if (reshape)
+            computeWindow<true> (n, centre, left, right, window.data(), sqrtWindow.data());
+        else
+            computeWindow<false> (n, centre, left, right, window.data(), sqrtWindow.data());
+        windowHasSqrt = reshape;
         windowCount = n;
         windowCentre = centre;
         windowLeft = left;

@@ -42,7 +42,8 @@ public:
     int getTransformSize() const { return size; }
 
 private:
-    // Window and its square root; the raised cosine is the square of a half sine.
+    // Window and (withSqrt) its square root; the raised cosine is the square of a half sine.
+    template <bool withSqrt>
     void computeWindow (int count, double centre, double left, double right, float* destination,
                         float* sqrtDestination) const;
     void computeLogEnvelope (int n, float cepstralBase);
@@ -59,6 +60,7 @@ private:
     std::vector<float> logEnvelope; // N / 2 + 1 values
     std::vector<float> window, sqrtWindow;
     int windowCount = -1; // the grain window was computed for
+    bool windowHasSqrt = false; // sqrtWindow holds the kept window's square root
     double windowCentre = -1.0, windowLeft = -1.0, windowRight = -1.0;
     std::vector<float> cutoffWeights;      // cepstral weights, N / 2 + 1 values
     std::vector<float> gains;              // the warp's gains, N / 2 + 1 values

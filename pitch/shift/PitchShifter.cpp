@@ -21,6 +21,13 @@
 #define ZEL_PITCH_SHIFTER_SSE2 0
 #endif
 
+#if ZEL_PITCH_SHIFTER_SSE2 && defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define ZEL_PITCH_SHIFTER_AVX2 1
+#else
+#define ZEL_PITCH_SHIFTER_AVX2 0
+#endif
+
 namespace ZELaudio
 {
 namespace
@@ -70,6 +77,16 @@ inline float cubic (float a, float b, float c, float d, float t) noexcept
     const auto c3 = 0.5f * (d - a) + 1.5f * (b - c);
     return ((c3 * t + c2) * t + c1) * t + b;
 }
+
+bool hasAvx2()
+{
+#if ZEL_PITCH_SHIFTER_AVX2
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+#else
+    return false;
+#endif
+}
 } // namespace
 
 struct PitchShifter::State
@@ -78,7 +95,7 @@ struct PitchShifter::State
         : sampleRate (rate), reference (referenceHz), lookAhead (latency), maximumPeriod (longestPeriod),
           unvoicedPeriod (std::max (100, (int) std::lround (rate * 100.0f / 48000.0f))),
           grainCapacity (2 * std::max (longestPeriod, unvoicedPeriod) + grainMargin), shaper (grainCapacity),
-          longestResynthesisPeriod (longestResynthesis),
+          longestResynthesisPeriod (longestResynthesis), wideReads (hasAvx2()),
           returnLength (std::max (16, (int) std::lround (rate * 0.01f)))
     {
         // Sized for the longest segment too, so that grains and dry reads never wrap
@@ -137,10 +154,74 @@ struct PitchShifter::State
 
     float& outputAt (int offset) { return output[(std::uint64_t) (readCount + offset) & outputMask]; }
 
+#if ZEL_PITCH_SHIFTER_AVX2
+    // buildGrain's reads four at a time with the four ages in one register (and floored in
+    // one step); each lane the same float operations as tapsAt and cubic, without fused
+    // multiply-adds. Returns how many of the count samples it wrote (a multiple of four).
+    __attribute__ ((target ("avx2"))) int readGrainWide (double markAge, double centre, int first, int count,
+                                                         float* input) const
+    {
+        const auto* data = history.data();
+        const auto mask = (std::int64_t) historyMask;
+        const auto newestPosition = writeCount - 1 - lookAhead;
+        const auto markAges = _mm256_set1_pd (markAge), centres = _mm256_set1_pd (centre);
+        const auto laneSteps = _mm_set_epi32 (3, 2, 1, 0);
+        // Whole numbers, so the sums are exact: the offsets as the integer form converts them.
+        auto offsets = _mm256_add_pd (_mm256_set1_pd ((double) first), _mm256_set_pd (3.0, 2.0, 1.0, 0.0));
+        const auto four = _mm256_set1_pd (4.0);
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+        {
+            const auto ages = _mm256_sub_pd (markAges, _mm256_sub_pd (offsets, centres));
+            offsets = _mm256_add_pd (offsets, four);
+            const auto floors = _mm256_floor_pd (ages);
+            const auto t = _mm256_cvtpd_ps (_mm256_sub_pd (ages, floors));
+            const auto wholes = _mm256_cvttpd_epi32 (floors);
+            const auto firstWhole = _mm_cvtsi128_si32 (wholes);
+            const auto position = (newestPosition - firstWhole) & mask;
+            const auto consecutive =
+                _mm_movemask_epi8 (_mm_cmpeq_epi32 (_mm_add_epi32 (wholes, laneSteps), _mm_set1_epi32 (firstWhole)))
+                == 0xffff;
+            __m128 a, b, c, d;
+            if (consecutive && firstWhole - 4 >= -lookAhead && position >= 2 && position + 4 <= mask)
+            {
+                const auto* at = data + position;
+                b = _mm_loadu_ps (at);
+                a = _mm_loadu_ps (at + 1);
+                c = _mm_loadu_ps (at - 1);
+                d = _mm_loadu_ps (at - 2);
+            }
+            else
+            {
+                Taps taps;
+                for (int lane = 0; lane < 4; ++lane)
+                    tapsAt (markAge - ((double) (first + i + lane) - centre), taps, lane);
+                a = _mm_loadu_ps (taps.a);
+                b = _mm_loadu_ps (taps.b);
+                c = _mm_loadu_ps (taps.c);
+                d = _mm_loadu_ps (taps.d);
+            }
+            const auto half = _mm_set1_ps (0.5f);
+            const auto c1 = _mm_mul_ps (half, _mm_sub_ps (c, a));
+            const auto c2 = _mm_sub_ps (_mm_add_ps (_mm_sub_ps (a, _mm_mul_ps (_mm_set1_ps (2.5f), b)),
+                                                    _mm_mul_ps (_mm_set1_ps (2.0f), c)),
+                                        _mm_mul_ps (half, d));
+            const auto c3 = _mm_add_ps (_mm_mul_ps (half, _mm_sub_ps (d, a)),
+                                        _mm_mul_ps (_mm_set1_ps (1.5f), _mm_sub_ps (b, c)));
+            const auto value =
+                _mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (c3, t), c2), t), c1), t), b);
+            const auto onSample = _mm_cmpeq_ps (t, _mm_setzero_ps());
+            _mm_storeu_ps (input + i, _mm_or_ps (_mm_and_ps (onSample, b), _mm_andnot_ps (onSample, value)));
+        }
+        return i;
+    }
+#endif
+
     const float sampleRate, reference;
     const int lookAhead, maximumPeriod, unvoicedPeriod, grainCapacity;
     GrainShaper shaper;
     const int longestResynthesisPeriod;
+    const bool wideReads; // readGrainWide runs here
 
     std::vector<float> history;
     std::int64_t writeCount = 0;
@@ -314,7 +395,7 @@ bool PitchShifter::analyzeSample (float sample, std::optional<int> detectorPerio
 
     // Sound after silence longer than both rings meets a shifter as new, so it does not
     // depend on what came before the silence.
-    if (sample != 0.0f)
+    if (__builtin_expect (sample != 0.0f, 1))
     {
         if (s.silentRun >= s.restLength)
             reset();
@@ -329,7 +410,7 @@ bool PitchShifter::analyzeSample (float sample, std::optional<int> detectorPerio
     ++s.writeCount;
     s.analysedPending = true;
 
-    if (period != s.lastPeriod)
+    if (__builtin_expect (period != s.lastPeriod, 0))
     {
         // A jump beyond 13/8 either way is a new voice or an octave error: start the
         // tiling again from the present.
@@ -359,7 +440,7 @@ bool PitchShifter::analyzeSample (float sample, std::optional<int> detectorPerio
     s.segments[0].age();
 
     const auto voiced = period != 0;
-    if (s.numSegments == 0)
+    if (__builtin_expect (s.numSegments == 0, 0))
     {
         const auto length = voiced ? refinePeriod (period) : (double) s.unvoicedPeriod;
         s.segments[0] = { 2.0 * length - 1.0, length, voiced };
@@ -610,6 +691,10 @@ void PitchShifter::buildGrain (double centre, float ratio)
     const auto markAge = s.pairNewer().olderAge;
     auto* input = s.grainInput.data();
     int i = 0;
+#if ZEL_PITCH_SHIFTER_AVX2
+    if (s.wideReads)
+        i = s.readGrainWide (markAge, centre, first, count, input);
+#endif
 #if ZEL_PITCH_SHIFTER_SSE2
     // Four reads at a time, each lane the same float operations as tapsAt and cubic. The
     // four ages mostly fall on consecutive samples, which are then loaded together.

@@ -9,7 +9,8 @@ namespace ZELaudio
 LiveTuner::LiveTuner (float rate, std::shared_ptr<Settings> tunerSettings,
                       std::shared_ptr<PitchCurveCorrector> pitchCorrector, std::shared_ptr<PitchDetector> pitchDetector,
                       float referenceHz)
-    : AutoTuner (rate, std::move (tunerSettings), std::move (pitchCorrector)), detector (std::move (pitchDetector))
+    : AutoTuner (rate, std::move (tunerSettings), std::move (pitchCorrector)), detector (std::move (pitchDetector)),
+      changeCount (settings->getChangeCount())
 {
     if (detector == nullptr)
         throw std::invalid_argument ("pitch detector is required");
@@ -18,9 +19,19 @@ LiveTuner::LiveTuner (float rate, std::shared_ptr<Settings> tunerSettings,
     const auto lowestNote = (float) settings->getLowestNote() + settings->getPitchShift();
     shifter = std::make_unique<PitchShifter> (sampleRate, detector->getMaximumPeriod(), detector->getLatencySamples(),
                                               lowestNote, referenceHz);
+    if (changeCount != nullptr)
+        readShifts();
 }
 
 LiveTuner::~LiveTuner() = default;
+
+// Out of line: runs when the count moves only.
+__attribute__ ((noinline)) void LiveTuner::readShifts()
+{
+    shiftsCount = *changeCount;
+    countedFormantShift = settings->getFormantShift();
+    countedPitchShift = settings->getPitchShift();
+}
 
 float LiveTuner::processSample (float sample, std::optional<int> detectorPeriod)
 {
@@ -45,7 +56,22 @@ __attribute__ ((noinline)) float LiveTuner::tuneOrFollow (float sample, std::opt
     // after narrow stores stalls.
     // Read once: the analysis and the frame use the same formant shift within a sample (a
     // leader's frame carries the one it read for this sample).
-    const auto formantShift = leader != nullptr ? leader->frame.formantShift : settings->getFormantShift();
+    float formantShift = 0.0f;
+    if (leader != nullptr)
+    {
+        formantShift = leader->frame.formantShift;
+    }
+    else if (changeCount == nullptr)
+    {
+        formantShift = settings->getFormantShift();
+    }
+    else
+    {
+        if (*changeCount != shiftsCount)
+            readShifts();
+        formantShift = countedFormantShift;
+    }
+
     float analysed = 0.0f;
     if (shifter->analyzeSample (sample, detectorPeriod, formantShift, analysed))
         lastAnalysedPitch = analysed + offset;
@@ -64,7 +90,7 @@ __attribute__ ((noinline)) float LiveTuner::tuneOrFollow (float sample, std::opt
         // stands (it does not snap to the key).
         tuneSample (lastAnalysedPitch, formantShift, lastTargetNote, frame);
         if (frame.outputPitch)
-            *frame.outputPitch += settings->getPitchShift() - offset;
+            *frame.outputPitch += (changeCount == nullptr ? settings->getPitchShift() : countedPitchShift) - offset;
     }
 
     return shifter->synthesizeSample (correction->outputPitch, correction->formantShift,

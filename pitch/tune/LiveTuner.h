@@ -4,6 +4,7 @@
 #include "pitch/shift/PitchShifter.h"
 #include "pitch/tune/AutoTuner.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -51,6 +52,8 @@ public:
 private:
     // processSample without a leader, followSample with one.
     float tuneOrFollow (float sample, std::optional<int> detectorPeriod, const LiveTuner* leader);
+    // Reads the formant and pitch shift (and the count) again.
+    void readShifts();
 
     std::shared_ptr<PitchDetector> detector;
     std::unique_ptr<PitchShifter> shifter;
@@ -58,5 +61,9 @@ private:
     std::optional<float> lastTargetNote;
     CorrectionFrame frame;        // every field written each processSample
     float referenceOffset = 0.0f; // the reference offset of the last sample
+    // The settings' change count (null when uncounted) and the shifts read at shiftsCount.
+    const std::uint32_t* const changeCount;
+    std::uint32_t shiftsCount = 0;
+    float countedFormantShift = 0.0f, countedPitchShift = 0.0f;
 };
 } // namespace ZELaudio

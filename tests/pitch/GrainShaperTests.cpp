@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -141,5 +142,37 @@ TEST (GrainShaper, MovesTheEnvelopeByTheRatio)
         shaper.shape (input.data(), period, period, ratio, (float) period, output.data());
         EXPECT_NEAR (centroid (output) / windowedCentroid, ratio, 0.06 * ratio);
         EXPECT_NEAR (10.0 * std::log10 (energy (output) / energy (windowed)), 0.0, 0.01);
+    }
+}
+
+// The window kept from the last grain serves the next one of the same shape whether that
+// one is reshaped or only windowed: every grain of a run of mixed ratios matches, bit for
+// bit, the same grain through a shaper that has kept nothing.
+TEST (GrainShaper, KeptWindowServesReshapedAndPlainGrainsAlike)
+{
+    constexpr int capacity = 600;
+    struct Grain
+    {
+        double centre, left, right;
+        float ratio;
+    };
+    const Grain run[] = {
+        { 218.4, 218.4, 205.7, 1.0f },  { 218.4, 218.4, 205.7, 1.3f },  { 218.4, 218.4, 205.7, 1.0f },
+        { 218.4, 218.4, 205.7, 0.8f },  { 210.25, 210.0, 212.5, 1.0f }, { 210.25, 210.0, 212.5, 1.0f },
+        { 210.25, 210.0, 212.5, 1.25f }, { 210.25, 210.0, 212.5, 1.25f },
+    };
+    ZELaudio::GrainShaper kept (capacity);
+    int index = 0;
+    for (const auto& g : run)
+    {
+        SCOPED_TRACE (testing::Message() << "grain " << index++ << ", ratio " << g.ratio);
+        const auto count = (int) std::ceil (g.centre + g.right);
+        const auto input = voiceGrain (count, 220.0);
+        std::vector<float> got ((size_t) count), expected ((size_t) count);
+        kept.shapeAround (input.data(), count, g.centre, g.left, g.right, g.ratio, (float) g.left, got.data());
+        ZELaudio::GrainShaper fresh (capacity);
+        fresh.shapeAround (input.data(), count, g.centre, g.left, g.right, g.ratio, (float) g.left,
+                           expected.data());
+        EXPECT_EQ (std::memcmp (got.data(), expected.data(), got.size() * sizeof (float)), 0);
     }
 }

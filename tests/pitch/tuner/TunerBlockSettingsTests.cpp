@@ -115,6 +115,12 @@ TEST (TunerBlockSettings, CountedTunerMatchesAnUncountedOneBitForBit)
               t.vibratoAmount = b % 4 == 1 ? 0.2f : (b % 4 == 3 ? -0.0f : 1.0f);
               t.formantPreservation = b % 2 == 1 ? 0.4f : 1.0f;
           } },
+        { "pitch and formant shift",
+          [] (int b, TestTunerSettings& t, TestCorrectorSettings&)
+          {
+              t.pitchShift = b % 3 == 1 ? 2.0f : (b % 3 == 2 ? -0.0f : -0.5f);
+              t.formantShift = b % 4 == 2 ? 3.0f : (b % 4 == 3 ? -1.5f : 0.0f);
+          } },
         { "corrector",
           [] (int b, TestTunerSettings&, TestCorrectorSettings& c)
           {
