@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 // The gain passes compiled twice, for the baseline and for AVX2 without FMA: the same
 // operations in the same order either way. Not under ThreadSanitizer: its runtime is not
@@ -72,6 +73,49 @@ float CompressorGainComputer::staticReduction (float levelDb) const noexcept
     return std::max (range, reduction);
 }
 
+namespace
+{
+// The largest magnitude of a run as the bits of a non-negative float, which order as the
+// values do (infinities and NaNs above every finite value).
+ZEL_GAIN_INLINE std::int32_t largestMagnitudeBits (const float* input, int numSamples) noexcept
+{
+    typedef std::int32_t Bits __attribute__ ((vector_size (32)));
+    Bits largest {};
+    int i = 0;
+    for (; i + 8 <= numSamples; i += 8)
+    {
+        Bits bits;
+        __builtin_memcpy (&bits, input + i, sizeof (bits));
+        bits &= 0x7fffffff;
+        largest = largest > bits ? largest : bits;
+    }
+    std::int32_t result = 0;
+    for (int k = 0; k < 8; ++k)
+        result = std::max (result, (std::int32_t) largest[k]);
+    for (; i < numSamples; ++i)
+        result = std::max (result, DecibelMath::bitsOf (input[i]) & 0x7fffffff);
+    return result;
+}
+
+// True when a smoothed reduction resting at zero stays there over the whole run because
+// every sample is below the knee; highest is then the run's highest level. From a smoothed
+// reduction of zero, reductions of zero keep it +0 (a release coefficient of 0 or above
+// makes -0 + 0 x release +0); the levels rise with the magnitude, so the loudest sample
+// below the knee puts every sample below it, and its level is the highest.
+ZEL_GAIN_INLINE bool restsBelowKnee (const float* input, int numSamples, float state, float threshold,
+                                     float halfKnee, float range, float release, float& highest) noexcept
+{
+    if (! (state == 0.0f && range <= 0.0f && release >= 0.0f && release < std::numeric_limits<float>::infinity()))
+        return false;
+    const auto largest = largestMagnitudeBits (input, numSamples);
+    if (largest >= 0x7f800000)
+        return false;
+    highest = DecibelMath::gainToDecibels (DecibelMath::floatOf (largest));
+    const auto overshoot = highest - threshold;
+    return overshoot <= -halfKnee;
+}
+} // namespace
+
 template <bool toLinear, bool withCrest>
 ZEL_GAIN_INLINE void CompressorGainComputer::computeGain (const float* input, float* output, int numSamples,
                                           CrestFactorAnalyzer* crest) noexcept
@@ -84,6 +128,20 @@ ZEL_GAIN_INLINE void CompressorGainComputer::computeGain (const float* input, fl
             computeGain<toLinear, false> (input, output, numSamples, nullptr);
             return;
         }
+
+    // A run below the knee from rest: every gain is that of no reduction.
+    if (auto highestAtRest = 0.0f; numSamples > 0 && restsBelowKnee (input, numSamples, state, threshold, halfKnee, range,
+                                                                         releaseCoefficient, highestAtRest))
+    {
+        if constexpr (withCrest)
+            crest->analyze (input, numSamples);
+        const auto rest = toLinear ? DecibelMath::decibelsToGain (0.0f + makeup) : 0.0f;
+        std::fill (output, output + numSamples, rest);
+        state = 0.0f;
+        maxInputLevel.store (highestAtRest, std::memory_order_relaxed);
+        maxGainReduction.store (0.0f, std::memory_order_relaxed);
+        return;
+    }
 
     // Levels and the static curve run four lanes at a time, the ballistics sample by sample
     // (each depends on the one before), the gains four lanes at a time again. The three are
