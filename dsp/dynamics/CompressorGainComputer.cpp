@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 // The gain passes compiled twice, for the baseline and for AVX2 without FMA: the same
 // operations in the same order either way. Not under ThreadSanitizer: its runtime is not
@@ -75,28 +74,6 @@ float CompressorGainComputer::staticReduction (float levelDb) const noexcept
 
 namespace
 {
-// The largest magnitude of a run as the bits of a non-negative float, which order as the
-// values do (infinities and NaNs above every finite value).
-ZEL_GAIN_INLINE std::int32_t largestMagnitudeBits (const float* input, int numSamples) noexcept
-{
-    typedef std::int32_t Bits __attribute__ ((vector_size (32)));
-    Bits largest {};
-    int i = 0;
-    for (; i + 8 <= numSamples; i += 8)
-    {
-        Bits bits;
-        __builtin_memcpy (&bits, input + i, sizeof (bits));
-        bits &= 0x7fffffff;
-        largest = largest > bits ? largest : bits;
-    }
-    std::int32_t result = 0;
-    for (int k = 0; k < 8; ++k)
-        result = std::max (result, (std::int32_t) largest[k]);
-    for (; i < numSamples; ++i)
-        result = std::max (result, DecibelMath::bitsOf (input[i]) & 0x7fffffff);
-    return result;
-}
-
 // True when a smoothed reduction resting at zero stays there over the whole run because
 // every sample is below the knee; highest is then the run's highest level. From a smoothed
 // reduction of zero, reductions of zero keep it +0 (a release coefficient of 0 or above
@@ -107,7 +84,7 @@ ZEL_GAIN_INLINE bool restsBelowKnee (const float* input, int numSamples, float s
 {
     if (! (state == 0.0f && range <= 0.0f && release >= 0.0f && release < std::numeric_limits<float>::infinity()))
         return false;
-    const auto largest = largestMagnitudeBits (input, numSamples);
+    const auto largest = DecibelMath::largestMagnitudeBits (input, numSamples);
     if (largest >= 0x7f800000)
         return false;
     highest = DecibelMath::gainToDecibels (DecibelMath::floatOf (largest));

@@ -1,11 +1,29 @@
 #include "dsp/dynamics/DynamicsBlock.h"
 
+#include "dsp/dynamics/DecibelMath.h"
+
+// The peak search compiled twice, for the baseline and for AVX2. Not under
+// ThreadSanitizer: its runtime is not ready when the loader runs the clones' resolvers.
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__) && ! defined(__SANITIZE_THREAD__)
+ #define ZEL_BLOCK_WIDE_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+ #define ZEL_BLOCK_WIDE_CLONES
+#endif
+
 namespace DynamicsBlock
 {
-float peakLevelDb (const juce::dsp::AudioBlock<float>& block) noexcept
+ZEL_BLOCK_WIDE_CLONES float peakLevelDb (const juce::dsp::AudioBlock<float>& block) noexcept
 {
     if (block.getNumChannels() == 0 || block.getNumSamples() == 0)
         return -100.0f;
+    // The largest magnitude is the larger of |min| and |max| when no sample is a NaN; with
+    // one, the framework's search decides.
+    std::int32_t largest = 0;
+    for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
+        largest = std::max (largest, DecibelMath::largestMagnitudeBits (block.getChannelPointer (channel),
+                                                                        (int) block.getNumSamples()));
+    if (largest <= 0x7f800000)
+        return levelDbOfPeak (DecibelMath::floatOf (largest));
     const auto range = block.findMinAndMax();
     return levelDbOfPeak (juce::jmax (std::abs (range.getStart()), std::abs (range.getEnd())));
 }
