@@ -33,14 +33,32 @@ float levelDbOfPeak (float peak) noexcept
     return peak > 0.0f ? juce::jmax (20.0f * std::log10 (peak), -100.0f) : -100.0f;
 }
 
-void foldPeak (float* detector, const float* samples, int numSamples, bool first) noexcept
+ZEL_BLOCK_WIDE_CLONES void foldPeak (float* detector, const float* samples, int numSamples, bool first) noexcept
 {
-    if (first)
+    int i = 0;
+#if defined(__GNUC__)
+    // Eight at a time: the magnitude clears the sign bit, and jmax (a, b) is a < b ? b : a.
+    typedef float Floats __attribute__ ((vector_size (32)));
+    typedef std::int32_t Ints __attribute__ ((vector_size (32)));
+    for (; i + 8 <= numSamples; i += 8)
     {
-        juce::FloatVectorOperations::abs (detector, samples, numSamples);
-        return;
+        Floats x, d;
+        __builtin_memcpy (&x, samples + i, sizeof (x));
+        const auto magnitude = (Floats) ((Ints) x & 0x7fffffff);
+        if (first)
+        {
+            d = magnitude;
+        }
+        else
+        {
+            __builtin_memcpy (&d, detector + i, sizeof (d));
+            const auto larger = d < magnitude;
+            d = (Floats) (((Ints) magnitude & larger) | ((Ints) d & ~larger));
+        }
+        __builtin_memcpy (detector + i, &d, sizeof (d));
     }
-    for (int i = 0; i < numSamples; ++i)
-        detector[i] = juce::jmax (detector[i], std::abs (samples[i]));
+#endif
+    for (; i < numSamples; ++i)
+        detector[i] = first ? std::abs (samples[i]) : juce::jmax (detector[i], std::abs (samples[i]));
 }
 } // namespace DynamicsBlock
