@@ -1,8 +1,6 @@
 #include "dsp/eq/FilterChainOps.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -250,104 +248,6 @@ ZEL_CHAIN_INLINE void runPair (const RunList& listA, const RunList& listB, float
     }
 }
 #endif
-
-#if defined(__GNUC__)
- #define ZEL_FILTER_CHAIN_PIPELINE 1
-// Up to this many biquads of two channels run as one pipeline of eight lanes.
-constexpr int pipelineBiquads = 4;
-typedef float EightLanes __attribute__ ((vector_size (32)));
-typedef std::int32_t EightMasks __attribute__ ((vector_size (32)));
-
-// Two channels through the same two to four biquads at rest, as a pipeline: lanes 2k and
-// 2k + 1 are biquad k of the two channels, and at step t biquad k takes sample t - k, the
-// output biquad k - 1 gave at step t - 1. Each lane takes the float steps of run with its
-// own channel's design and state; a lane whose sample lies outside the block keeps its
-// state. Samples are read before the step that writes them back, so a and b stay in place.
-ZEL_CHAIN_INLINE void runPipelined (const RunList& listA, const RunList& listB, float* a, float* b,
-                                    size_t numSamples) noexcept
-{
-    const auto count = listA.count;
-    EightLanes b0 {}, b1 {}, b2 {}, a1 {}, a2 {}, s1 {}, s2 {};
-    for (int k = 0; k < count; ++k)
-    {
-        for (int c = 0; c < 2; ++c)
-        {
-            const auto& biquad = *(c == 0 ? listA : listB).running[(size_t) k];
-            const auto& design = biquad.getDesign();
-            const auto lane = 2 * k + c;
-            b0[lane] = design[0];
-            b1[lane] = design[1];
-            b2[lane] = design[2];
-            a1[lane] = design[3];
-            a2[lane] = design[4];
-            s1[lane] = biquad.s1;
-            s2[lane] = biquad.s2;
-        }
-    }
-
-    const auto depth = (std::ptrdiff_t) count - 1;
-    const auto n = (std::ptrdiff_t) numSamples;
-    const auto outLane = 2 * (int) depth;
-    EightLanes y {};
-    const auto step = [&] (std::ptrdiff_t t, bool partial) noexcept
-    {
-        const auto xa = t < n ? a[t] : 0.0f, xb = t < n ? b[t] : 0.0f;
-        const EightLanes inputs { xa, xb, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f };
-        const EightLanes x = __builtin_shufflevector (inputs, y, 0, 1, 8, 9, 10, 11, 12, 13);
-        const auto out = x * b0 + s1;
-        const auto nextS1 = (x * b1 + s2) - out * a1;
-        const auto nextS2 = x * b2 - out * a2;
-        if (partial)
-        {
-            EightMasks active {};
-            for (int k = 0; k < pipelineBiquads; ++k)
-            {
-                const auto sample = t - k;
-                const std::int32_t on = (k < count && sample >= 0 && sample < n) ? -1 : 0;
-                active[2 * k] = on;
-                active[2 * k + 1] = on;
-            }
-            s1 = (EightLanes) (((EightMasks) nextS1 & active) | ((EightMasks) s1 & ~active));
-            s2 = (EightLanes) (((EightMasks) nextS2 & active) | ((EightMasks) s2 & ~active));
-        }
-        else
-        {
-            s1 = nextS1;
-            s2 = nextS2;
-        }
-        y = out;
-        if (t >= depth)
-        {
-            a[t - depth] = y[outLane];
-            b[t - depth] = y[outLane + 1];
-        }
-    };
-
-    const auto fullEnd = n;
-    std::ptrdiff_t t = 0;
-    for (; t < std::min (depth, n + depth); ++t)
-        step (t, true);
-    for (; t < fullEnd; ++t)
-        step (t, false);
-    for (; t < n + depth; ++t)
-        step (t, true);
-
-    for (int k = 0; k < count; ++k)
-    {
-        for (int c = 0; c < 2; ++c)
-        {
-            auto& biquad = *(c == 0 ? listA : listB).running[(size_t) k];
-            biquad.s1 = s1[2 * k + c];
-            biquad.s2 = s2[2 * k + c];
-        }
-    }
-    for (int k = 0; k < count; ++k)
-    {
-        listA.running[(size_t) k]->flushDenormals();
-        listB.running[(size_t) k]->flushDenormals();
-    }
-}
-#endif
 } // namespace
 
 void process (const FilterChain& chain, ChannelState& state, float* samples, size_t numSamples) noexcept
@@ -363,13 +263,6 @@ ZEL_CHAIN_WIDE_CLONES void processPair (const FilterChain& chainA, const FilterC
 #if ZEL_FILTER_CHAIN_SSE
     if (listA.count > 0 && sameBiquads (listA, listB))
     {
- #if ZEL_FILTER_CHAIN_PIPELINE
-        if (listA.count >= 2 && listA.count <= pipelineBiquads)
-        {
-            runPipelined (listA, listB, a, b, numSamples);
-            return;
-        }
- #endif
         runPair (listA, listB, a, b, numSamples);
         return;
     }
