@@ -37,7 +37,9 @@ ZEL_BLOCK_WIDE_CLONES void foldPeak (float* detector, const float* samples, int 
 {
     int i = 0;
 #if defined(__GNUC__)
-    // Eight at a time: the magnitude clears the sign bit, and jmax (a, b) is a < b ? b : a.
+    // Eight at a time: the magnitude clears the sign bit, and jmax (a, b) is a < b ? b : a,
+    // kept in that form so it compiles to the max instruction the single-sample loop gives
+    // (a blend would keep subnormals that the max flushes under flush-to-zero).
     typedef float Floats __attribute__ ((vector_size (32)));
     typedef std::int32_t Ints __attribute__ ((vector_size (32)));
     for (; i + 8 <= numSamples; i += 8)
@@ -52,8 +54,7 @@ ZEL_BLOCK_WIDE_CLONES void foldPeak (float* detector, const float* samples, int 
         else
         {
             __builtin_memcpy (&d, detector + i, sizeof (d));
-            const auto larger = d < magnitude;
-            d = (Floats) (((Ints) magnitude & larger) | ((Ints) d & ~larger));
+            d = d < magnitude ? magnitude : d;
         }
         __builtin_memcpy (detector + i, &d, sizeof (d));
     }

@@ -72,3 +72,36 @@ TEST (PeakLevel, MatchesTheFrameworkSearchBitForBit)
                     }
     }
 }
+
+// The detector fold beside its per-sample form, jmax of the detector and the magnitude,
+// over the same special values and lengths around the vector width.
+TEST (PeakLevel, DetectorFoldMatchesThePerSampleFormBitForBit)
+{
+    const float specials[] = { 0.0f, -0.0f, floatOf (1u), floatOf (0x807fffffu), -0.25f, 0.7f,
+                               std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::quiet_NaN(),
+                               std::numeric_limits<float>::quiet_NaN() };
+    const auto count = (int) std::size (specials);
+    for (const bool flushToZero : { false, true })
+    {
+        std::optional<juce::ScopedNoDenormals> noDenormals;
+        if (flushToZero)
+            noDenormals.emplace();
+        for (int length = 0; length <= 35; ++length)
+        {
+            std::vector<float> first ((size_t) length), second ((size_t) length);
+            for (int i = 0; i < length; ++i)
+            {
+                first[(size_t) i] = specials[i % count];
+                second[(size_t) i] = specials[(i / count + 3 * i) % count];
+            }
+            std::vector<float> folded ((size_t) length), expected ((size_t) length);
+            DynamicsBlock::foldPeak (folded.data(), first.data(), length, true);
+            DynamicsBlock::foldPeak (folded.data(), second.data(), length, false);
+            for (int i = 0; i < length; ++i)
+                expected[(size_t) i] = juce::jmax (std::abs (first[(size_t) i]), std::abs (second[(size_t) i]));
+            for (int i = 0; i < length; ++i)
+                ASSERT_EQ (bitsOf (folded[(size_t) i]), bitsOf (expected[(size_t) i]))
+                    << length << " samples, sample " << i << (flushToZero ? ", flush to zero" : "");
+        }
+    }
+}
