@@ -101,12 +101,67 @@ void DeEsser::processChunk (juce::AudioBuffer<float>& buffer, const juce::AudioB
     outputLevelDb.store (DynamicsBlock::levelDbOfPeak (addReducedBands (buffer, start, channels, n)));
 }
 
-float DeEsser::addReducedBands (juce::AudioBuffer<float>& buffer, int start, int channels, int n) noexcept
+// The band sum compiled twice, for the baseline and for AVX2. Not under ThreadSanitizer:
+// its runtime is not ready when the loader runs the clones' resolvers.
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__) && ! defined(__SANITIZE_THREAD__)
+ #define ZEL_BANDS_WIDE_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+ #define ZEL_BANDS_WIDE_CLONES
+#endif
+
+ZEL_BANDS_WIDE_CLONES float DeEsser::addReducedBands (juce::AudioBuffer<float>& buffer, int start, int channels,
+                                                      int n) noexcept
 {
     // Per sample: the high band times the gain curve, then the low band plus that, as the
     // separate multiply and add passes round them; the reduced band's largest magnitude
     // is the output meter's peak.
     const auto* curve = detectorBuffer.getReadPointer (1);
+#if defined(__GNUC__)
+    // Eight at a time. Without NaNs the peak is the plain maximum, whatever the grouping;
+    // with one, the four-lane search below decides it from the same products.
+    {
+        typedef float Floats __attribute__ ((vector_size (32)));
+        typedef std::int32_t Ints __attribute__ ((vector_size (32)));
+        const auto load = [] (const float* p) noexcept
+        {
+            Floats v;
+            __builtin_memcpy (&v, p, sizeof (v));
+            return v;
+        };
+        Ints largest {};
+        bool unordered = false;
+        for (int channel = 0; channel < channels; ++channel)
+        {
+            auto* out = buffer.getWritePointer (channel, start);
+            const auto* low = lowBand.getReadPointer (channel);
+            const auto* high = highBand.getReadPointer (channel);
+            int i = 0;
+            for (; i + 8 <= n; i += 8)
+            {
+                const auto reduced = load (high + i) * load (curve + i);
+                const auto sum = load (low + i) + reduced;
+                __builtin_memcpy (out + i, &sum, sizeof (sum));
+                const auto magnitude = (Ints) reduced & 0x7fffffff;
+                largest = largest > magnitude ? largest : magnitude;
+            }
+            for (; i < n; ++i)
+            {
+                const auto reduced = high[i] * curve[i];
+                out[i] = low[i] + reduced;
+                const auto magnitude = DecibelMath::bitsOf (reduced) & 0x7fffffff;
+                largest[0] = largest[0] > magnitude ? largest[0] : magnitude;
+            }
+        }
+        std::int32_t peakBits = 0;
+        for (int k = 0; k < 8; ++k)
+        {
+            peakBits = peakBits > largest[k] ? peakBits : largest[k];
+            unordered = unordered || largest[k] > 0x7f800000;
+        }
+        if (! unordered)
+            return DecibelMath::floatOf (peakBits);
+    }
+#endif
     auto peak = 0.0f;
     for (int channel = 0; channel < channels; ++channel)
     {

@@ -25,6 +25,36 @@ inline float floatOf (std::int32_t bits) noexcept
     return x;
 }
 
+// The largest magnitude of a run as the bits of a non-negative float, which order as the
+// values do (infinities, then NaNs, above every finite value); 0 for an empty run.
+#if defined(__GNUC__)
+__attribute__ ((always_inline))
+#endif
+inline std::int32_t largestMagnitudeBits (const float* input, int numSamples) noexcept
+{
+    std::int32_t result = 0;
+    int i = 0;
+#if defined(__GNUC__)
+    typedef std::int32_t Bits __attribute__ ((vector_size (32)));
+    Bits largest {};
+    for (; i + 8 <= numSamples; i += 8)
+    {
+        Bits bits;
+        __builtin_memcpy (&bits, input + i, sizeof (bits));
+        bits &= 0x7fffffff;
+        largest = largest > bits ? largest : bits;
+    }
+    for (int k = 0; k < 8; ++k)
+        result = result > largest[k] ? result : largest[k];
+#endif
+    for (; i < numSamples; ++i)
+    {
+        const auto bits = bitsOf (input[i]) & 0x7fffffff;
+        result = result > bits ? result : bits;
+    }
+    return result;
+}
+
 // log2 of a positive normal float.
 inline float fastLog2 (float x) noexcept
 {

@@ -16,6 +16,7 @@ struct Bands
 {
     float lowPeakDb, lowMidDb, midHighDb, highShelfDb;
     bool midHighBypassed;
+    bool cutsBypassed = false;
 };
 
 void load (FilterChain& chain, const Bands& bands)
@@ -23,7 +24,7 @@ void load (FilterChain& chain, const Bands& bands)
     using namespace EQFilterDesign;
     const std::array<Biquad, 4> lowCut { butterworthHighPass (80.0f, rate) };
     const std::array<Biquad, 4> highCut { butterworthLowPass (15000.0f, rate) };
-    chain.setBypassed<lowCutStage> (false);
+    chain.setBypassed<lowCutStage> (bands.cutsBypassed);
     EQ::updateCutFilter (chain.get<lowCutStage>(), lowCut, 0);
     chain.setBypassed<lowShelfStage> (true);
     *chain.get<lowShelfStage>().coefficients = lowShelf (60.0f, 0.71f, 0.0f, rate);
@@ -33,7 +34,7 @@ void load (FilterChain& chain, const Bands& bands)
     chain.setBypassed<midHighStage> (bands.midHighBypassed);
     *chain.get<midHighStage>().coefficients = peak (3000.0f, 0.4f, bands.midHighDb, rate);
     *chain.get<styleBand2Stage>().coefficients = peak (7400.0f, 6.0f, -3.0f, rate);
-    chain.setBypassed<highCutStage> (false);
+    chain.setBypassed<highCutStage> (bands.cutsBypassed);
     EQ::updateCutFilter (chain.get<highCutStage>(), highCut, 0);
     *chain.get<highShelfStage>().coefficients = highShelf (11000.0f, 0.71f, bands.highShelfDb, rate);
 }
@@ -74,6 +75,21 @@ TEST (FilterChainPair, GivesTheBitsOfEachChannelRunAlone)
         { "flat, both cleared", 400, flat, flat, true, true },
         { "flat again", 512, flat, flat, false, false },
         { "back to busy", 512, busy, busy, false, false },
+        // Two to four biquads in both channels: blocks longer and shorter than the run.
+        { "four biquads", 512, { 6.0f, 0.0f, 0.0f, 0.0f, false }, { -5.0f, 0.0f, 0.0f, 0.0f, false }, false, false },
+        { "four biquads, three samples", 3, { 6.0f, 0.0f, 0.0f, 0.0f, false }, { -5.0f, 0.0f, 0.0f, 0.0f, false },
+          false, false },
+        { "four biquads, one sample", 1, { 6.0f, 0.0f, 0.0f, 0.0f, false }, { -5.0f, 0.0f, 0.0f, 0.0f, false },
+          false, false },
+        { "three biquads", 509, flat, { 0.0f, 0.0f, 0.0f, 0.0f, true }, false, false },
+        { "two biquads", 130, { 4.0f, 0.0f, 0.0f, 0.0f, false, true }, { 0.0f, 0.0f, 0.0f, 0.0f, false, true }, false,
+          true },
+        { "two biquads, two samples", 2, { 4.0f, 0.0f, 0.0f, 0.0f, false, true }, { 7.0f, 0.0f, 0.0f, 0.0f, false, true },
+          false, false },
+        { "two biquads again", 511, { 4.0f, 0.0f, 0.0f, 0.0f, false, true }, { 7.0f, 0.0f, 0.0f, 0.0f, false, true },
+          false, false },
+        { "two biquads at rest", 64, { 4.0f, 0.0f, 0.0f, 0.0f, false, true }, { 7.0f, 0.0f, 0.0f, 0.0f, false, true },
+          false, false },
     };
 
     std::array<FilterChain, 2> pairChains, aloneChains;
