@@ -50,7 +50,7 @@ void VibratoTracker::Ring::resize (int size)
 
 void VibratoTracker::Ring::clear()
 {
-    // The slots are written again before they are read (see push).
+    // The slots are written again before they are read (see pushFilling).
     index = 0;
     sum = 0.0;
 }
