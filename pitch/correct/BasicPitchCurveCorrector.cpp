@@ -68,20 +68,25 @@ struct BasicPitchCurveCorrector::State
     // Settings with a change count: their values (in the forms the steps use), read again
     // when the count has moved.
     const std::uint32_t* changeCount = nullptr;
-    bool countedRead = false;
     std::uint32_t countedAt = 0;
     int countedGlideSteps = 1;
     float countedRetuneSteps = 0.0f, countedCorrectionAmount = 0.0f;
+    float countedInputShare = 1.0f; // 1 - countedCorrectionAmount
 
+    // Read first when the corrector is built.
     void updateCounted()
     {
-        if (countedRead && *changeCount == countedAt)
-            return;
-        countedRead = true;
+        if (*changeCount != countedAt)
+            readCounted();
+    }
+
+    __attribute__ ((noinline)) void readCounted()
+    {
         countedAt = *changeCount;
         countedGlideSteps = glideSteps (settings->getTransitionTime(), sampleRate);
         countedRetuneSteps = retuneSteps();
         countedCorrectionAmount = settings->getCorrectionAmount();
+        countedInputShare = 1.0f - countedCorrectionAmount;
     }
 };
 
@@ -92,6 +97,8 @@ BasicPitchCurveCorrector::BasicPitchCurveCorrector (std::shared_ptr<Settings> se
     state->sampleRate = sampleRate;
     if (state->settings != nullptr)
         state->changeCount = state->settings->getChangeCount();
+    if (state->changeCount != nullptr)
+        state->readCounted();
 }
 
 bool BasicPitchCurveCorrector::countsSettingsChanges() const
@@ -176,16 +183,16 @@ float BasicPitchCurveCorrector::advanceTowardCounted (float pitch, float target)
     auto& s = *state;
     jassert (s.changeCount != nullptr);
     s.updateCounted();
-    // As advanceToward, with settings present.
-    if (s.input && s.current)
-        s.current = pitch - *s.input + *s.current;
+    // As advanceToward, with settings present: the curve carried along by the input's move.
+    auto curve = pitch;
+    if (s.current)
+        curve = s.input ? pitch - *s.input + *s.current : *s.current;
     s.input = pitch;
     if (! s.target || *s.target != target)
         s.startGlide<true> (target);
-    const auto current = s.step<true> (s.current ? *s.current : pitch, *s.target);
+    const auto current = s.step<true> (curve, *s.target);
     s.current = current;
-    const auto amount = s.countedCorrectionAmount;
-    return (1.0f - amount) * pitch + amount * current;
+    return s.countedInputShare * pitch + s.countedCorrectionAmount * current;
 }
 
 void BasicPitchCurveCorrector::copyStateFrom (const BasicPitchCurveCorrector& other)
@@ -199,11 +206,11 @@ void BasicPitchCurveCorrector::copyStateFrom (const BasicPitchCurveCorrector& ot
     s.target = o.target;
     s.roundedRetuneTime = o.roundedRetuneTime;
     s.roundedRetuneSteps = o.roundedRetuneSteps;
-    s.countedRead = o.countedRead;
     s.countedAt = o.countedAt;
     s.countedGlideSteps = o.countedGlideSteps;
     s.countedRetuneSteps = o.countedRetuneSteps;
     s.countedCorrectionAmount = o.countedCorrectionAmount;
+    s.countedInputShare = o.countedInputShare;
 }
 
 void BasicPitchCurveCorrector::reset()

@@ -4,9 +4,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 
 namespace ZELaudio
@@ -58,6 +60,10 @@ __attribute__ ((noinline)) void AutoTuner::updateCountedValues()
     countedValues.referenceFrequency = s.getReferenceFrequency();
     countedValues.vibratoAmount = s.getVibratoAmount();
     countedValues.formantPreservation = s.getFormantPreservation();
+    // The counted fast answers hold for the table's range only.
+    if (countedValues.lowestNote != statesLowest || countedValues.highestNote != statesHighest)
+        decidedHigh = decidedLow;
+    vibratoAmountSettled = false;
 }
 
 AutoTuner::~AutoTuner() = default;
@@ -67,7 +73,7 @@ void AutoTuner::reset()
     vibratoTracker.restart();
     lastTarget.reset();
     currentNote.reset();
-    candidateAge.reset();
+    candidateAged = false;
     correctorNeedsReset = true;
 }
 
@@ -112,12 +118,15 @@ void AutoTuner::copyStateFrom (const AutoTuner& other)
     countedValues = other.countedValues;
     currentNote = other.currentNote;
     candidateNote = other.candidateNote;
-    candidateAge = other.candidateAge;
+    searches = other.searches;
+    candidateSince = other.candidateSince;
+    candidateAged = other.candidateAged;
     currentNoteAge = other.currentNoteAge;
     minimumTimeReached = other.minimumTimeReached;
     lastTarget = other.lastTarget;
     vibratoTracker.copyStateFrom (other.vibratoTracker);
     vibratoAmount = other.vibratoAmount;
+    vibratoAmountSettled = other.vibratoAmountSettled;
 }
 
 float AutoTuner::getReferenceOffset()
@@ -209,7 +218,8 @@ forcedinline bool AutoTuner::findAllowedNoteCached (float pitch, int& note)
     const auto lowest = counted ? countedValues.lowestNote : settings->getLowestNote();
     const auto highest = counted ? countedValues.highestNote : settings->getHighestNote();
     // Nothing to read anew and the pitch inside the decided pair: its answer as it stands.
-    if (lowest == statesLowest && highest == statesHighest && statesAge + 1 < stateRefreshInterval
+    // (Counted, a decided pair is kept for the table's range only: see updateCountedValues.)
+    if ((counted || (lowest == statesLowest && highest == statesHighest)) && statesAge + 1 < stateRefreshInterval
         && pitch >= decidedLow && pitch < decidedHigh)
     {
         ++statesAge;
@@ -357,6 +367,11 @@ std::optional<int> AutoTuner::findAllowedNoteFromTable (float pitch)
     return tableLookupNote;
 }
 
+int AutoTuner::candidateAge() const
+{
+    return (int) std::min<std::int64_t> (searches - candidateSince, std::numeric_limits<int>::max());
+}
+
 std::optional<float> AutoTuner::selectTargetNote (const std::optional<float>& pitch)
 {
     std::optional<float> target;
@@ -378,8 +393,8 @@ forcedinline void AutoTuner::selectTarget (const std::optional<float>& pitch, st
                >= (counted ? countedValues.minimumNoteTime : settings->getMinimumNoteTime());
     };
 
-    countUp (candidateAge);
-    if (currentNoteAge && ! minimumTimeReached)
+    ++searches;
+    if (! minimumTimeReached && currentNoteAge)
     {
         countUp (currentNoteAge);
         minimumTimeReached = lastsMinimumTime (*currentNoteAge);
@@ -389,7 +404,7 @@ forcedinline void AutoTuner::selectTarget (const std::optional<float>& pitch, st
     if (! pitch || ! findAllowedNoteCached<counted> (*pitch, allowed))
     {
         candidateNote.reset();
-        candidateAge.reset();
+        candidateAged = false;
         currentNote.reset();
         currentNoteAge.reset();
         minimumTimeReached = false;
@@ -400,7 +415,8 @@ forcedinline void AutoTuner::selectTarget (const std::optional<float>& pitch, st
     if (! candidateNote || *candidateNote != allowed)
     {
         candidateNote = allowed;
-        candidateAge = 0;
+        candidateAged = true;
+        candidateSince = searches;
     }
 
     if (candidateNote != currentNote)
@@ -412,7 +428,7 @@ forcedinline void AutoTuner::selectTarget (const std::optional<float>& pitch, st
         }
         else
         {
-            const auto allowedByTime = ! minimumTimeReached || (candidateAge && lastsMinimumTime (*candidateAge));
+            const auto allowedByTime = ! minimumTimeReached || (candidateAged && lastsMinimumTime (candidateAge()));
             const auto gain = std::abs ((float) *currentNote - *pitch) - std::abs ((float) *candidateNote - *pitch);
             if (allowedByTime && gain >= (counted ? countedValues.tolerance : settings->getTolerance()))
             {
@@ -474,8 +490,18 @@ forcedinline void AutoTuner::correct (const std::optional<float>& pitch, const s
     if (target && lastTarget && *target != *lastTarget)
         vibratoTracker.restart();
 
-    vibratoAmount +=
-        ((counted ? countedValues.vibratoAmount : settings->getVibratoAmount()) - vibratoAmount) * vibratoSmoothing;
+    if (! counted)
+    {
+        vibratoAmount += (settings->getVibratoAmount() - vibratoAmount) * vibratoSmoothing;
+        vibratoAmountSettled = false;
+    }
+    else if (! vibratoAmountSettled)
+    {
+        // Once a step leaves the bits as they are, every later step does while the amount stays.
+        const auto previous = vibratoAmount;
+        vibratoAmount += (countedValues.vibratoAmount - vibratoAmount) * vibratoSmoothing;
+        vibratoAmountSettled = std::memcmp (&previous, &vibratoAmount, sizeof (float)) == 0;
+    }
     // Field by field (a whole copy right after the target's narrow stores stalls).
     if (target)
         lastTarget = *target;

@@ -145,6 +145,7 @@ private:
     template <bool counted>
     bool findAllowedNoteCached (float pitch, int& note);
     bool findAllowedNoteAnew (float pitch, int lowest, int highest, int& note);
+    int candidateAge() const;
     void updateDecidedAnswers (int highest);
 
     static constexpr int stateRefreshInterval = 64;
@@ -187,13 +188,18 @@ private:
 
     std::optional<int> currentNote;
     std::optional<int> candidateNote;
-    std::optional<int> candidateAge;
+    // The candidate's age (while aged) is the target searches since candidateSince, counted
+    // by searches (up to the largest int).
+    std::int64_t searches = 0, candidateSince = 0;
+    bool candidateAged = false;
     std::optional<int> currentNoteAge;
     bool minimumTimeReached = false;
     std::optional<float> lastTarget;
 
     VibratoTracker vibratoTracker;
     float vibratoAmount = 1.0f;
+    // Counted: the smoothing has reached a fixed point for countedValues.vibratoAmount.
+    bool vibratoAmountSettled = false;
     const float vibratoSmoothing;
 };
 } // namespace ZELaudio

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ZELaudio
 {
@@ -22,15 +23,16 @@ constexpr int countForDetection = 3;
 constexpr int largestCount = 6;
 } // namespace
 
-float VibratoTracker::Ring::push (float value)
+inline float VibratoTracker::Ring::pushFilling (float value, int slot, double count)
 {
-    if (fill < length)
-    {
-        // Filling: slots from 0 up, nothing leaves, and index stays 0 until the ring is full.
-        values[(size_t) fill] = value;
-        sum += (double) value;
-        return (float) (sum / ++fill);
-    }
+    // Filling: slots from 0 up, nothing leaves, and index stays 0 until the ring is full.
+    values[(size_t) slot] = value;
+    sum += (double) value;
+    return (float) (sum / count);
+}
+
+inline float VibratoTracker::Ring::pushFull (float value)
+{
     auto& slot = values[(size_t) index];
     const auto leaving = slot;
     slot = value;
@@ -48,9 +50,8 @@ void VibratoTracker::Ring::resize (int size)
 
 void VibratoTracker::Ring::clear()
 {
-    // The slots are written again before they are read (see push).
+    // The slots are written again before they are read (see pushFilling).
     index = 0;
-    fill = 0;
     sum = 0.0;
 }
 
@@ -59,7 +60,6 @@ void VibratoTracker::Ring::copyFrom (const Ring& other)
     jassert (other.length == length && other.values.size() == values.size());
     std::copy (other.values.begin(), other.values.end(), values.begin());
     index = other.index;
-    fill = other.fill;
     sum = other.sum;
 }
 
@@ -73,6 +73,7 @@ VibratoTracker::VibratoTracker (float sampleRate)
     windowB.resize (samplesFor (sampleRate, 0.22f));
     delayLength = std::max (1, ((int) windowA.values.size() + (int) windowB.values.size()) / 2);
     delayC.assign ((size_t) delayLength, 0.0f);
+    longestLength = std::max ({ windowA.length, windowB.length, delayLength });
 }
 
 void VibratoTracker::restart()
@@ -94,13 +95,13 @@ void VibratoTracker::copyStateFrom (const VibratoTracker& other)
     windowB.copyFrom (other.windowB);
     std::copy (other.delayC.begin(), other.delayC.end(), delayC.begin());
     delayIndex = other.delayIndex;
-    delayFill = other.delayFill;
+    pushed = other.pushed;
     primedPitch = other.primedPitch;
     primed = other.primed;
     unvoicedCount = other.unvoicedCount;
     jumpCount = other.jumpCount;
     fastPitch = other.fastPitch;
-    lastSign = other.lastSign;
+    setLastSign (other.lastSign);
     samplesSinceSign = other.samplesSinceSign;
     oscillationCount = other.oscillationCount;
     peakDeviation = other.peakDeviation;
@@ -116,9 +117,17 @@ void VibratoTracker::setDepth (float newDepth)
     vibratoLimit = newDepth * 1.5f;
 }
 
+void VibratoTracker::setLastSign (int sign)
+{
+    lastSign = sign;
+    constexpr auto never = std::numeric_limits<float>::infinity();
+    flipAbove = sign > 0 ? never : signThreshold;
+    flipBelow = sign < 0 ? -never : -signThreshold;
+}
+
 void VibratoTracker::clearOscillation()
 {
-    lastSign = 0;
+    setLastSign (0);
     samplesSinceSign = 0;
     oscillationCount = 0;
     peakDeviation = 0.0f;
@@ -142,9 +151,10 @@ inline void VibratoTracker::countOscillation (float deviation)
     samplesSinceSign = IntegerConversion::incrementSaturating (samplesSinceSign);
     peakDeviation = std::max (peakDeviation, std::abs (deviation));
 
-    const auto sign = deviation > signThreshold ? 1 : (deviation < -signThreshold ? -1 : 0);
-    if (sign != 0 && sign != lastSign)
+    // A sign other than none and the last: beyond the threshold on the side not last seen.
+    if (deviation > flipAbove || deviation < flipBelow)
     {
+        const auto sign = deviation > flipAbove ? 1 : -1;
         if (lastSign != 0)
         {
             // Too soon after the last crossing: noise, not a half cycle.
@@ -164,7 +174,7 @@ inline void VibratoTracker::countOscillation (float deviation)
             }
             updateDetection();
         }
-        lastSign = sign;
+        setLastSign (sign);
         samplesSinceSign = 0;
         peakDeviation = 0.0f;
     }
@@ -173,6 +183,15 @@ inline void VibratoTracker::countOscillation (float deviation)
         oscillationCount = std::max (oscillationCount - 1, 0);
         updateDetection();
     }
+}
+
+inline float VibratoTracker::pushDelayFull (float x)
+{
+    auto& slot = delayC[(size_t) delayIndex];
+    const auto delayed = slot;
+    slot = x;
+    delayIndex = delayIndex + 1 == delayLength ? 0 : delayIndex + 1;
+    return delayed;
 }
 
 bool VibratoTracker::process (const std::optional<float>& pitch, Split& split)
@@ -192,7 +211,7 @@ bool VibratoTracker::process (const std::optional<float>& pitch, Split& split)
         windowB.clear();
         // The delay holds x until its slots are written again.
         primedPitch = x;
-        delayFill = 0;
+        pushed = 0;
         delayIndex = 0;
         fastPitch = x;
         jumpCount = 0;
@@ -201,21 +220,29 @@ bool VibratoTracker::process (const std::optional<float>& pitch, Split& split)
         primed = true;
     }
 
-    const auto centre = windowB.push (windowA.push (x));
-
-    // Filling as the rings do: slots from 0 up, delayIndex 0 until the delay is full.
-    float delayed;
-    if (delayFill < delayLength)
+    float centre, delayed;
+    if (pushed >= longestLength)
     {
-        delayed = primedPitch;
-        delayC[(size_t) delayFill++] = x;
+        centre = windowB.pushFull (windowA.pushFull (x));
+        delayed = pushDelayFull (x);
     }
     else
     {
-        auto& delaySlot = delayC[(size_t) delayIndex];
-        delayed = delaySlot;
-        delaySlot = x;
-        delayIndex = delayIndex + 1 == delayLength ? 0 : delayIndex + 1;
+        // The average over the pushes so far while a ring fills; the delay gives the primed
+        // pitch until its slots are written again.
+        const auto count = (double) (pushed + 1);
+        const auto a = pushed < windowA.length ? windowA.pushFilling (x, pushed, count) : windowA.pushFull (x);
+        centre = pushed < windowB.length ? windowB.pushFilling (a, pushed, count) : windowB.pushFull (a);
+        if (pushed < delayLength)
+        {
+            delayed = primedPitch;
+            delayC[(size_t) pushed] = x;
+        }
+        else
+        {
+            delayed = pushDelayFull (x);
+        }
+        ++pushed;
     }
 
     countOscillation (delayed - centre);

@@ -39,20 +39,25 @@ private:
         std::vector<float> values;
         int length = 1; // values.size()
         int index = 0; // the oldest slot once full; 0 while filling
-        int fill = 0;
         double sum = 0.0;
         double inverseSize = 1.0;
 
         void resize (int size);
-        // Moving average of the values pushed so far, over at most the ring's length.
-        float push (float value);
+        // Moving average while filling: value goes to slot pushed (the pushes since the
+        // clear), and count is pushed + 1.
+        float pushFilling (float value, int pushed, double count);
+        // Moving average over the full ring.
+        float pushFull (float value);
         // Empties the ring (it reads as zeros until refilled).
         void clear();
         // Another ring of the same length, copied into this one's storage.
         void copyFrom (const Ring& other);
     };
 
+    // x into the full delay; the value it held.
+    float pushDelayFull (float x);
     void setDepth (float newDepth);
+    void setLastSign (int sign);
     void clearOscillation();
     void countOscillation (float deviation);
     void updateDetection();
@@ -61,7 +66,10 @@ private:
     std::vector<float> delayC;
     int delayLength = 1; // delayC.size()
     int delayIndex = 0;      // the oldest slot once full; 0 while filling
-    int delayFill = 0;       // slots written since priming
+    // Voiced samples since priming, up to longestLength: the rings and the delay fill
+    // together, each for its own length.
+    int pushed = 0;
+    int longestLength = 1;
     float primedPitch = 0.0f;
 
     bool primed = false;
@@ -73,6 +81,8 @@ private:
     const float fastCoefficient, gateAttack, gateRelease;
 
     int lastSign = 0;
+    // Set with the last sign: a deviation above flipAbove or below flipBelow has another sign.
+    float flipAbove = 0.06f, flipBelow = -0.06f;
     int samplesSinceSign = 0;
     int oscillationCount = 0;
     float peakDeviation = 0.0f;

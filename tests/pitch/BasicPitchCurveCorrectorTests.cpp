@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -232,10 +233,32 @@ TEST (BasicPitchCurveCorrector, AdvancesWithoutAllocating)
     EXPECT_EQ (scope.allocations(), 0);
 }
 
-// The one-call step the tuners use gives the bits of setInputPitch, setTargetPitch and
-// advance (1), sample for sample, while the input wanders, the target jumps and every
-// setting moves (retune times that round alike, to zero and back, NaN); and it throws
-// what the three calls throw.
+namespace
+{
+// Settings with a change count the test moves with every change.
+struct CountedCorrectorSettings final : TestCorrectorSettings
+{
+    std::uint32_t count = 0;
+    const std::uint32_t* getChangeCount() const override { return &count; }
+
+    void takeValuesOf (const TestCorrectorSettings& other)
+    {
+        const auto moved = std::memcmp (&transitionSeconds, &other.transitionSeconds, sizeof (float)) != 0
+                           || std::memcmp (&retuneSeconds, &other.retuneSeconds, sizeof (float)) != 0
+                           || std::memcmp (&correctionAmount, &other.correctionAmount, sizeof (float)) != 0;
+        transitionSeconds = other.transitionSeconds;
+        retuneSeconds = other.retuneSeconds;
+        correctionAmount = other.correctionAmount;
+        count += moved ? 1u : 0u;
+    }
+};
+} // namespace
+
+// The one-call steps the tuners use (plain, and on counted settings) give the bits of
+// setInputPitch, setTargetPitch and advance (1), sample for sample, while the input wanders,
+// the target jumps and every setting moves (retune times that round alike, to zero and
+// back, NaN), also on a curve set without an input; and the plain one throws what the
+// three calls throw.
 TEST (BasicPitchCurveCorrector, OneCallStepIsTheThreeCallsBitForBit)
 {
     struct Case
@@ -253,14 +276,20 @@ TEST (BasicPitchCurveCorrector, OneCallStepIsTheThreeCallsBitForBit)
         SCOPED_TRACE (c.name);
         CorrectorFixture threeCalls (c.sampleRate, c.transitionSeconds, c.retuneSeconds, c.amount);
         CorrectorFixture oneCall (c.sampleRate, c.transitionSeconds, c.retuneSeconds, c.amount);
-        auto mismatches = 0, missedSnaps = 0;
+        auto countedSettings = std::make_shared<CountedCorrectorSettings>();
+        countedSettings->takeValuesOf (*threeCalls.settings);
+        ZELaudio::BasicPitchCurveCorrector counted (countedSettings, c.sampleRate);
+        auto mismatches = 0, countedMismatches = 0, missedSnaps = 0;
         for (int i = 0; i < 6000; ++i)
         {
             if (i == 700 || i == 3100)
             {
                 threeCalls.corrector.reset();
                 oneCall.corrector.reset();
+                counted.reset();
             }
+            if (i == 3100)
+                counted.setCurrentPitch (50.0f);
             for (auto* f : { &threeCalls, &oneCall })
             {
                 if (i == 3100) // a curve set without an input, right after the reset
@@ -288,11 +317,16 @@ TEST (BasicPitchCurveCorrector, OneCallStepIsTheThreeCallsBitForBit)
             const auto actual = oneCall.corrector.advanceToward (input, target);
             if (std::memcmp (&expected, &actual, sizeof (float)) != 0)
                 ++mismatches;
+            countedSettings->takeValuesOf (*threeCalls.settings);
+            const auto countedStep = counted.advanceTowardCounted (input, target);
+            if (std::memcmp (&expected, &countedStep, sizeof (float)) != 0)
+                ++countedMismatches;
             // A retune time moved to zero snaps at once once the glide (from 1500) is over.
             if (c.amount == 1.0f && i > 2500 && i < 2800 && actual != target)
                 ++missedSnaps;
         }
         EXPECT_EQ (mismatches, 0);
+        EXPECT_EQ (countedMismatches, 0);
         EXPECT_EQ (missedSnaps, 0);
     }
 

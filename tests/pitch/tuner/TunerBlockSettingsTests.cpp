@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <utility>
+#include <vector>
 
 // The block settings count their changes, and tuners on counted settings read the values
 // again only when the count moves. A tuner on the same values without a count reads them
@@ -76,6 +78,8 @@ struct MovingCase
     const char* name;
     // Applied to the sources before the refresh of every block.
     std::function<void (int block, TestTunerSettings&, TestCorrectorSettings&)> move;
+    // On a sung line with vibrato instead of the plain glide.
+    bool sung = false;
 };
 } // namespace
 
@@ -101,6 +105,12 @@ TEST (TunerBlockSettings, CountedTunerMatchesAnUncountedOneBitForBit)
           {
               t.lowestNote = b % 4 == 1 ? 50 : 36;
               t.highestNote = b % 6 == 2 ? 58 : 84;
+          } },
+        { "note range beyond the table and back",
+          [] (int b, TestTunerSettings& t, TestCorrectorSettings&)
+          {
+              t.lowestNote = b % 7 == 3 ? -3 : 36;
+              t.highestNote = b % 5 == 2 ? 140 : (b % 9 == 4 ? 57 : 84);
           } },
         { "tolerance and note time",
           [] (int b, TestTunerSettings& t, TestCorrectorSettings&)
@@ -128,6 +138,13 @@ TEST (TunerBlockSettings, CountedTunerMatchesAnUncountedOneBitForBit)
               c.transitionSeconds = b % 4 == 1 ? 0.0f : 0.02f;
               c.correctionAmount = b % 5 == 2 ? 0.5f : 1.0f;
           } },
+        { "vibrato amount held long, then moved",
+          [] (int b, TestTunerSettings& t, TestCorrectorSettings&)
+          {
+              const auto stretch = (b / 70) % 3;
+              t.vibratoAmount = stretch == 0 ? 1.0f : (stretch == 1 ? 0.35f : -0.0f);
+          },
+          true },
         { "NaN values",
           [=] (int b, TestTunerSettings& t, TestCorrectorSettings& c)
           {
@@ -153,6 +170,15 @@ TEST (TunerBlockSettings, CountedTunerMatchesAnUncountedOneBitForBit)
     const auto numSamples = (int) (2.5 * rate);
     auto input = TestSignals::voiceLike (TestSignals::glideCurve (140.0, 360.0, numSamples), rate, 0.5f);
     input.clear (0, numSamples / 3, (int) (0.08 * rate));
+    // Held notes with 5.5 Hz vibrato of 0.6 semitones, changing every 0.6 s.
+    std::vector<double> sungCurve ((size_t) numSamples);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto t = (double) i / rate;
+        const auto note = 55.0 + 2.0 * (double) ((i / (int) (0.6 * rate)) % 3);
+        sungCurve[(size_t) i] = TestSignals::midiToHz (note + 0.6 * std::sin (6.283185307179586 * 5.5 * t));
+    }
+    const auto sung = TestSignals::voiceLike (sungCurve, rate, 0.5f);
     // With short gaps, so the second tuner's note table is read at other times.
     auto steady = TestSignals::voiceLikeSteady (250.0, rate, numSamples);
     for (int i = 0; i + 5000 < numSamples; i += 5000)
@@ -195,7 +221,7 @@ TEST (TunerBlockSettings, CountedTunerMatchesAnUncountedOneBitForBit)
                         idle->copyStateFrom (*live);
                         std::swap (live, idle);
                     }
-                    const auto x = input.getSample (0, i);
+                    const auto x = (c.sung ? sung : input).getSample (0, i);
                     const auto period = detector->processSample (x);
                     const auto expected = uncounted.tuner->processSample (x, period);
                     const auto got = live->tuner->processSample (x, period);
