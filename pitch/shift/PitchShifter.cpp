@@ -155,9 +155,9 @@ struct PitchShifter::State
     float& outputAt (int offset) { return output[(std::uint64_t) (readCount + offset) & outputMask]; }
 
 #if ZEL_PITCH_SHIFTER_AVX2
-    // buildGrain's reads four at a time with the four ages in one register (and floored in
-    // one step); each lane the same float operations as tapsAt and cubic, without fused
-    // multiply-adds. Returns how many of the count samples it wrote (a multiple of four).
+    // buildGrain's reads eight (then four) at a time with four ages in each register (and
+    // floored in one step); each lane the same float operations as tapsAt and cubic, without
+    // fused multiply-adds. Returns how many of the count samples it wrote (a multiple of four).
     __attribute__ ((target ("avx2"))) int readGrainWide (double markAge, double centre, int first, int count,
                                                          float* input) const
     {
@@ -168,8 +168,57 @@ struct PitchShifter::State
         const auto laneSteps = _mm_set_epi32 (3, 2, 1, 0);
         // Whole numbers, so the sums are exact: the offsets as the integer form converts them.
         auto offsets = _mm256_add_pd (_mm256_set1_pd ((double) first), _mm256_set_pd (3.0, 2.0, 1.0, 0.0));
-        const auto four = _mm256_set1_pd (4.0);
+        const auto four = _mm256_set1_pd (4.0), eight = _mm256_set1_pd (8.0);
         int i = 0;
+        for (; i + 8 <= count; i += 8)
+        {
+            const auto lowAges = _mm256_sub_pd (markAges, _mm256_sub_pd (offsets, centres));
+            const auto highAges = _mm256_sub_pd (markAges, _mm256_sub_pd (_mm256_add_pd (offsets, four), centres));
+            offsets = _mm256_add_pd (offsets, eight);
+            const auto lowFloors = _mm256_floor_pd (lowAges), highFloors = _mm256_floor_pd (highAges);
+            const auto t = _mm256_set_m128 (_mm256_cvtpd_ps (_mm256_sub_pd (highAges, highFloors)),
+                                            _mm256_cvtpd_ps (_mm256_sub_pd (lowAges, lowFloors)));
+            const auto wholes = _mm256_set_m128i (_mm256_cvttpd_epi32 (highFloors), _mm256_cvttpd_epi32 (lowFloors));
+            const auto firstWhole = _mm256_cvtsi256_si32 (wholes);
+            const auto position = (newestPosition - firstWhole) & mask;
+            const auto consecutive =
+                _mm256_movemask_epi8 (_mm256_cmpeq_epi32 (_mm256_add_epi32 (wholes, _mm256_set_epi32 (7, 6, 5, 4, 3, 2, 1, 0)),
+                                                          _mm256_set1_epi32 (firstWhole)))
+                == -1;
+            __m256 a, b, c, d;
+            if (consecutive && firstWhole - 8 >= -lookAhead && position >= 2 && position + 8 <= mask)
+            {
+                const auto* at = data + position;
+                b = _mm256_loadu_ps (at);
+                a = _mm256_loadu_ps (at + 1);
+                c = _mm256_loadu_ps (at - 1);
+                d = _mm256_loadu_ps (at - 2);
+            }
+            else
+            {
+                Taps low, high;
+                for (int lane = 0; lane < 4; ++lane)
+                {
+                    tapsAt (markAge - ((double) (first + i + lane) - centre), low, lane);
+                    tapsAt (markAge - ((double) (first + i + 4 + lane) - centre), high, lane);
+                }
+                a = _mm256_set_m128 (_mm_loadu_ps (high.a), _mm_loadu_ps (low.a));
+                b = _mm256_set_m128 (_mm_loadu_ps (high.b), _mm_loadu_ps (low.b));
+                c = _mm256_set_m128 (_mm_loadu_ps (high.c), _mm_loadu_ps (low.c));
+                d = _mm256_set_m128 (_mm_loadu_ps (high.d), _mm_loadu_ps (low.d));
+            }
+            const auto half = _mm256_set1_ps (0.5f);
+            const auto c1 = _mm256_mul_ps (half, _mm256_sub_ps (c, a));
+            const auto c2 = _mm256_sub_ps (_mm256_add_ps (_mm256_sub_ps (a, _mm256_mul_ps (_mm256_set1_ps (2.5f), b)),
+                                                          _mm256_mul_ps (_mm256_set1_ps (2.0f), c)),
+                                           _mm256_mul_ps (half, d));
+            const auto c3 = _mm256_add_ps (_mm256_mul_ps (half, _mm256_sub_ps (d, a)),
+                                           _mm256_mul_ps (_mm256_set1_ps (1.5f), _mm256_sub_ps (b, c)));
+            const auto value = _mm256_add_ps (
+                _mm256_mul_ps (_mm256_add_ps (_mm256_mul_ps (_mm256_add_ps (_mm256_mul_ps (c3, t), c2), t), c1), t), b);
+            const auto onSample = _mm256_cmp_ps (t, _mm256_setzero_ps(), _CMP_EQ_OQ);
+            _mm256_storeu_ps (input + i, _mm256_blendv_ps (value, b, onSample));
+        }
         for (; i + 4 <= count; i += 4)
         {
             const auto ages = _mm256_sub_pd (markAges, _mm256_sub_pd (offsets, centres));
