@@ -138,9 +138,35 @@ void GrainShaper::computeWindow (int count, double centre, double left, double r
         const auto zero = _mm_setzero_pd();
         auto* rightSqrt = withSqrt ? sqrtDestination + firstAfter : nullptr;
         auto* rightWindow = destination + firstAfter;
-        for (int k = 0; k < common; ++k)
+        int k = 0;
+        // Four steps at a time, their values gathered per side for whole stores.
+        const auto step = [&c, &s, dc, ds, zero]
         {
             // max (s, 0) is std::max (0.0, s): s where s > 0, else 0 (also for NaN and -0).
+            const auto value = _mm_cvtpd_ps (_mm_max_pd (s, zero));
+            const auto nextC = _mm_sub_pd (_mm_mul_pd (c, dc), _mm_mul_pd (s, ds));
+            s = _mm_add_pd (_mm_mul_pd (s, dc), _mm_mul_pd (c, ds));
+            c = nextC;
+            return value;
+        };
+        for (; k + 4 <= common; k += 4)
+        {
+            const auto v0 = step();
+            const auto v1 = step();
+            const auto v2 = step();
+            const auto v3 = step();
+            const auto early = _mm_unpacklo_ps (v0, v1), late = _mm_unpacklo_ps (v2, v3); // left, left, right, right
+            const auto lefts = _mm_movelh_ps (early, late), rights = _mm_movehl_ps (late, early);
+            if constexpr (withSqrt)
+            {
+                _mm_storeu_ps (sqrtDestination + k, lefts);
+                _mm_storeu_ps (rightSqrt + k, rights);
+            }
+            _mm_storeu_ps (destination + k, _mm_mul_ps (lefts, lefts));
+            _mm_storeu_ps (rightWindow + k, _mm_mul_ps (rights, rights));
+        }
+        for (; k < common; ++k)
+        {
             const auto value = _mm_cvtpd_ps (_mm_max_pd (s, zero));
             const auto square = _mm_mul_ps (value, value);
             if constexpr (withSqrt)
