@@ -34,6 +34,7 @@ const Kernels* sse2() noexcept;
 // Four doubles a register; nullptr where the processor or the build has no AVX2.
 const Kernels* avx2() noexcept;
 // The widest set this processor runs (checks the processor on its first call), with
-// fmaSines where it gives the library's bits over a spread of arguments.
+// fmaSines where it gives the library's bits over a spread of arguments, and with AVX2
+// and FMA a log whose fused steps give the other sets' bits on all of [1, 256].
 const Kernels& best() noexcept;
 } // namespace TapeMaths

@@ -71,7 +71,7 @@ double ulpError (float got, double exact)
 std::vector<const TapeMaths::Kernels*> availableSets()
 {
     std::vector<const TapeMaths::Kernels*> sets { &TapeMaths::portable() };
-    for (const auto* set : { TapeMaths::sse2(), TapeMaths::avx2() })
+    for (const auto* set : { TapeMaths::sse2(), TapeMaths::avx2(), &TapeMaths::best() })
         if (set != nullptr)
             sets.push_back (set);
     return sets;
@@ -210,5 +210,29 @@ TEST (TapeMaths, VectorSineGivesTheLibrarysBits)
             }
         }
     });
+    EXPECT_EQ (mismatches, 0u) << "first at " << firstMismatch;
+}
+
+// The log best() picks gives the portable set's bits on every float of [1, 256], the whole
+// range the stage feeds it: a fused step that moves even one rounding fails it.
+TEST (TapeMaths, ChosenLogMatchesThePortableOneOnEveryArgument)
+{
+    constexpr int groupSize = 4096;
+    std::vector<float> chosen ((size_t) groupSize), portable ((size_t) groupSize);
+    size_t mismatches = 0;
+    float firstMismatch = 0.0f;
+    const auto last = bitsOf (256.0f);
+    for (auto bits = bitsOf (1.0f); bits <= last;)
+    {
+        int count = 0;
+        for (; count < groupSize && bits <= last; ++count, ++bits)
+            portable[(size_t) count] = fromBits (bits);
+        chosen = portable;
+        TapeMaths::best().logs (chosen.data(), count);
+        TapeMaths::portable().logs (portable.data(), count);
+        for (int i = 0; i < count; ++i)
+            if (bitsOf (chosen[(size_t) i]) != bitsOf (portable[(size_t) i]) && mismatches++ == 0)
+                firstMismatch = fromBits (bits - (std::uint32_t) (count - i));
+    }
     EXPECT_EQ (mismatches, 0u) << "first at " << firstMismatch;
 }
