@@ -78,6 +78,24 @@ inline float cubic (float a, float b, float c, float d, float t) noexcept
     return ((c3 * t + c2) * t + c1) * t + b;
 }
 
+#if ZEL_PITCH_SHIFTER_SSE2
+// cubic in four lanes, the same float operations each; a read on a whole sample (t = 0) is b.
+inline __m128 cubicFour (__m128 a, __m128 b, __m128 c, __m128 d, __m128 t) noexcept
+{
+    const auto half = _mm_set1_ps (0.5f);
+    const auto c1 = _mm_mul_ps (half, _mm_sub_ps (c, a));
+    const auto c2 = _mm_sub_ps (_mm_add_ps (_mm_sub_ps (a, _mm_mul_ps (_mm_set1_ps (2.5f), b)),
+                                            _mm_mul_ps (_mm_set1_ps (2.0f), c)),
+                                _mm_mul_ps (half, d));
+    const auto c3 = _mm_add_ps (_mm_mul_ps (half, _mm_sub_ps (d, a)),
+                                _mm_mul_ps (_mm_set1_ps (1.5f), _mm_sub_ps (b, c)));
+    const auto value =
+        _mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (c3, t), c2), t), c1), t), b);
+    const auto onSample = _mm_cmpeq_ps (t, _mm_setzero_ps());
+    return _mm_or_ps (_mm_and_ps (onSample, b), _mm_andnot_ps (onSample, value));
+}
+#endif
+
 bool hasAvx2()
 {
 #if ZEL_PITCH_SHIFTER_AVX2
@@ -250,17 +268,7 @@ struct PitchShifter::State
                 c = _mm_loadu_ps (taps.c);
                 d = _mm_loadu_ps (taps.d);
             }
-            const auto half = _mm_set1_ps (0.5f);
-            const auto c1 = _mm_mul_ps (half, _mm_sub_ps (c, a));
-            const auto c2 = _mm_sub_ps (_mm_add_ps (_mm_sub_ps (a, _mm_mul_ps (_mm_set1_ps (2.5f), b)),
-                                                    _mm_mul_ps (_mm_set1_ps (2.0f), c)),
-                                        _mm_mul_ps (half, d));
-            const auto c3 = _mm_add_ps (_mm_mul_ps (half, _mm_sub_ps (d, a)),
-                                        _mm_mul_ps (_mm_set1_ps (1.5f), _mm_sub_ps (b, c)));
-            const auto value =
-                _mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (c3, t), c2), t), c1), t), b);
-            const auto onSample = _mm_cmpeq_ps (t, _mm_setzero_ps());
-            _mm_storeu_ps (input + i, _mm_or_ps (_mm_and_ps (onSample, b), _mm_andnot_ps (onSample, value)));
+            _mm_storeu_ps (input + i, cubicFour (a, b, c, d, t));
         }
         return i;
     }
@@ -791,18 +799,7 @@ void PitchShifter::buildGrain (double centre, float ratio)
             c = _mm_loadu_ps (taps.c);
             d = _mm_loadu_ps (taps.d);
         }
-        const auto half = _mm_set1_ps (0.5f);
-        const auto c1 = _mm_mul_ps (half, _mm_sub_ps (c, a));
-        const auto c2 = _mm_sub_ps (_mm_add_ps (_mm_sub_ps (a, _mm_mul_ps (_mm_set1_ps (2.5f), b)),
-                                                _mm_mul_ps (_mm_set1_ps (2.0f), c)),
-                                    _mm_mul_ps (half, d));
-        const auto c3 = _mm_add_ps (_mm_mul_ps (half, _mm_sub_ps (d, a)),
-                                    _mm_mul_ps (_mm_set1_ps (1.5f), _mm_sub_ps (b, c)));
-        const auto value =
-            _mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (c3, t), c2), t), c1), t), b);
-        // A read on a whole sample is that sample.
-        const auto onSample = _mm_cmpeq_ps (t, _mm_setzero_ps());
-        _mm_storeu_ps (input + i, _mm_or_ps (_mm_and_ps (onSample, b), _mm_andnot_ps (onSample, value)));
+        _mm_storeu_ps (input + i, cubicFour (a, b, c, d, t));
     }
 #endif
     for (; i < count; ++i)
