@@ -36,7 +36,9 @@ juce::AudioBuffer<float> awkwardNoise (int numChannels, int seed)
         noise.setSample (channel, 1501, -3.0e38f);
         noise.setSample (channel, 2000, std::numeric_limits<float>::infinity());
         noise.setSample (channel, 2001, -std::numeric_limits<float>::infinity());
+        // Wet is read one sample ahead of dry, so a NaN of each sign meets the other's.
         noise.setSample (channel, 2002, seed % 2 == 0 ? quietNaN : -quietNaN);
+        noise.setSample (channel, 2003, seed % 2 == 0 ? quietNaN : -quietNaN);
     }
     return noise;
 }
