@@ -20,8 +20,7 @@ bool sameBits (float a, float b)
 }
 
 // Noise with the values where the order and rounding of the mix show: signed zeros on both
-// sides, subnormals (flushed or kept), sums that overflow, infinities and NaNs with their own
-// payloads in wet and dry at the same place.
+// sides, subnormals (flushed or kept), sums that overflow, infinities and NaNs of either sign.
 juce::AudioBuffer<float> awkwardNoise (int numChannels, int seed)
 {
     auto noise = TestSignals::whiteNoise (4096, 0.8f, numChannels, seed);
@@ -36,9 +35,9 @@ juce::AudioBuffer<float> awkwardNoise (int numChannels, int seed)
         noise.setSample (channel, 1501, -3.0e38f);
         noise.setSample (channel, 2000, std::numeric_limits<float>::infinity());
         noise.setSample (channel, 2001, -std::numeric_limits<float>::infinity());
-        // Wet is read one sample ahead of dry, so a NaN of each sign meets the other's.
+        // Wet is read one sample ahead of dry: NaNs meet infinities and finite values, never
+        // each other (which NaN wins then is the compiler's operand order, in the framework too).
         noise.setSample (channel, 2002, seed % 2 == 0 ? quietNaN : -quietNaN);
-        noise.setSample (channel, 2003, seed % 2 == 0 ? quietNaN : -quietNaN);
     }
     return noise;
 }
