@@ -81,7 +81,6 @@ void ZELBasePluginAudioProcessor::processChain (juce::AudioBuffer<float>& hostBu
         juce::dsp::AudioBlock<float> block (buffer);
         juce::dsp::ProcessContextReplacing<float> context (block);
 
-        dryWetMixer.pushDrySamples (alignedDry);
         SteadyGain::process (inputGain, context);
         inputMeterFifo.push (buffer);
         tuner.process (context);
@@ -98,7 +97,7 @@ void ZELBasePluginAudioProcessor::processChain (juce::AudioBuffer<float>& hostBu
 
         extraDeEsser.process (buffer, dry);
         SteadyGain::process (outputGain, context);
-        dryWetMixer.mixWetSamples (block);
+        dryWetMixer.mixWetSamples (block, alignedDry);
 
         timedBypass.finishBlock (buffer, numChannels, numSamples);
 

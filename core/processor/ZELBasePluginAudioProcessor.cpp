@@ -27,8 +27,7 @@ ZELBasePluginAudioProcessor::ZELBasePluginAudioProcessor()
       mainDistortionLink (apvts, mainDistortionIds, [this] { requestAsyncUpdate(); }),
       extraDistortionLink (apvts, extraDistortionIds, [this] { requestAsyncUpdate(); }),
       tuner (TunerStageHost { *this, apvts, [this] { requestAsyncUpdate(); } },
-             std::make_shared<PSOLA_Tuner::ParamsAdapter> (apvts)),
-      dryWetMixer (0)
+             std::make_shared<PSOLA_Tuner::ParamsAdapter> (apvts))
 {
     orderFifo.reserve (SectionOrder::capacity);
     returnedOrderFifo.reserve (SectionOrder::capacity);
@@ -42,7 +41,6 @@ ZELBasePluginAudioProcessor::ZELBasePluginAudioProcessor()
     apvts.state.setProperty ("presetName", "", nullptr);
     presetManager = std::make_unique<Service::PresetManager> (*this);
 
-    dryWetMixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
     extraEqSlot.dsp.extraInstance = true;
     eqSlot.dsp.macroWritesSuspended = &restoringState;
     extraEqSlot.dsp.macroWritesSuspended = &restoringState;
@@ -164,7 +162,7 @@ void ZELBasePluginAudioProcessor::prepareToPlay (double sampleRate, int samplesP
     inputGain.prepare (spec);
     outputGain.prepare (spec);
     dryWetMixer.setWetMixProportion (currentWetProportion());
-    dryWetMixer.prepare (spec);
+    dryWetMixer.prepare (sampleRate);
     mainDeEsser.prepare (spec);
     extraDeEsser.prepare (spec);
 

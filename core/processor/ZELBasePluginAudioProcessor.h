@@ -7,6 +7,7 @@
 #include "core/frame/BusRule.h"
 #include "core/frame/ControlThreadGuard.h"
 #include "core/frame/DistortionLinkFollower.h"
+#include "core/frame/MasterMix.h"
 #include "core/frame/TimedBypass.h"
 #include "dsp/distortion/Distortion.h"
 #include "dsp/dynamics/DeEsser.h"
@@ -182,7 +183,7 @@ public:
     std::unique_ptr<Service::PresetManager> presetManager;
 
     juce::dsp::Gain<float> inputGain, outputGain;
-    juce::dsp::DryWetMixer<float> dryWetMixer;
+    MasterMix dryWetMixer;
     std::array<SectionParameterList, numSectionLists> sectionParameters;
     std::atomic<int> pendingLatency { 0 };
 
