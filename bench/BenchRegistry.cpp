@@ -1,7 +1,8 @@
 #include "bench/BenchRegistry.h"
 
 #include <algorithm>
-#include <chrono>
+#include <cmath>
+#include <ctime>
 #include <iomanip>
 #include <iostream>
 
@@ -20,16 +21,23 @@ Registration::Registration (const juce::String& name, std::function<void()> run)
     std::sort (list.begin(), list.end(), [] (const Entry& a, const Entry& b) { return a.name < b.name; });
 }
 
+double threadCpuSeconds() noexcept
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double) now.tv_sec + 1.0e-9 * (double) now.tv_nsec;
+}
+
 void timeCase (const juce::String& label, double sampleRate, int blockSize, double audioSeconds,
                const std::function<void()>& processOneBlock)
 {
     const auto numBlocks = (int) std::ceil (audioSeconds * sampleRate / blockSize);
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = threadCpuSeconds();
     for (int i = 0; i < numBlocks; ++i)
         processOneBlock();
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    const auto elapsed = threadCpuSeconds() - start;
     const auto processedSeconds = numBlocks * (double) blockSize / sampleRate;
     std::cout << std::left << std::setw (52) << label.toStdString() << std::right << std::fixed
-              << std::setprecision (1) << std::setw (10) << processedSeconds / elapsed.count() << "x\n";
+              << std::setprecision (1) << std::setw (10) << processedSeconds / elapsed << "x\n";
 }
 } // namespace BenchRegistry

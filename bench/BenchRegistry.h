@@ -21,6 +21,9 @@ struct Registration
     Registration (const juce::String& name, std::function<void()> run);
 };
 
+// CPU seconds the calling thread has run; time spent waiting for a core is not counted.
+double threadCpuSeconds() noexcept;
+
 // Times process over the given audio length and prints the real-time factor.
 // process handles one block and is called until audioSeconds of audio have passed.
 void timeCase (const juce::String& label, double sampleRate, int blockSize, double audioSeconds,

@@ -27,10 +27,9 @@ double bestSeconds (Function&& run)
     auto best = 1.0e9;
     for (int t = 0; t < trials; ++t)
     {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = BenchRegistry::threadCpuSeconds();
         run();
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        best = std::min (best, elapsed.count());
+        best = std::min (best, BenchRegistry::threadCpuSeconds() - start);
     }
     return best;
 }

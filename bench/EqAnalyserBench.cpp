@@ -4,7 +4,6 @@
 #include "gui/editor/MainViewContexts.h"
 #include "gui/views/eq/SpectrumAnalyzer.h"
 
-#include <chrono>
 #include <iomanip>
 #include <iostream>
 
@@ -29,25 +28,25 @@ void timePaint (const juce::String& label, int blockSize, int waiting)
     // A queued block goes out when the next sample arrives: one sample more than the blocks.
     const auto noise = BenchSignals::noise (1, blockSize * waiting + 1, 11);
     constexpr int paints = 200;
-    std::chrono::duration<double> elapsed {};
+    auto elapsed = 0.0;
     for (int i = 0; i < paints; ++i)
     {
         if (waiting > 0)
             feed.update (noise);
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = BenchRegistry::threadCpuSeconds();
         {
             juce::Graphics g (image);
             analyser.paintEntireComponent (g, false);
         }
-        elapsed += std::chrono::steady_clock::now() - start;
+        elapsed += BenchRegistry::threadCpuSeconds() - start;
         // Drop what the paint left (the partial block) so every paint sees the same queue.
         juce::AudioBuffer<float> drain;
         while (feed.getAudioBuffer (drain)) {}
     }
-    const auto perPaintMs = 1000.0 * elapsed.count() / paints;
+    const auto perPaintMs = 1000.0 * elapsed / paints;
     const auto audioSeconds = paints * (double) waiting * blockSize / sampleRate;
     std::cout << std::left << std::setw (52) << label.toStdString() << std::right << std::fixed << std::setprecision (1)
-              << std::setw (10) << (waiting > 0 ? audioSeconds / elapsed.count() : 0.0) << "x" << std::setprecision (3)
+              << std::setw (10) << (waiting > 0 ? audioSeconds / elapsed : 0.0) << "x" << std::setprecision (3)
               << std::setw (9) << perPaintMs << " ms per paint\n";
 }
 } // namespace
