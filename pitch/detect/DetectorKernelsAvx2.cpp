@@ -289,19 +289,18 @@ void followCoarseLags (const float* x, float scale, std::uint32_t* energy, std::
                                                   _mm256_sub_epi32 (scaledProducts (m, newest, scales),
                                                                     scaledProducts (m, b, scales))));
     }
-    // The last seven lags in one step of eight; the lane past lag 96 is dropped.
+    // The last seven lags in one step of eight; the lane past lag 96 is neither read nor written.
+    static_assert (lastLag + 1 - firstLag == 8 * ((lastLag + 1 - firstLag) / 8) + 7, "seven lags left");
     const auto m = backwardsFrom (x, lag);
     const auto b = doubledBackwardsFrom (x, lag);
-    alignas (32) std::uint32_t energyChange[8], correlationChange[8];
-    _mm256_store_si256 (reinterpret_cast<__m256i*> (energyChange),
-                        _mm256_sub_epi32 (newestEnergy, scaledProducts (b, b, scales)));
-    _mm256_store_si256 (reinterpret_cast<__m256i*> (correlationChange),
-                        _mm256_sub_epi32 (scaledProducts (m, newest, scales), scaledProducts (m, b, scales)));
-    for (int j = 0; lag + j <= lastLag; ++j)
-    {
-        energy[lag + j - firstLag] += energyChange[j];
-        correlation[lag + j - firstLag] += correlationChange[j];
-    }
+    const auto firstSeven = _mm256_setr_epi32 (-1, -1, -1, -1, -1, -1, -1, 0);
+    auto* e = reinterpret_cast<int*> (energy + (lag - firstLag));
+    auto* c = reinterpret_cast<int*> (correlation + (lag - firstLag));
+    _mm256_maskstore_epi32 (e, firstSeven, _mm256_add_epi32 (_mm256_maskload_epi32 (e, firstSeven),
+                                                             _mm256_sub_epi32 (newestEnergy, scaledProducts (b, b, scales))));
+    _mm256_maskstore_epi32 (c, firstSeven, _mm256_add_epi32 (_mm256_maskload_epi32 (c, firstSeven),
+                                                             _mm256_sub_epi32 (scaledProducts (m, newest, scales),
+                                                                               scaledProducts (m, b, scales))));
 }
 
 inline float laneSum (__m256 v) noexcept
