@@ -125,7 +125,7 @@ void BuiltinPitchDetector::Impl::clear() noexcept
     currentPeriod.reset();
     heldPeriod.reset();
     previousPeriod.reset();
-    heldAge = neverHeldAge;
+    heldAt = 0;
     stableRun = samePeriodCount = 0;
     matched = false;
     requiredCount = baseCount;
@@ -165,10 +165,9 @@ std::optional<int> BuiltinPitchDetector::processSample (float sample)
     {
         ++d.silentRun;
     }
-    if (d.heldAge < Impl::neverHeldAge)
-        ++d.heldAge;
 
-    const auto position = (size_t) (d.written & d.historyMask);
+    const auto index = d.written;
+    const auto position = (size_t) (index & d.historyMask);
     d.history[position] = x;
     d.history[position + d.historyRingSize] = x;
     d.runningTotal += (std::uint64_t) d.scaledProduct (x, x);
@@ -188,13 +187,24 @@ std::optional<int> BuiltinPitchDetector::processSample (float sample)
             onInputSample();
     }
 
+    // Stage s takes every 2^s-th sample and filters every second of those: while the sample
+    // index's bits from the lowest are set the stages filter, at the first clear bit the
+    // stage holds its input.
     auto value = x;
-    auto decimated = true;
-    for (auto& stage : d.stages)
+    auto decimated = false;
+    auto* stage = d.stages.data();
+    const auto* const lastStage = stage + d.stages.size() - 1;
+    for (auto bits = index;; ++stage, bits >>= 1)
     {
-        if (! stage.process (value, value))
+        if ((bits & 1u) == 0)
         {
-            decimated = false;
+            stage->hold (value);
+            break;
+        }
+        value = stage->filter (value);
+        if (stage == lastStage)
+        {
+            decimated = true;
             break;
         }
     }
@@ -386,7 +396,7 @@ std::optional<int> BuiltinPitchDetector::matchHeldPeriod (const std::vector<Peri
     std::optional<int> reference;
     if (d.currentPeriod)
         reference = d.currentPeriod;
-    else if (d.heldPeriod && d.heldAge <= d.holdAge)
+    else if (d.heldIsFresh())
         reference = d.heldPeriod;
     if (! reference)
         return std::nullopt;
@@ -459,16 +469,16 @@ std::optional<int> BuiltinPitchDetector::gateOutput()
     {
         if (d.heldPeriod == current)
         {
-            d.heldAge = 0;
+            d.heldAt = d.written;
         }
         else
         {
-            const auto differsFromFreshHeld = d.heldPeriod && d.heldAge <= d.holdAge
+            const auto differsFromFreshHeld = d.heldIsFresh()
                                               && std::abs (*d.heldPeriod - current) > d.trackingRadius;
             if (! differsFromFreshHeld || d.stableRun >= d.longHoldRun)
             {
                 d.heldPeriod = current;
-                d.heldAge = 0;
+                d.heldAt = d.written;
             }
         }
     }

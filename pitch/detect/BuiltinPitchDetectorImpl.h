@@ -18,7 +18,6 @@ struct BuiltinPitchDetector::Impl
     static constexpr int smallestCoarseLag = 2;
     static constexpr int largestCoarseLag = 96;
     static constexpr int numCoarseLags = largestCoarseLag - smallestCoarseLag + 1;
-    static constexpr int neverHeldAge = 2147483647;
 
     Impl (std::shared_ptr<Settings> settingsToUse, float rate, int maxBlockSize);
 
@@ -45,6 +44,12 @@ struct BuiltinPitchDetector::Impl
     {
         const auto end = written - 1 - (std::uint64_t) latency - (std::uint64_t) newerOffset;
         return energyRing[(size_t) (end & energyMask)] - energyRing[(size_t) ((end - (std::uint64_t) samples) & energyMask)];
+    }
+
+    // A held period that is at most holdAge samples old.
+    bool heldIsFresh() const noexcept
+    {
+        return heldPeriod && written - heldAt <= (std::uint64_t) holdAge;
     }
 
     std::int32_t scaledProduct (float a, float b) const noexcept
@@ -143,7 +148,7 @@ struct BuiltinPitchDetector::Impl
 
     std::optional<int> currentPeriod;
     std::optional<int> heldPeriod;
-    int heldAge = neverHeldAge;
+    std::uint64_t heldAt = 0; // the write count when the held period was last confirmed
     int stableRun = 0;
     bool matched = false;
     std::optional<int> previousPeriod;

@@ -483,7 +483,7 @@ int BuiltinPitchDetector::confirmationCountFor (int newPeriod, bool& makesHeld) 
 {
     const auto& d = *impl;
     const auto W = d.trackingRadius;
-    makesHeld = d.heldPeriod && d.heldAge <= d.holdAge && std::abs (d.trackedPeriod - *d.heldPeriod) <= W
+    makesHeld = d.heldIsFresh() && std::abs (d.trackedPeriod - *d.heldPeriod) <= W
                 && std::abs (newPeriod - *d.heldPeriod) > W;
     return makesHeld ? d.longConfirmation : 4;
 }
@@ -517,7 +517,7 @@ void BuiltinPitchDetector::switchPeriod (int newPeriod, bool makesHeld, bool res
     if (makesHeld)
     {
         d.heldPeriod = newPeriod;
-        d.heldAge = 0;
+        d.heldAt = d.written;
     }
     d.previousPeriod = newPeriod;
     refillTrackingWindow();

@@ -97,6 +97,5 @@ void BuiltinPitchDetector::DecimationStage::reset() noexcept
 {
     pairStates.fill (0.0f);
     heldSample = 0.0f;
-    phase = false;
 }
 } // namespace ZELaudio

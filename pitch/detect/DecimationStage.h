@@ -15,20 +15,11 @@ public:
     // At most 12 coefficients (std::invalid_argument otherwise).
     DecimationStage (const double* coefficients, int numCoefficients);
 
-    // Returns true and writes output on every second input sample.
-    bool process (float input, float& output) noexcept
-    {
-        if (! phase)
-        {
-            heldSample = input;
-            phase = true;
-            return false;
-        }
-        phase = false;
-        output = filterPair (input);
-        return true;
-    }
-    // Clears phase and filter state; the coefficients stay.
+    // The inputs come in pairs: the first is held, the second filtered with it into the
+    // output. The caller keeps the order (from the write count).
+    void hold (float input) noexcept { heldSample = input; }
+    float filter (float input) noexcept { return filterPair (input); }
+    // Clears the filter state; the coefficients stay.
     void reset() noexcept;
 
     // Coefficient tables, in use order.
@@ -52,6 +43,5 @@ private:
     int numPairs = 0;
     bool oddCount = false;
     float heldSample = 0.0f;
-    bool phase = false;
 };
 } // namespace ZELaudio

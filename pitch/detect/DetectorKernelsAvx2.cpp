@@ -142,16 +142,31 @@ __attribute__ ((always_inline)) inline __m256i sampleLanesStep (__m256 newest, _
                              scaledProducts (older, _mm256_loadu_ps (doubled), scale));
 }
 
-template <int numLags, int numSteps>
+// The last step's two samples of lags 0 to 3 in one set of lanes: the sample `last` of lag i in
+// lane i, the sample last + 1 in lane 4 + i, so the halves add to the lane sums below. Reads
+// x[-last - lag + 3] at the newest, so last is at least 8.
+__attribute__ ((always_inline)) inline __m256i packedTwoSampleTail (const float* x, int lag, int last, __m256 newestLast,
+                                                                    __m256 scale) noexcept
+{
+    const auto newest = _mm256_permutevar8x32_ps (newestLast, _mm256_setr_epi32 (7, 7, 7, 7, 6, 6, 6, 6));
+    const auto older = _mm256_permutevar8x32_ps (_mm256_loadu_ps (x - last - lag - 4),
+                                                 _mm256_setr_epi32 (4, 3, 2, 1, 3, 2, 1, 0));
+    const auto doubled = _mm256_permutevar8x32_ps (_mm256_loadu_ps (x - last - 2 * lag - 7),
+                                                   _mm256_setr_epi32 (7, 5, 3, 1, 6, 4, 2, 0));
+    return _mm256_sub_epi32 (scaledProducts (older, newest, scale), scaledProducts (older, doubled, scale));
+}
+
+template <int numLags, int numSteps, bool packedTail>
 __attribute__ ((always_inline)) inline void followShortRun (const float* x, int lag, std::uint32_t* c, int last,
                                                             __m256i inLastStep, __m256 scale) noexcept
 {
+    static_assert (! packedTail || numLags >= 4, "the packed tail holds four lags");
     // Lag lag + i reads older[-i - j] and doubled[-2 i - j] at the step from j.
     const auto* older = x - 7 - lag;
     const auto* doubled = x - 7 - 2 * lag;
     const auto newestLast = _mm256_loadu_ps (x - last - 7);
     const auto newestFirst = _mm256_loadu_ps (x - 7);
-    const auto lagChange = [&] (int i)
+    const auto lagChange = [&] (int i) __attribute__ ((always_inline))
     {
         auto sum = _mm256_setzero_si256();
         if (numSteps == 0)
@@ -160,16 +175,20 @@ __attribute__ ((always_inline)) inline void followShortRun (const float* x, int 
                                                               doubled - 2 * i - j, scale));
         else if (numSteps == 2)
             sum = sampleLanesStep (newestFirst, _mm256_loadu_ps (older - i), doubled - 2 * i, scale);
+        if (packedTail && i < 4)
+            return sum;
         return _mm256_add_epi32 (sum, sampleLanesStep (newestLast, _mm256_maskload_ps (older - i - last, inLastStep),
                                                        doubled - 2 * i - last, scale));
     };
-    const auto pair = [&] (int i)
+    const auto pair = [&] (int i) __attribute__ ((always_inline))
     {
         return i >= numLags ? _mm256_setzero_si256()
                             : _mm256_hadd_epi32 (lagChange (i), i + 1 < numLags ? lagChange (i + 1) : _mm256_setzero_si256());
     };
     // Lane sums: lags 0 to 3 in the low half, 4 to 7 in the high half.
-    const auto low = _mm256_hadd_epi32 (pair (0), pair (2));
+    auto low = _mm256_hadd_epi32 (pair (0), pair (2));
+    if (packedTail)
+        low = _mm256_add_epi32 (low, packedTwoSampleTail (x, lag, last, newestLast, scale));
     const auto high = _mm256_hadd_epi32 (pair (4), pair (6));
     const auto change = _mm256_add_epi32 (_mm256_permute2x128_si256 (low, high, 0x20),
                                           _mm256_permute2x128_si256 (low, high, 0x31));
@@ -193,7 +212,8 @@ __attribute__ ((always_inline)) inline void followShortRun (const float* x, int 
 
 // The same, the steps chosen once for the run (one or two steps in a line).
 template <int numLags>
-inline void followShortRun (const float* x, int lag, std::uint32_t* c, int numSamples, __m256 scale) noexcept
+__attribute__ ((always_inline)) inline void followShortRun (const float* x, int lag, std::uint32_t* c, int numSamples,
+                                                            __m256 scale) noexcept
 {
     // The last step of eight holds the samples from `last` on; its lanes below the first
     // sample past the end are kept.
@@ -201,11 +221,13 @@ inline void followShortRun (const float* x, int lag, std::uint32_t* c, int numSa
     const auto inLastStep = _mm256_cmpgt_epi32 (_mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7),
                                                 _mm256_set1_epi32 (7 - (numSamples - last)));
     if (last == 0)
-        followShortRun<numLags, 1> (x, lag, c, last, inLastStep, scale);
+        followShortRun<numLags, 1, false> (x, lag, c, last, inLastStep, scale);
+    else if (numLags >= 4 && last == 8 && numSamples == 10)
+        followShortRun<numLags, 2, (numLags >= 4)> (x, lag, c, last, inLastStep, scale);
     else if (last == 8)
-        followShortRun<numLags, 2> (x, lag, c, last, inLastStep, scale);
+        followShortRun<numLags, 2, false> (x, lag, c, last, inLastStep, scale);
     else
-        followShortRun<numLags, 0> (x, lag, c, last, inLastStep, scale);
+        followShortRun<numLags, 0, false> (x, lag, c, last, inLastStep, scale);
 }
 
 void followLags (const float* x, float scale, const DetectorKernels::LagRun* runs, int numRuns,
@@ -267,19 +289,18 @@ void followCoarseLags (const float* x, float scale, std::uint32_t* energy, std::
                                                   _mm256_sub_epi32 (scaledProducts (m, newest, scales),
                                                                     scaledProducts (m, b, scales))));
     }
-    // The last seven lags in one step of eight; the lane past lag 96 is dropped.
+    // The last seven lags in one step of eight; the lane past lag 96 is neither read nor written.
+    static_assert (lastLag + 1 - firstLag == 8 * ((lastLag + 1 - firstLag) / 8) + 7, "seven lags left");
     const auto m = backwardsFrom (x, lag);
     const auto b = doubledBackwardsFrom (x, lag);
-    alignas (32) std::uint32_t energyChange[8], correlationChange[8];
-    _mm256_store_si256 (reinterpret_cast<__m256i*> (energyChange),
-                        _mm256_sub_epi32 (newestEnergy, scaledProducts (b, b, scales)));
-    _mm256_store_si256 (reinterpret_cast<__m256i*> (correlationChange),
-                        _mm256_sub_epi32 (scaledProducts (m, newest, scales), scaledProducts (m, b, scales)));
-    for (int j = 0; lag + j <= lastLag; ++j)
-    {
-        energy[lag + j - firstLag] += energyChange[j];
-        correlation[lag + j - firstLag] += correlationChange[j];
-    }
+    const auto firstSeven = _mm256_setr_epi32 (-1, -1, -1, -1, -1, -1, -1, 0);
+    auto* e = reinterpret_cast<int*> (energy + (lag - firstLag));
+    auto* c = reinterpret_cast<int*> (correlation + (lag - firstLag));
+    _mm256_maskstore_epi32 (e, firstSeven, _mm256_add_epi32 (_mm256_maskload_epi32 (e, firstSeven),
+                                                             _mm256_sub_epi32 (newestEnergy, scaledProducts (b, b, scales))));
+    _mm256_maskstore_epi32 (c, firstSeven, _mm256_add_epi32 (_mm256_maskload_epi32 (c, firstSeven),
+                                                             _mm256_sub_epi32 (scaledProducts (m, newest, scales),
+                                                                               scaledProducts (m, b, scales))));
 }
 
 inline float laneSum (__m256 v) noexcept

@@ -80,7 +80,10 @@ TEST (DetectorKernels, FollowedLagsOverSeveralSamplesMatchTheScalarSums)
                            { 45, 9, 20 }, { 100, 13, 1 }, { 212, 32, 5 }, { 767, 5, 40 }, { 380, 31, 7 },
                            { 3062, 5, 40 }, { 1, 16, 5 }, { 60, 17, 3 }, { 200, 48, 2 }, { 1500, 64, 11 },
                            { 50, 6, 8 }, { 90, 7, 16 }, { 33, 2, 9 }, { 120, 13, 15 }, { 400, 4, 1 },
-                           { 97, 40, 10 }, { 33, 29, 10 }, { 55, 21, 17 }, { 300, 96, 5 } };
+                           { 97, 40, 10 }, { 33, 29, 10 }, { 55, 21, 17 }, { 300, 96, 5 },
+                           // Ten samples, four to seven lags in the short run: the last two
+                           // samples of four lags share one set of lanes.
+                           { 1, 4, 10 }, { 61, 6, 10 }, { 9, 7, 10 }, { 3, 12, 10 }, { 700, 4, 10 } };
 
     for (int set = 0; set < DetectorKernels::numAvailable(); ++set)
     {
