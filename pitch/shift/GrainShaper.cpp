@@ -32,6 +32,23 @@ constexpr float lowestExponent = EnvelopeMaths::lowestExponent, highestExponent 
 
 constexpr int minimumTransformSize = 64;
 
+// Zeros count complex values with plain vector stores, in line.
+void clearValues (std::complex<float>* values, int count) noexcept
+{
+    auto* z = reinterpret_cast<float*> (values);
+    int k = 0;
+#if ZEL_GRAIN_SHAPER_SSE
+    const auto zero = _mm_setzero_ps();
+    for (; k + 4 <= count; k += 4)
+    {
+        _mm_storeu_ps (z + 2 * k, zero);
+        _mm_storeu_ps (z + 2 * k + 4, zero);
+    }
+#endif
+    for (; k < count; ++k)
+        values[k] = {};
+}
+
 int transformSizeFor (int capacity)
 {
     return (int) std::max<std::int64_t> (minimumTransformSize,
@@ -267,8 +284,8 @@ void GrainShaper::shapeAround (const float* grainInput, int count, double centre
     const auto N = std::min (size, transformSizeFor (n));
     const auto* bin = binPositions (N);
     const auto start = (N - n) / 2;
-    std::fill (spectrum.begin(), spectrum.begin() + start, std::complex<float>());
-    std::fill (spectrum.begin() + start + n, spectrum.begin() + N, std::complex<float>());
+    clearValues (spectrum.data(), start);
+    clearValues (spectrum.data() + start + n, N - start - n);
     for (int k = 0; k < n; ++k)
         spectrum[(size_t) (start + k)] = { grainOutput[k], sqrtWindow[(size_t) k] * grainInput[k] };
     SplitRadixFft::forward (N, reinterpret_cast<float*> (spectrum.data()));
