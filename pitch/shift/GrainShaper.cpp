@@ -32,21 +32,25 @@ constexpr float lowestExponent = EnvelopeMaths::lowestExponent, highestExponent 
 
 constexpr int minimumTransformSize = 64;
 
-// Zeros count complex values with plain vector stores, in line.
-void clearValues (std::complex<float>* values, int count) noexcept
+// Zeros count floats with plain vector stores, in line.
+void clearValues (float* values, int count) noexcept
 {
-    auto* z = reinterpret_cast<float*> (values);
     int k = 0;
 #if ZEL_GRAIN_SHAPER_SSE
     const auto zero = _mm_setzero_ps();
-    for (; k + 4 <= count; k += 4)
+    for (; k + 8 <= count; k += 8)
     {
-        _mm_storeu_ps (z + 2 * k, zero);
-        _mm_storeu_ps (z + 2 * k + 4, zero);
+        _mm_storeu_ps (values + k, zero);
+        _mm_storeu_ps (values + k + 4, zero);
     }
 #endif
     for (; k < count; ++k)
-        values[k] = {};
+        values[k] = 0.0f;
+}
+
+void clearValues (std::complex<float>* values, int count) noexcept
+{
+    clearValues (reinterpret_cast<float*> (values), 2 * count);
 }
 
 int transformSizeFor (int capacity)
@@ -286,8 +290,25 @@ void GrainShaper::shapeAround (const float* grainInput, int count, double centre
     const auto start = (N - n) / 2;
     clearValues (spectrum.data(), start);
     clearValues (spectrum.data() + start + n, N - start - n);
-    for (int k = 0; k < n; ++k)
-        spectrum[(size_t) (start + k)] = { grainOutput[k], sqrtWindow[(size_t) k] * grainInput[k] };
+    {
+        auto* z = reinterpret_cast<float*> (spectrum.data() + start);
+        const auto* sqrtValues = sqrtWindow.data();
+        int k = 0;
+#if ZEL_GRAIN_SHAPER_SSE
+        for (; k + 4 <= n; k += 4)
+        {
+            const auto windowed = _mm_loadu_ps (grainOutput + k);
+            const auto rooted = _mm_mul_ps (_mm_loadu_ps (sqrtValues + k), _mm_loadu_ps (grainInput + k));
+            _mm_storeu_ps (z + 2 * k, _mm_unpacklo_ps (windowed, rooted));
+            _mm_storeu_ps (z + 2 * k + 4, _mm_unpackhi_ps (windowed, rooted));
+        }
+#endif
+        for (; k < n; ++k)
+        {
+            z[2 * k] = grainOutput[k];
+            z[2 * k + 1] = sqrtValues[k] * grainInput[k];
+        }
+    }
     SplitRadixFft::forward (N, reinterpret_cast<float*> (spectrum.data()));
 
     const auto half = N / 2;
@@ -398,8 +419,8 @@ void GrainShaper::computeLogEnvelope (int N, float cepstralBase)
         for (; q <= half && (float) q < 1.5f * cutoff; ++q)
             cutoffWeights[(size_t) q] =
                 0.5f * (1.0f + std::cos (pi * ((float) q - cutoff) / (0.5f * cutoff))) * inverseSize;
-        for (; q <= half; ++q)
-            cutoffWeights[(size_t) q] = 0.0f;
+        if (q <= half)
+            clearValues (cutoffWeights.data() + q, half + 1 - q);
         weightsCutoff = cutoff;
         weightsSize = N;
     }
@@ -436,8 +457,16 @@ void GrainShaper::computeLogEnvelope (int N, float cepstralBase)
     }
     SplitRadixFft::forward (N, reinterpret_cast<float*> (cepstrum.data()));
 
-    for (int k = 0; k <= half; ++k)
-        logEnvelope[(size_t) k] = cepstrum[(size_t) bin[k]].real();
+    const auto* smoothed = reinterpret_cast<const float*> (cepstrum.data());
+    auto* envelope = logEnvelope.data();
+    int k = 0;
+#if ZEL_GRAIN_SHAPER_SSE
+    for (; k + 4 <= half + 1; k += 4)
+        _mm_storeu_ps (envelope + k, _mm_set_ps (smoothed[2 * bin[k + 3]], smoothed[2 * bin[k + 2]],
+                                                 smoothed[2 * bin[k + 1]], smoothed[2 * bin[k]]));
+#endif
+    for (; k <= half; ++k)
+        envelope[k] = smoothed[2 * bin[k]];
 }
 
 // Applies the envelope read at k / ratio in place of the envelope at k: one exp per bin
