@@ -81,7 +81,11 @@ GrainShaper::GrainShaper (int grainCapacity)
         std::vector<int> table ((size_t) n);
         for (int p = 0; p < n; ++p)
             table[(size_t) ((n - SplitRadixFft::order (p, n)) & (n - 1))] = p;
+        std::vector<int> bins ((size_t) n);
+        for (int k = 0; k < n; ++k)
+            bins[(size_t) table[(size_t) k]] = std::min (k, n - k);
         positions.push_back (std::move (table));
+        folded.push_back (std::move (bins));
     }
 }
 
@@ -117,6 +121,14 @@ const int* GrainShaper::binPositions (int n) const
     for (auto m = minimumTransformSize; m < n; m *= 2)
         ++index;
     return positions[(size_t) index].data();
+}
+
+const int* GrainShaper::foldedBins (int n) const
+{
+    auto index = 0;
+    for (auto m = minimumTransformSize; m < n; m *= 2)
+        ++index;
+    return folded[(size_t) index].data();
 }
 
 template <bool withSqrt>
@@ -396,14 +408,23 @@ void GrainShaper::computeLogEnvelope (int N, float cepstralBase)
     // The logarithms first, in place, then spread to the transform's order.
     auto* magnitudes = logEnvelope.data();
     EnvelopeMaths::halfLogs (magnitudes, half + 1, floor);
+    // Position by position: bins k and N - k share a logarithm.
+    const auto* foldedBin = foldedBins (N);
     auto* scrambled = cepstrum.data();
-    scrambled[bin[0]] = magnitudes[0];
-    for (int k = 1; k < half; ++k)
+    int p = 0;
+#if ZEL_GRAIN_SHAPER_SSE
+    for (; p + 4 <= N; p += 4)
     {
-        scrambled[bin[k]] = magnitudes[k];
-        scrambled[bin[N - k]] = magnitudes[k];
+        // Each load leaves a zero imaginary part beside its value.
+        const auto v0 = _mm_load_ss (magnitudes + foldedBin[p]), v1 = _mm_load_ss (magnitudes + foldedBin[p + 1]);
+        const auto v2 = _mm_load_ss (magnitudes + foldedBin[p + 2]), v3 = _mm_load_ss (magnitudes + foldedBin[p + 3]);
+        auto* z = reinterpret_cast<float*> (scrambled + p);
+        _mm_storeu_ps (z, _mm_movelh_ps (v0, v1));
+        _mm_storeu_ps (z + 4, _mm_movelh_ps (v2, v3));
     }
-    scrambled[bin[half]] = magnitudes[half];
+#endif
+    for (; p < N; ++p)
+        scrambled[p] = magnitudes[foldedBin[p]];
     SplitRadixFft::inverse (N, reinterpret_cast<float*> (cepstrum.data()));
 
     // Successive grains mostly share their cut-off, so the weights are kept; they include
