@@ -450,7 +450,14 @@ void GrainShaper::computeLogEnvelope (int N, float cepstralBase)
     const auto* weights = cutoffWeights.data();
     int q = 0;
 #if ZEL_GRAIN_SHAPER_SSE
-    // Two quefrencies at a time, each weight on its real and imaginary part; N >= 64.
+    // Four, then two quefrencies at a time, each weight on its real and imaginary part; N >= 64.
+    for (; q + 4 <= half; q += 4)
+    {
+        const auto four = _mm_loadu_ps (weights + q);
+        _mm_storeu_ps (values + 2 * q, _mm_mul_ps (_mm_loadu_ps (values + 2 * q), _mm_unpacklo_ps (four, four)));
+        _mm_storeu_ps (values + 2 * q + 4,
+                       _mm_mul_ps (_mm_loadu_ps (values + 2 * q + 4), _mm_unpackhi_ps (four, four)));
+    }
     for (; q + 2 <= half; q += 2)
     {
         const auto pair = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (weights + q));
@@ -463,6 +470,15 @@ void GrainShaper::computeLogEnvelope (int N, float cepstralBase)
         values[2 * q + 1] *= weights[q];
     }
 #if ZEL_GRAIN_SHAPER_SSE
+    for (; q + 4 <= N; q += 4)
+    {
+        // weights[N - q - 3] to weights[N - q], each twice, in the order of q to q + 3.
+        const auto four = _mm_loadu_ps (weights + N - q - 3);
+        _mm_storeu_ps (values + 2 * q,
+                       _mm_mul_ps (_mm_loadu_ps (values + 2 * q), _mm_shuffle_ps (four, four, _MM_SHUFFLE (2, 2, 3, 3))));
+        _mm_storeu_ps (values + 2 * q + 4, _mm_mul_ps (_mm_loadu_ps (values + 2 * q + 4),
+                                                       _mm_shuffle_ps (four, four, _MM_SHUFFLE (0, 0, 1, 1))));
+    }
     for (; q + 2 <= N; q += 2)
     {
         // weights[N - q - 1], weights[N - q], each twice, in the order of q + 1, q.
@@ -496,7 +512,6 @@ void GrainShaper::warpSpectrum (int N, float ratio)
 {
     const auto half = N / 2;
     const auto top = (float) half;
-    const auto* bin = binPositions (N);
     const auto* envelope = logEnvelope.data();
     // The exponents, then their exponentials in place, then the gains applied in the
     // transform's order.
@@ -543,14 +558,22 @@ void GrainShaper::warpSpectrum (int N, float ratio)
         gain[k] = std::clamp (warped - envelope[k], lowestExponent, highestExponent);
     }
     EnvelopeMaths::exps (gain, half + 1);
+    // Position by position: bins b and N - b share a gain.
+    const auto* foldedBin = foldedBins (N);
     auto* scrambled = spectrum.data();
-    scrambled[bin[0]] *= gain[0];
-    for (int b = 1; b < half; ++b)
+    int p = 0;
+#if ZEL_GRAIN_SHAPER_SSE
+    for (; p + 4 <= N; p += 4)
     {
-        scrambled[bin[b]] *= gain[b];
-        scrambled[bin[N - b]] *= gain[b];
+        const auto g01 = _mm_unpacklo_ps (_mm_load_ss (gain + foldedBin[p]), _mm_load_ss (gain + foldedBin[p + 1]));
+        const auto g23 = _mm_unpacklo_ps (_mm_load_ss (gain + foldedBin[p + 2]), _mm_load_ss (gain + foldedBin[p + 3]));
+        auto* z = reinterpret_cast<float*> (scrambled + p);
+        _mm_storeu_ps (z, _mm_mul_ps (_mm_loadu_ps (z), _mm_unpacklo_ps (g01, g01)));
+        _mm_storeu_ps (z + 4, _mm_mul_ps (_mm_loadu_ps (z + 4), _mm_unpacklo_ps (g23, g23)));
     }
-    scrambled[bin[half]] *= gain[half];
+#endif
+    for (; p < N; ++p)
+        scrambled[p] *= gain[foldedBin[p]];
 }
 
 void GrainShaper::transform (std::complex<float>* data, bool inverse) const
