@@ -10,6 +10,13 @@
 #define ZEL_PERIOD_REFINEMENT_SSE 0
 #endif
 
+#if ZEL_PERIOD_REFINEMENT_SSE && (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+#include <immintrin.h>
+#define ZEL_PERIOD_REFINEMENT_AVX 1
+#else
+#define ZEL_PERIOD_REFINEMENT_AVX 0
+#endif
+
 namespace ZELaudio
 {
 // A whole period refined to a fraction of a sample: the squared difference of the last
@@ -89,6 +96,50 @@ inline Sums sumsAroundInWindow (const float* newest, int period) noexcept
 }
 #endif
 
+#if ZEL_PERIOD_REFINEMENT_AVX
+// The same sums with all four in one vector, lanes (above, here, below, energy): the
+// energy lane adds a * a + b * b, the others their square plus an exact zero. For a
+// processor with AVX only.
+// One step: ages k + period + 1, k + period and k + period - 1 against age k.
+__attribute__ ((target ("avx"), always_inline)) inline __m256d termsAroundAvx (const float* newest, int period, int k) noexcept
+{
+    const auto a = _mm_set1_ps (newest[-k]);
+    const auto around = _mm_loadu_ps (newest - (k + period + 1));
+    const auto differencesAndA = _mm_blend_ps (_mm_sub_ps (a, around), a, 0x8); // (dAbove, dHere, dBelow, a)
+    const auto onlyB = _mm_insert_ps (around, around, (1 << 6) | (3 << 4) | 0x7);  // (0, 0, 0, b)
+    const auto wide = _mm256_cvtps_pd (differencesAndA), wideB = _mm256_cvtps_pd (onlyB);
+    return _mm256_add_pd (_mm256_mul_pd (wide, wide), _mm256_mul_pd (wideB, wideB));
+}
+
+__attribute__ ((target ("avx"))) inline Sums sumsAroundInWindowAvx (const float* newest, int period) noexcept
+{
+    auto sums4 = _mm256_setzero_pd();
+    int k = 0;
+    for (; k + 2 <= period; k += 2)
+    {
+        const auto first = termsAroundAvx (newest, period, k), second = termsAroundAvx (newest, period, k + 1);
+        sums4 = _mm256_add_pd (_mm256_add_pd (sums4, first), second);
+    }
+    if (k < period)
+        sums4 = _mm256_add_pd (sums4, termsAroundAvx (newest, period, k));
+    alignas (32) double lanes[4];
+    _mm256_store_pd (lanes, sums4);
+    Sums sums;
+    sums.above = lanes[0];
+    sums.here = lanes[1];
+    sums.below = lanes[2];
+    sums.energy = lanes[3];
+    return sums;
+}
+
+// Whether sumsAroundInWindowAvx may run; asked once, off the audio thread.
+inline bool periodRefinementHasAvx() noexcept
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx") != 0;
+}
+#endif
+
 // The parabola through the differences around the best of the three lags.
 template <typename SampleAtAge>
 double fitPeriod (const SampleAtAge& sampleAtAge, const Sums& sums, int period, int maximumPeriod,
@@ -136,13 +187,22 @@ double refinePeriodFromHistory (const SampleAtAge& sampleAtAge, int period, int 
 }
 
 // The same for a contiguous history: newest[-k] is the sample k back, for k up to
-// 2 x period + 1. The same result, bit for bit.
-inline double refinePeriodInWindow (const float* newest, int period, int maximumPeriod, double periodicShare) noexcept
+// 2 x period + 1. The same result, bit for bit. withAvx: the processor has AVX
+// (PeriodRefinementDetail::periodRefinementHasAvx).
+inline double refinePeriodInWindow (const float* newest, int period, int maximumPeriod, double periodicShare,
+                                    bool withAvx = false) noexcept
 {
     const auto sampleAtAge = [newest] (int age) { return newest[-age]; };
 #if ZEL_PERIOD_REFINEMENT_SSE
-    const auto sums = PeriodRefinementDetail::sumsAroundInWindow (newest, period);
+#if ZEL_PERIOD_REFINEMENT_AVX
+    const auto sums = withAvx ? PeriodRefinementDetail::sumsAroundInWindowAvx (newest, period)
+                              : PeriodRefinementDetail::sumsAroundInWindow (newest, period);
 #else
+    (void) withAvx;
+    const auto sums = PeriodRefinementDetail::sumsAroundInWindow (newest, period);
+#endif
+#else
+    (void) withAvx;
     const auto sums = PeriodRefinementDetail::sumsAround (sampleAtAge, period);
 #endif
     return PeriodRefinementDetail::fitPeriod (sampleAtAge, sums, period, maximumPeriod, periodicShare);

@@ -32,6 +32,27 @@ constexpr float lowestExponent = EnvelopeMaths::lowestExponent, highestExponent 
 
 constexpr int minimumTransformSize = 64;
 
+// Zeros count floats with plain vector stores, in line.
+void clearValues (float* values, int count) noexcept
+{
+    int k = 0;
+#if ZEL_GRAIN_SHAPER_SSE
+    const auto zero = _mm_setzero_ps();
+    for (; k + 8 <= count; k += 8)
+    {
+        _mm_storeu_ps (values + k, zero);
+        _mm_storeu_ps (values + k + 4, zero);
+    }
+#endif
+    for (; k < count; ++k)
+        values[k] = 0.0f;
+}
+
+void clearValues (std::complex<float>* values, int count) noexcept
+{
+    clearValues (reinterpret_cast<float*> (values), 2 * count);
+}
+
 int transformSizeFor (int capacity)
 {
     return (int) std::max<std::int64_t> (minimumTransformSize,
@@ -60,7 +81,11 @@ GrainShaper::GrainShaper (int grainCapacity)
         std::vector<int> table ((size_t) n);
         for (int p = 0; p < n; ++p)
             table[(size_t) ((n - SplitRadixFft::order (p, n)) & (n - 1))] = p;
+        std::vector<int> bins ((size_t) n);
+        for (int k = 0; k < n; ++k)
+            bins[(size_t) table[(size_t) k]] = std::min (k, n - k);
         positions.push_back (std::move (table));
+        folded.push_back (std::move (bins));
     }
 }
 
@@ -96,6 +121,14 @@ const int* GrainShaper::binPositions (int n) const
     for (auto m = minimumTransformSize; m < n; m *= 2)
         ++index;
     return positions[(size_t) index].data();
+}
+
+const int* GrainShaper::foldedBins (int n) const
+{
+    auto index = 0;
+    for (auto m = minimumTransformSize; m < n; m *= 2)
+        ++index;
+    return folded[(size_t) index].data();
 }
 
 template <bool withSqrt>
@@ -267,10 +300,27 @@ void GrainShaper::shapeAround (const float* grainInput, int count, double centre
     const auto N = std::min (size, transformSizeFor (n));
     const auto* bin = binPositions (N);
     const auto start = (N - n) / 2;
-    std::fill (spectrum.begin(), spectrum.begin() + start, std::complex<float>());
-    std::fill (spectrum.begin() + start + n, spectrum.begin() + N, std::complex<float>());
-    for (int k = 0; k < n; ++k)
-        spectrum[(size_t) (start + k)] = { grainOutput[k], sqrtWindow[(size_t) k] * grainInput[k] };
+    clearValues (spectrum.data(), start);
+    clearValues (spectrum.data() + start + n, N - start - n);
+    {
+        auto* z = reinterpret_cast<float*> (spectrum.data() + start);
+        const auto* sqrtValues = sqrtWindow.data();
+        int k = 0;
+#if ZEL_GRAIN_SHAPER_SSE
+        for (; k + 4 <= n; k += 4)
+        {
+            const auto windowed = _mm_loadu_ps (grainOutput + k);
+            const auto rooted = _mm_mul_ps (_mm_loadu_ps (sqrtValues + k), _mm_loadu_ps (grainInput + k));
+            _mm_storeu_ps (z + 2 * k, _mm_unpacklo_ps (windowed, rooted));
+            _mm_storeu_ps (z + 2 * k + 4, _mm_unpackhi_ps (windowed, rooted));
+        }
+#endif
+        for (; k < n; ++k)
+        {
+            z[2 * k] = grainOutput[k];
+            z[2 * k + 1] = sqrtValues[k] * grainInput[k];
+        }
+    }
     SplitRadixFft::forward (N, reinterpret_cast<float*> (spectrum.data()));
 
     const auto half = N / 2;
@@ -358,14 +408,23 @@ void GrainShaper::computeLogEnvelope (int N, float cepstralBase)
     // The logarithms first, in place, then spread to the transform's order.
     auto* magnitudes = logEnvelope.data();
     EnvelopeMaths::halfLogs (magnitudes, half + 1, floor);
+    // Position by position: bins k and N - k share a logarithm.
+    const auto* foldedBin = foldedBins (N);
     auto* scrambled = cepstrum.data();
-    scrambled[bin[0]] = magnitudes[0];
-    for (int k = 1; k < half; ++k)
+    int p = 0;
+#if ZEL_GRAIN_SHAPER_SSE
+    for (; p + 4 <= N; p += 4)
     {
-        scrambled[bin[k]] = magnitudes[k];
-        scrambled[bin[N - k]] = magnitudes[k];
+        // Each load leaves a zero imaginary part beside its value.
+        const auto v0 = _mm_load_ss (magnitudes + foldedBin[p]), v1 = _mm_load_ss (magnitudes + foldedBin[p + 1]);
+        const auto v2 = _mm_load_ss (magnitudes + foldedBin[p + 2]), v3 = _mm_load_ss (magnitudes + foldedBin[p + 3]);
+        auto* z = reinterpret_cast<float*> (scrambled + p);
+        _mm_storeu_ps (z, _mm_movelh_ps (v0, v1));
+        _mm_storeu_ps (z + 4, _mm_movelh_ps (v2, v3));
     }
-    scrambled[bin[half]] = magnitudes[half];
+#endif
+    for (; p < N; ++p)
+        scrambled[p] = magnitudes[foldedBin[p]];
     SplitRadixFft::inverse (N, reinterpret_cast<float*> (cepstrum.data()));
 
     // Successive grains mostly share their cut-off, so the weights are kept; they include
@@ -381,8 +440,8 @@ void GrainShaper::computeLogEnvelope (int N, float cepstralBase)
         for (; q <= half && (float) q < 1.5f * cutoff; ++q)
             cutoffWeights[(size_t) q] =
                 0.5f * (1.0f + std::cos (pi * ((float) q - cutoff) / (0.5f * cutoff))) * inverseSize;
-        for (; q <= half; ++q)
-            cutoffWeights[(size_t) q] = 0.0f;
+        if (q <= half)
+            clearValues (cutoffWeights.data() + q, half + 1 - q);
         weightsCutoff = cutoff;
         weightsSize = N;
     }
@@ -391,7 +450,14 @@ void GrainShaper::computeLogEnvelope (int N, float cepstralBase)
     const auto* weights = cutoffWeights.data();
     int q = 0;
 #if ZEL_GRAIN_SHAPER_SSE
-    // Two quefrencies at a time, each weight on its real and imaginary part; N >= 64.
+    // Four, then two quefrencies at a time, each weight on its real and imaginary part; N >= 64.
+    for (; q + 4 <= half; q += 4)
+    {
+        const auto four = _mm_loadu_ps (weights + q);
+        _mm_storeu_ps (values + 2 * q, _mm_mul_ps (_mm_loadu_ps (values + 2 * q), _mm_unpacklo_ps (four, four)));
+        _mm_storeu_ps (values + 2 * q + 4,
+                       _mm_mul_ps (_mm_loadu_ps (values + 2 * q + 4), _mm_unpackhi_ps (four, four)));
+    }
     for (; q + 2 <= half; q += 2)
     {
         const auto pair = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (weights + q));
@@ -404,6 +470,15 @@ void GrainShaper::computeLogEnvelope (int N, float cepstralBase)
         values[2 * q + 1] *= weights[q];
     }
 #if ZEL_GRAIN_SHAPER_SSE
+    for (; q + 4 <= N; q += 4)
+    {
+        // weights[N - q - 3] to weights[N - q], each twice, in the order of q to q + 3.
+        const auto four = _mm_loadu_ps (weights + N - q - 3);
+        _mm_storeu_ps (values + 2 * q,
+                       _mm_mul_ps (_mm_loadu_ps (values + 2 * q), _mm_shuffle_ps (four, four, _MM_SHUFFLE (2, 2, 3, 3))));
+        _mm_storeu_ps (values + 2 * q + 4, _mm_mul_ps (_mm_loadu_ps (values + 2 * q + 4),
+                                                       _mm_shuffle_ps (four, four, _MM_SHUFFLE (0, 0, 1, 1))));
+    }
     for (; q + 2 <= N; q += 2)
     {
         // weights[N - q - 1], weights[N - q], each twice, in the order of q + 1, q.
@@ -419,8 +494,16 @@ void GrainShaper::computeLogEnvelope (int N, float cepstralBase)
     }
     SplitRadixFft::forward (N, reinterpret_cast<float*> (cepstrum.data()));
 
-    for (int k = 0; k <= half; ++k)
-        logEnvelope[(size_t) k] = cepstrum[(size_t) bin[k]].real();
+    const auto* smoothed = reinterpret_cast<const float*> (cepstrum.data());
+    auto* envelope = logEnvelope.data();
+    int k = 0;
+#if ZEL_GRAIN_SHAPER_SSE
+    for (; k + 4 <= half + 1; k += 4)
+        _mm_storeu_ps (envelope + k, _mm_set_ps (smoothed[2 * bin[k + 3]], smoothed[2 * bin[k + 2]],
+                                                 smoothed[2 * bin[k + 1]], smoothed[2 * bin[k]]));
+#endif
+    for (; k <= half; ++k)
+        envelope[k] = smoothed[2 * bin[k]];
 }
 
 // Applies the envelope read at k / ratio in place of the envelope at k: one exp per bin
@@ -429,7 +512,6 @@ void GrainShaper::warpSpectrum (int N, float ratio)
 {
     const auto half = N / 2;
     const auto top = (float) half;
-    const auto* bin = binPositions (N);
     const auto* envelope = logEnvelope.data();
     // The exponents, then their exponentials in place, then the gains applied in the
     // transform's order.
@@ -476,14 +558,22 @@ void GrainShaper::warpSpectrum (int N, float ratio)
         gain[k] = std::clamp (warped - envelope[k], lowestExponent, highestExponent);
     }
     EnvelopeMaths::exps (gain, half + 1);
+    // Position by position: bins b and N - b share a gain.
+    const auto* foldedBin = foldedBins (N);
     auto* scrambled = spectrum.data();
-    scrambled[bin[0]] *= gain[0];
-    for (int b = 1; b < half; ++b)
+    int p = 0;
+#if ZEL_GRAIN_SHAPER_SSE
+    for (; p + 4 <= N; p += 4)
     {
-        scrambled[bin[b]] *= gain[b];
-        scrambled[bin[N - b]] *= gain[b];
+        const auto g01 = _mm_unpacklo_ps (_mm_load_ss (gain + foldedBin[p]), _mm_load_ss (gain + foldedBin[p + 1]));
+        const auto g23 = _mm_unpacklo_ps (_mm_load_ss (gain + foldedBin[p + 2]), _mm_load_ss (gain + foldedBin[p + 3]));
+        auto* z = reinterpret_cast<float*> (scrambled + p);
+        _mm_storeu_ps (z, _mm_mul_ps (_mm_loadu_ps (z), _mm_unpacklo_ps (g01, g01)));
+        _mm_storeu_ps (z + 4, _mm_mul_ps (_mm_loadu_ps (z + 4), _mm_unpacklo_ps (g23, g23)));
     }
-    scrambled[bin[half]] *= gain[half];
+#endif
+    for (; p < N; ++p)
+        scrambled[p] *= gain[foldedBin[p]];
 }
 
 void GrainShaper::transform (std::complex<float>* data, bool inverse) const

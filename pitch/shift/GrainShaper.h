@@ -50,11 +50,14 @@ private:
     void warpSpectrum (int n, float ratio);
     // Where the split-radix transform of size n keeps bin k (of the e^-i convention).
     const int* binPositions (int n) const;
+    // For each position of that transform, the bin k it holds folded to min (k, n - k).
+    const int* foldedBins (int n) const;
 
     int capacity = 0; // n
     int size = 0;     // N
     std::vector<std::complex<float>> spectrum, cepstrum;
     std::vector<std::vector<int>> positions; // per log2 of the size, from 64 up
+    std::vector<std::vector<int>> folded;    // the same sizes
     std::vector<std::complex<float>> twiddles; // exp (-2 pi i k / N), k < N / 2
     std::vector<std::pair<int, int>> bitReversalSwaps;
     std::vector<float> logEnvelope; // N / 2 + 1 values

@@ -105,6 +105,15 @@ bool hasAvx2()
     return false;
 #endif
 }
+
+bool hasAvx()
+{
+#if ZEL_PERIOD_REFINEMENT_AVX
+    return PeriodRefinementDetail::periodRefinementHasAvx();
+#else
+    return false;
+#endif
+}
 } // namespace
 
 struct PitchShifter::State
@@ -113,7 +122,7 @@ struct PitchShifter::State
         : sampleRate (rate), reference (referenceHz), lookAhead (latency), maximumPeriod (longestPeriod),
           unvoicedPeriod (std::max (100, (int) std::lround (rate * 100.0f / 48000.0f))),
           grainCapacity (2 * std::max (longestPeriod, unvoicedPeriod) + grainMargin), shaper (grainCapacity),
-          longestResynthesisPeriod (longestResynthesis), wideReads (hasAvx2()),
+          longestResynthesisPeriod (longestResynthesis), wideReads (hasAvx2()), avxRefinement (hasAvx()),
           returnLength (std::max (16, (int) std::lround (rate * 0.01f)))
     {
         // Sized for the longest segment too, so that grains and dry reads never wrap
@@ -279,6 +288,7 @@ struct PitchShifter::State
     GrainShaper shaper;
     const int longestResynthesisPeriod;
     const bool wideReads; // readGrainWide runs here
+    const bool avxRefinement; // the refinement's AVX sums run here
 
     std::vector<float> history;
     std::int64_t writeCount = 0;
@@ -707,13 +717,14 @@ double PitchShifter::refinePeriod (int period)
     const auto newest = (s.writeCount - 1 - s.lookAhead) & mask;
     const auto span = 2 * (std::int64_t) period + 1;
     if (newest >= span)
-        return refinePeriodInWindow (s.history.data() + newest, period, s.maximumPeriod, periodicShare);
+        return refinePeriodInWindow (s.history.data() + newest, period, s.maximumPeriod, periodicShare,
+                                     s.avxRefinement);
     auto* window = s.refinementWindow.data();
     const auto* ring = s.history.data();
     const auto wrapped = (size_t) (span - newest); // the ages from newest + 1 on, at the ring's end
     std::copy (ring + (mask + 1) - (std::int64_t) wrapped, ring + mask + 1, window);
     std::copy (ring, ring + newest + 1, window + wrapped);
-    return refinePeriodInWindow (window + span, period, s.maximumPeriod, periodicShare);
+    return refinePeriodInWindow (window + span, period, s.maximumPeriod, periodicShare, s.avxRefinement);
 }
 
 // The grain length sets where the formants land: the target period keeps them, the

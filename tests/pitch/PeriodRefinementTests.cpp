@@ -109,6 +109,18 @@ TEST (PeriodRefinement, WindowFormMatchesTheGenericFormBitForBit)
             EXPECT_EQ (bitsOf (plain.here), bitsOf (vector.here));
             EXPECT_EQ (bitsOf (plain.above), bitsOf (vector.above));
 #endif
+#if ZEL_PERIOD_REFINEMENT_AVX
+            if (ZELaudio::PeriodRefinementDetail::periodRefinementHasAvx())
+            {
+                const auto wide = Detail::sumsAroundInWindowAvx (newest, c.period);
+                EXPECT_EQ (bitsOf (plain.energy), bitsOf (wide.energy));
+                EXPECT_EQ (bitsOf (plain.below), bitsOf (wide.below));
+                EXPECT_EQ (bitsOf (plain.here), bitsOf (wide.here));
+                EXPECT_EQ (bitsOf (plain.above), bitsOf (wide.above));
+                const auto windowAvx = ZELaudio::refinePeriodInWindow (newest, c.period, c.maximumPeriod, 0.25, true);
+                EXPECT_EQ (bitsOf (generic), bitsOf (windowAvx)) << generic << " against " << windowAvx;
+            }
+#endif
         }
     }
 }
