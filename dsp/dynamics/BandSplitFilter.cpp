@@ -176,6 +176,68 @@ struct PairedLanes
 };
 typedef float EightLanes __attribute__ ((vector_size (32)));
 
+// Two channels' crossovers with the second stages a sample behind the first, in one vector
+// of eight: the first stage on sample i in lanes 0 and 1 (lanes 2 and 3 repeat them), the
+// low-pass's second stage on sample i - 1 in lanes 4 and 5, the high-pass's in 6 and 7.
+struct PipelinedPair
+{
+    EightLanes a {}, b {}; // the stages' first and second states
+
+    template <typename State>
+    void load (int lane, const State& st) noexcept
+    {
+        a[lane] = a[2 + lane] = st.s1;
+        b[lane] = b[2 + lane] = st.s2;
+        a[4 + lane] = st.s3[0];
+        b[4 + lane] = st.s4[0];
+        a[6 + lane] = st.s3[1];
+        b[6 + lane] = st.s4[1];
+    }
+
+    template <typename State>
+    void store (int lane, State& st) const noexcept
+    {
+        st.s1 = a[lane];
+        st.s2 = b[lane];
+        st.s3[0] = a[4 + lane];
+        st.s4[0] = b[4 + lane];
+        st.s3[1] = a[6 + lane];
+        st.s4[1] = b[6 + lane];
+    }
+
+    // x: both channels' sample (twice); feed: the first stage's low and high bands of the
+    // sample before, as from feedOf.
+    LinkwitzRileyStage::Output<EightLanes> step (Lanes x, Lanes feed, EightLanes g, EightLanes damping,
+                                                 EightLanes h) noexcept
+    {
+        const EightLanes in = __builtin_shufflevector (x, feed, 0, 1, 2, 3, 4, 5, 6, 7);
+        return LinkwitzRileyStage::run (in, g, damping, h, a, b);
+    }
+
+    static Lanes feedOf (const LinkwitzRileyStage::Output<EightLanes>& y) noexcept
+    {
+        return __builtin_shufflevector (y.low, y.high, 0, 1, 8, 9);
+    }
+
+    // The sample before's low bands in lanes 0 and 1, its high bands in 2 and 3.
+    static Lanes bandsOf (const LinkwitzRileyStage::Output<EightLanes>& y) noexcept
+    {
+        return __builtin_shufflevector (y.low, y.high, 4, 5, 14, 15);
+    }
+
+    // The states of the first stage (lower) or of the second stages (upper) as in held.
+    void keepLower (const PipelinedPair& held) noexcept
+    {
+        a = __builtin_shufflevector (held.a, a, 0, 1, 2, 3, 12, 13, 14, 15);
+        b = __builtin_shufflevector (held.b, b, 0, 1, 2, 3, 12, 13, 14, 15);
+    }
+    void keepUpper (const PipelinedPair& held) noexcept
+    {
+        a = __builtin_shufflevector (a, held.a, 0, 1, 2, 3, 12, 13, 14, 15);
+        b = __builtin_shufflevector (b, held.b, 0, 1, 2, 3, 12, 13, 14, 15);
+    }
+};
+
 // Two channels' crossovers and their keys' high-passes: the first stage with the audio in
 // lanes 0 and 1 and the keys in lanes 2 and 3, the second stages in one vector of eight:
 // the audio's low-pass in lanes 0 and 1, its high-pass in 2 and 3, the keys' in 4 and 5.
@@ -268,33 +330,55 @@ ZEL_SPLIT_INLINE void BandSplitFilter::splitLanes (int first, const float* const
     if constexpr (numLanes == 2)
     {
         // Four samples at a time, the channels' runs moved in and out of lanes by
-        // shuffles; the loads of a group come before its stores, so in may be low or high.
-        PairedLanes lanes;
-        for (int c = 0; c < numLanes; ++c)
-            lanes.load (c, states[(size_t) (first + c)]);
-        int i = 0;
-        for (; i + 4 <= numSamples; i += 4)
+        // shuffles. A sample's bands come out one step after it goes in, so every store
+        // follows the load of its sample: in may be low or high.
+        if (numSamples > 0)
         {
-            const auto a = loadFour (in[0] + i), b = loadFour (in[1] + i);
-            const Lanes x01 = __builtin_shufflevector (a, b, 0, 4, 1, 5);
-            const Lanes x23 = __builtin_shufflevector (a, b, 2, 6, 3, 7);
-            const auto y0 = lanes.step (x01, gg, damping, hh);
-            const auto y1 = lanes.step (__builtin_shufflevector (x01, x01, 2, 3, 0, 1), gg, damping, hh);
-            const auto y2 = lanes.step (x23, gg, damping, hh);
-            const auto y3 = lanes.step (__builtin_shufflevector (x23, x23, 2, 3, 0, 1), gg, damping, hh);
-            storePairOfFour<0> (low[0] + i, low[1] + i, y0.low, y1.low, y2.low, y3.low);
-            storePairOfFour<2> (high[0] + i, high[1] + i, y0.high, y1.high, y2.high, y3.high);
+            const auto g8 = EightLanes {} + g, h8 = EightLanes {} + h, damping8 = EightLanes {} + (R2 + g);
+            PipelinedPair lanes;
+            for (int c = 0; c < numLanes; ++c)
+                lanes.load (c, states[(size_t) (first + c)]);
+            const auto step = [&] (Lanes x, Lanes feed) { return lanes.step (x, feed, g8, damping8, h8); };
+            const auto storeOne = [&] (int i, Lanes bands) {
+                low[0][i] = bands[0];
+                low[1][i] = bands[1];
+                high[0][i] = bands[2];
+                high[1][i] = bands[3];
+            };
+            // Sample 0 through the first stage alone.
+            auto held = lanes;
+            auto y = step (Lanes { in[0][0], in[1][0], in[0][0], in[1][0] }, Lanes {});
+            lanes.keepUpper (held);
+            int i = 0;
+            for (; i + 5 <= numSamples; i += 4)
+            {
+                const auto a = loadFour (in[0] + i + 1), b = loadFour (in[1] + i + 1);
+                const Lanes x01 = __builtin_shufflevector (a, b, 0, 4, 1, 5);
+                const Lanes x23 = __builtin_shufflevector (a, b, 2, 6, 3, 7);
+                y = step (__builtin_shufflevector (x01, x01, 0, 1, 0, 1), PipelinedPair::feedOf (y));
+                const auto y0 = PipelinedPair::bandsOf (y);
+                y = step (__builtin_shufflevector (x01, x01, 2, 3, 2, 3), PipelinedPair::feedOf (y));
+                const auto y1 = PipelinedPair::bandsOf (y);
+                y = step (__builtin_shufflevector (x23, x23, 0, 1, 0, 1), PipelinedPair::feedOf (y));
+                const auto y2 = PipelinedPair::bandsOf (y);
+                y = step (__builtin_shufflevector (x23, x23, 2, 3, 2, 3), PipelinedPair::feedOf (y));
+                const auto y3 = PipelinedPair::bandsOf (y);
+                storePairOfFour<0> (low[0] + i, low[1] + i, y0, y1, y2, y3);
+                storePairOfFour<2> (high[0] + i, high[1] + i, y0, y1, y2, y3);
+            }
+            for (; i + 1 < numSamples; ++i)
+            {
+                y = step (Lanes { in[0][i + 1], in[1][i + 1], in[0][i + 1], in[1][i + 1] }, PipelinedPair::feedOf (y));
+                storeOne (i, PipelinedPair::bandsOf (y));
+            }
+            // The last sample through the second stages alone.
+            held = lanes;
+            y = step (Lanes {}, PipelinedPair::feedOf (y));
+            lanes.keepLower (held);
+            storeOne (i, PipelinedPair::bandsOf (y));
+            for (int c = 0; c < numLanes; ++c)
+                lanes.store (c, states[(size_t) (first + c)]);
         }
-        const float* const restIn[] = { in[0] + i, in[1] + i };
-        float* const restLow[] = { low[0] + i, low[1] + i };
-        float* const restHigh[] = { high[0] + i, high[1] + i };
-        in = restIn;
-        low = restLow;
-        high = restHigh;
-        numSamples -= i;
-        run (lanes, std::integral_constant<int, 2> {});
-        for (int c = 0; c < numLanes; ++c)
-            lanes.store (c, states[(size_t) (first + c)]);
     }
     else if constexpr (numLanes == 1)
     {
