@@ -177,8 +177,9 @@ struct PairedLanes
 typedef float EightLanes __attribute__ ((vector_size (32)));
 
 // Two channels' crossovers with the second stages a sample behind the first, in one vector
-// of eight: the first stage on sample i in lanes 0 and 1 (lanes 2 and 3 repeat them), the
-// low-pass's second stage on sample i - 1 in lanes 4 and 5, the high-pass's in 6 and 7.
+// of eight. Each half has the first stage on sample i in its lanes 0 and 1 (both halves
+// alike); the low half's lanes 2 and 3 run the low-pass's second stage on sample i - 1, the
+// high half's the high-pass's, so the feed and the outputs stay inside their halves.
 struct PipelinedPair
 {
     EightLanes a {}, b {}; // the stages' first and second states
@@ -186,10 +187,10 @@ struct PipelinedPair
     template <typename State>
     void load (int lane, const State& st) noexcept
     {
-        a[lane] = a[2 + lane] = st.s1;
-        b[lane] = b[2 + lane] = st.s2;
-        a[4 + lane] = st.s3[0];
-        b[4 + lane] = st.s4[0];
+        a[lane] = a[4 + lane] = st.s1;
+        b[lane] = b[4 + lane] = st.s2;
+        a[2 + lane] = st.s3[0];
+        b[2 + lane] = st.s4[0];
         a[6 + lane] = st.s3[1];
         b[6 + lane] = st.s4[1];
     }
@@ -199,45 +200,44 @@ struct PipelinedPair
     {
         st.s1 = a[lane];
         st.s2 = b[lane];
-        st.s3[0] = a[4 + lane];
-        st.s4[0] = b[4 + lane];
+        st.s3[0] = a[2 + lane];
+        st.s4[0] = b[2 + lane];
         st.s3[1] = a[6 + lane];
         st.s4[1] = b[6 + lane];
     }
 
-    // x: both channels' sample (twice); feed: the first stage's low and high bands of the
-    // sample before, as from feedOf.
-    LinkwitzRileyStage::Output<EightLanes> step (Lanes x, Lanes feed, EightLanes g, EightLanes damping,
-                                                 EightLanes h) noexcept
+    // The stage on in; returns the low output's low half and the high output's high half:
+    // lanes 0, 1 and 4, 5 the first stage's low and high bands of sample i (the feed of
+    // the next step), lanes 2, 3 and 6, 7 the bands of sample i - 1.
+    EightLanes run (EightLanes in, EightLanes g, EightLanes damping, EightLanes h) noexcept
     {
-        const EightLanes in = __builtin_shufflevector (x, feed, 0, 1, 2, 3, 4, 5, 6, 7);
-        return LinkwitzRileyStage::run (in, g, damping, h, a, b);
+        const auto y = LinkwitzRileyStage::run (in, g, damping, h, a, b);
+        return __builtin_shufflevector (y.low, y.high, 0, 1, 2, 3, 12, 13, 14, 15);
     }
 
-    static Lanes feedOf (const LinkwitzRileyStage::Output<EightLanes>& y) noexcept
+    // The input of a step: lanes 0 and 1 (first) or 2 and 3 (second) of each half of x,
+    // then the feed from the step before.
+    static EightLanes first (EightLanes x, EightLanes t) noexcept
     {
-        return __builtin_shufflevector (y.low, y.high, 0, 1, 8, 9);
+        return __builtin_shufflevector (x, t, 0, 1, 8, 9, 4, 5, 12, 13);
+    }
+    static EightLanes second (EightLanes x, EightLanes t) noexcept
+    {
+        return __builtin_shufflevector (x, t, 2, 3, 8, 9, 6, 7, 12, 13);
     }
 
-    // The sample before's low bands in lanes 0 and 1, its high bands in 2 and 3.
-    static Lanes bandsOf (const LinkwitzRileyStage::Output<EightLanes>& y) noexcept
+    // The states of the first stage (keepFirst) or of the second stages as in held.
+    void keepFirst (const PipelinedPair& held) noexcept
     {
-        return __builtin_shufflevector (y.low, y.high, 4, 5, 14, 15);
+        a = __builtin_shufflevector (held.a, a, 0, 1, 10, 11, 4, 5, 14, 15);
+        b = __builtin_shufflevector (held.b, b, 0, 1, 10, 11, 4, 5, 14, 15);
     }
-
-    // The states of the first stage (lower) or of the second stages (upper) as in held.
-    void keepLower (const PipelinedPair& held) noexcept
+    void keepSecond (const PipelinedPair& held) noexcept
     {
-        a = __builtin_shufflevector (held.a, a, 0, 1, 2, 3, 12, 13, 14, 15);
-        b = __builtin_shufflevector (held.b, b, 0, 1, 2, 3, 12, 13, 14, 15);
-    }
-    void keepUpper (const PipelinedPair& held) noexcept
-    {
-        a = __builtin_shufflevector (a, held.a, 0, 1, 2, 3, 12, 13, 14, 15);
-        b = __builtin_shufflevector (b, held.b, 0, 1, 2, 3, 12, 13, 14, 15);
+        a = __builtin_shufflevector (a, held.a, 0, 1, 10, 11, 4, 5, 14, 15);
+        b = __builtin_shufflevector (b, held.b, 0, 1, 10, 11, 4, 5, 14, 15);
     }
 };
-
 // Two channels' crossovers and their keys' high-passes: the first stage with the audio in
 // lanes 0 and 1 and the keys in lanes 2 and 3, the second stages in one vector of eight:
 // the audio's low-pass in lanes 0 and 1, its high-pass in 2 and 3, the keys' in 4 and 5.
@@ -338,44 +338,56 @@ ZEL_SPLIT_INLINE void BandSplitFilter::splitLanes (int first, const float* const
             PipelinedPair lanes;
             for (int c = 0; c < numLanes; ++c)
                 lanes.load (c, states[(size_t) (first + c)]);
-            const auto step = [&] (Lanes x, Lanes feed) { return lanes.step (x, feed, g8, damping8, h8); };
-            const auto storeOne = [&] (int i, Lanes bands) {
-                low[0][i] = bands[0];
-                low[1][i] = bands[1];
-                high[0][i] = bands[2];
-                high[1][i] = bands[3];
+            const float* const in0 = in[0];
+            const float* const in1 = in[1];
+            float* const low0 = low[0];
+            float* const low1 = low[1];
+            float* const high0 = high[0];
+            float* const high1 = high[1];
+            const auto stage = [&] (EightLanes x) { return lanes.run (x, g8, damping8, h8); };
+            const auto pairAt = [in0, in1] (int i) { return EightLanes { in0[i], in1[i], 0.0f, 0.0f, in0[i], in1[i], 0.0f, 0.0f }; };
+            const auto storeOne = [&] (int i, EightLanes t) {
+                low0[i] = t[2];
+                low1[i] = t[3];
+                high0[i] = t[6];
+                high1[i] = t[7];
             };
             // Sample 0 through the first stage alone.
             auto held = lanes;
-            auto y = step (Lanes { in[0][0], in[1][0], in[0][0], in[1][0] }, Lanes {});
-            lanes.keepUpper (held);
+            auto t = stage (PipelinedPair::first (pairAt (0), EightLanes {}));
+            lanes.keepSecond (held);
             int i = 0;
             for (; i + 5 <= numSamples; i += 4)
             {
-                const auto a = loadFour (in[0] + i + 1), b = loadFour (in[1] + i + 1);
+                const auto a = loadFour (in0 + i + 1), b = loadFour (in1 + i + 1);
                 const Lanes x01 = __builtin_shufflevector (a, b, 0, 4, 1, 5);
                 const Lanes x23 = __builtin_shufflevector (a, b, 2, 6, 3, 7);
-                y = step (__builtin_shufflevector (x01, x01, 0, 1, 0, 1), PipelinedPair::feedOf (y));
-                const auto y0 = PipelinedPair::bandsOf (y);
-                y = step (__builtin_shufflevector (x01, x01, 2, 3, 2, 3), PipelinedPair::feedOf (y));
-                const auto y1 = PipelinedPair::bandsOf (y);
-                y = step (__builtin_shufflevector (x23, x23, 0, 1, 0, 1), PipelinedPair::feedOf (y));
-                const auto y2 = PipelinedPair::bandsOf (y);
-                y = step (__builtin_shufflevector (x23, x23, 2, 3, 2, 3), PipelinedPair::feedOf (y));
-                const auto y3 = PipelinedPair::bandsOf (y);
-                storePairOfFour<0> (low[0] + i, low[1] + i, y0, y1, y2, y3);
-                storePairOfFour<2> (high[0] + i, high[1] + i, y0, y1, y2, y3);
+                const EightLanes x0 = __builtin_shufflevector (x01, x01, 0, 1, 2, 3, 0, 1, 2, 3);
+                const EightLanes x1 = __builtin_shufflevector (x23, x23, 0, 1, 2, 3, 0, 1, 2, 3);
+                const auto t0 = t = stage (PipelinedPair::first (x0, t));
+                const auto t1 = t = stage (PipelinedPair::second (x0, t));
+                const auto t2 = t = stage (PipelinedPair::first (x1, t));
+                const auto t3 = t = stage (PipelinedPair::second (x1, t));
+                // Lanes 2 and 3 of each half of the four steps, sample after sample.
+                const EightLanes u01 = __builtin_shufflevector (t0, t1, 2, 3, 10, 11, 6, 7, 14, 15);
+                const EightLanes u23 = __builtin_shufflevector (t2, t3, 2, 3, 10, 11, 6, 7, 14, 15);
+                const EightLanes left = __builtin_shufflevector (u01, u23, 0, 2, 8, 10, 4, 6, 12, 14);
+                const EightLanes right = __builtin_shufflevector (u01, u23, 1, 3, 9, 11, 5, 7, 13, 15);
+                storeFour (low0 + i, __builtin_shufflevector (left, left, 0, 1, 2, 3));
+                storeFour (low1 + i, __builtin_shufflevector (right, right, 0, 1, 2, 3));
+                storeFour (high0 + i, __builtin_shufflevector (left, left, 4, 5, 6, 7));
+                storeFour (high1 + i, __builtin_shufflevector (right, right, 4, 5, 6, 7));
             }
             for (; i + 1 < numSamples; ++i)
             {
-                y = step (Lanes { in[0][i + 1], in[1][i + 1], in[0][i + 1], in[1][i + 1] }, PipelinedPair::feedOf (y));
-                storeOne (i, PipelinedPair::bandsOf (y));
+                t = stage (PipelinedPair::first (pairAt (i + 1), t));
+                storeOne (i, t);
             }
             // The last sample through the second stages alone.
             held = lanes;
-            y = step (Lanes {}, PipelinedPair::feedOf (y));
-            lanes.keepLower (held);
-            storeOne (i, PipelinedPair::bandsOf (y));
+            t = stage (PipelinedPair::first (EightLanes {}, t));
+            lanes.keepFirst (held);
+            storeOne (i, t);
             for (int c = 0; c < numLanes; ++c)
                 lanes.store (c, states[(size_t) (first + c)]);
         }
