@@ -176,68 +176,6 @@ struct PairedLanes
 };
 typedef float EightLanes __attribute__ ((vector_size (32)));
 
-// Two channels' crossovers with the second stages a sample behind the first, in one vector
-// of eight. Each half has the first stage on sample i in its lanes 0 and 1 (both halves
-// alike); the low half's lanes 2 and 3 run the low-pass's second stage on sample i - 1, the
-// high half's the high-pass's, so the feed and the outputs stay inside their halves.
-struct PipelinedPair
-{
-    EightLanes a {}, b {}; // the stages' first and second states
-
-    template <typename State>
-    void load (int lane, const State& st) noexcept
-    {
-        a[lane] = a[4 + lane] = st.s1;
-        b[lane] = b[4 + lane] = st.s2;
-        a[2 + lane] = st.s3[0];
-        b[2 + lane] = st.s4[0];
-        a[6 + lane] = st.s3[1];
-        b[6 + lane] = st.s4[1];
-    }
-
-    template <typename State>
-    void store (int lane, State& st) const noexcept
-    {
-        st.s1 = a[lane];
-        st.s2 = b[lane];
-        st.s3[0] = a[2 + lane];
-        st.s4[0] = b[2 + lane];
-        st.s3[1] = a[6 + lane];
-        st.s4[1] = b[6 + lane];
-    }
-
-    // The stage on in; returns the low output's low half and the high output's high half:
-    // lanes 0, 1 and 4, 5 the first stage's low and high bands of sample i (the feed of
-    // the next step), lanes 2, 3 and 6, 7 the bands of sample i - 1.
-    EightLanes run (EightLanes in, EightLanes g, EightLanes damping, EightLanes h) noexcept
-    {
-        const auto y = LinkwitzRileyStage::run (in, g, damping, h, a, b);
-        return __builtin_shufflevector (y.low, y.high, 0, 1, 2, 3, 12, 13, 14, 15);
-    }
-
-    // The input of a step: lanes 0 and 1 (first) or 2 and 3 (second) of each half of x,
-    // then the feed from the step before.
-    static EightLanes first (EightLanes x, EightLanes t) noexcept
-    {
-        return __builtin_shufflevector (x, t, 0, 1, 8, 9, 4, 5, 12, 13);
-    }
-    static EightLanes second (EightLanes x, EightLanes t) noexcept
-    {
-        return __builtin_shufflevector (x, t, 2, 3, 8, 9, 6, 7, 12, 13);
-    }
-
-    // The states of the first stage (keepFirst) or of the second stages as in held.
-    void keepFirst (const PipelinedPair& held) noexcept
-    {
-        a = __builtin_shufflevector (held.a, a, 0, 1, 10, 11, 4, 5, 14, 15);
-        b = __builtin_shufflevector (held.b, b, 0, 1, 10, 11, 4, 5, 14, 15);
-    }
-    void keepSecond (const PipelinedPair& held) noexcept
-    {
-        a = __builtin_shufflevector (a, held.a, 0, 1, 10, 11, 4, 5, 14, 15);
-        b = __builtin_shufflevector (b, held.b, 0, 1, 10, 11, 4, 5, 14, 15);
-    }
-};
 // Two channels' crossovers and their keys' high-passes: the first stage with the audio in
 // lanes 0 and 1 and the keys in lanes 2 and 3, the second stages in one vector of eight:
 // the audio's low-pass in lanes 0 and 1, its high-pass in 2 and 3, the keys' in 4 and 5.
@@ -330,67 +268,33 @@ ZEL_SPLIT_INLINE void BandSplitFilter::splitLanes (int first, const float* const
     if constexpr (numLanes == 2)
     {
         // Four samples at a time, the channels' runs moved in and out of lanes by
-        // shuffles. A sample's bands come out one step after it goes in, so every store
-        // follows the load of its sample: in may be low or high.
-        if (numSamples > 0)
+        // shuffles; the loads of a group come before its stores, so in may be low or high.
+        PairedLanes lanes;
+        for (int c = 0; c < numLanes; ++c)
+            lanes.load (c, states[(size_t) (first + c)]);
+        int i = 0;
+        for (; i + 4 <= numSamples; i += 4)
         {
-            const auto g8 = EightLanes {} + g, h8 = EightLanes {} + h, damping8 = EightLanes {} + (R2 + g);
-            PipelinedPair lanes;
-            for (int c = 0; c < numLanes; ++c)
-                lanes.load (c, states[(size_t) (first + c)]);
-            const float* const in0 = in[0];
-            const float* const in1 = in[1];
-            float* const low0 = low[0];
-            float* const low1 = low[1];
-            float* const high0 = high[0];
-            float* const high1 = high[1];
-            const auto stage = [&] (EightLanes x) { return lanes.run (x, g8, damping8, h8); };
-            const auto pairAt = [in0, in1] (int i) { return EightLanes { in0[i], in1[i], 0.0f, 0.0f, in0[i], in1[i], 0.0f, 0.0f }; };
-            const auto storeOne = [&] (int i, EightLanes t) {
-                low0[i] = t[2];
-                low1[i] = t[3];
-                high0[i] = t[6];
-                high1[i] = t[7];
-            };
-            // Sample 0 through the first stage alone.
-            auto held = lanes;
-            auto t = stage (PipelinedPair::first (pairAt (0), EightLanes {}));
-            lanes.keepSecond (held);
-            int i = 0;
-            for (; i + 5 <= numSamples; i += 4)
-            {
-                const auto a = loadFour (in0 + i + 1), b = loadFour (in1 + i + 1);
-                const Lanes x01 = __builtin_shufflevector (a, b, 0, 4, 1, 5);
-                const Lanes x23 = __builtin_shufflevector (a, b, 2, 6, 3, 7);
-                const EightLanes x0 = __builtin_shufflevector (x01, x01, 0, 1, 2, 3, 0, 1, 2, 3);
-                const EightLanes x1 = __builtin_shufflevector (x23, x23, 0, 1, 2, 3, 0, 1, 2, 3);
-                const auto t0 = t = stage (PipelinedPair::first (x0, t));
-                const auto t1 = t = stage (PipelinedPair::second (x0, t));
-                const auto t2 = t = stage (PipelinedPair::first (x1, t));
-                const auto t3 = t = stage (PipelinedPair::second (x1, t));
-                // Lanes 2 and 3 of each half of the four steps, sample after sample.
-                const EightLanes u01 = __builtin_shufflevector (t0, t1, 2, 3, 10, 11, 6, 7, 14, 15);
-                const EightLanes u23 = __builtin_shufflevector (t2, t3, 2, 3, 10, 11, 6, 7, 14, 15);
-                const EightLanes left = __builtin_shufflevector (u01, u23, 0, 2, 8, 10, 4, 6, 12, 14);
-                const EightLanes right = __builtin_shufflevector (u01, u23, 1, 3, 9, 11, 5, 7, 13, 15);
-                storeFour (low0 + i, __builtin_shufflevector (left, left, 0, 1, 2, 3));
-                storeFour (low1 + i, __builtin_shufflevector (right, right, 0, 1, 2, 3));
-                storeFour (high0 + i, __builtin_shufflevector (left, left, 4, 5, 6, 7));
-                storeFour (high1 + i, __builtin_shufflevector (right, right, 4, 5, 6, 7));
-            }
-            for (; i + 1 < numSamples; ++i)
-            {
-                t = stage (PipelinedPair::first (pairAt (i + 1), t));
-                storeOne (i, t);
-            }
-            // The last sample through the second stages alone.
-            held = lanes;
-            t = stage (PipelinedPair::first (EightLanes {}, t));
-            lanes.keepFirst (held);
-            storeOne (i, t);
-            for (int c = 0; c < numLanes; ++c)
-                lanes.store (c, states[(size_t) (first + c)]);
+            const auto a = loadFour (in[0] + i), b = loadFour (in[1] + i);
+            const Lanes x01 = __builtin_shufflevector (a, b, 0, 4, 1, 5);
+            const Lanes x23 = __builtin_shufflevector (a, b, 2, 6, 3, 7);
+            const auto y0 = lanes.step (x01, gg, damping, hh);
+            const auto y1 = lanes.step (__builtin_shufflevector (x01, x01, 2, 3, 0, 1), gg, damping, hh);
+            const auto y2 = lanes.step (x23, gg, damping, hh);
+            const auto y3 = lanes.step (__builtin_shufflevector (x23, x23, 2, 3, 0, 1), gg, damping, hh);
+            storePairOfFour<0> (low[0] + i, low[1] + i, y0.low, y1.low, y2.low, y3.low);
+            storePairOfFour<2> (high[0] + i, high[1] + i, y0.high, y1.high, y2.high, y3.high);
         }
+        const float* const restIn[] = { in[0] + i, in[1] + i };
+        float* const restLow[] = { low[0] + i, low[1] + i };
+        float* const restHigh[] = { high[0] + i, high[1] + i };
+        in = restIn;
+        low = restLow;
+        high = restHigh;
+        numSamples -= i;
+        run (lanes, std::integral_constant<int, 2> {});
+        for (int c = 0; c < numLanes; ++c)
+            lanes.store (c, states[(size_t) (first + c)]);
     }
     else if constexpr (numLanes == 1)
     {
