@@ -20,6 +20,13 @@
  #define ZEL_TAPE_INLINE_CHUNK inline
 #endif
 
+// The sample loops of the recurrences four samples an iteration (the same steps in order).
+#if defined(__GNUC__) && ! defined(__clang__)
+ #define ZEL_TAPE_UNROLL _Pragma ("GCC unroll 4")
+#else
+ #define ZEL_TAPE_UNROLL
+#endif
+
 namespace
 {
 constexpr float halfPi = juce::MathConstants<float>::halfPi;
@@ -230,7 +237,14 @@ ZEL_TAPE_INLINE_CHUNK int noiseAndGuardPairs (std::uint32_t& leftState, std::uin
         const Bits right = __builtin_shufflevector (a, b, 2, 3, 6, 7);
         std::memcpy (leftNoise + i, &left, sizeof (left));
         std::memcpy (rightNoise + i, &right, sizeof (right));
+    }
+    leftState = state[0];
+    rightState = state[1];
 
+    // The guard in its own loop, reading the states back, so the noise steps run once.
+    const int done = i;
+    for (i = 0; i < done; i += 4)
+    {
         Floats inLeft, inRight;
         std::memcpy (&inLeft, io[0] + i, sizeof (inLeft));
         std::memcpy (&inRight, io[1] + i, sizeof (inRight));
@@ -247,6 +261,9 @@ ZEL_TAPE_INLINE_CHUNK int noiseAndGuardPairs (std::uint32_t& leftState, std::uin
         any |= __builtin_shufflevector (any, any, 1, 0, 3, 2);
         if (any[0] != 0)
         {
+            Bits left, right;
+            std::memcpy (&left, leftNoise + i, sizeof (left));
+            std::memcpy (&right, rightNoise + i, sizeof (right));
             inLeft = leftTiny ? toFloat (left) * 1.18e-17f : inLeft;
             inRight = rightTiny ? toFloat (right) * 1.18e-17f : inRight;
         }
@@ -255,9 +272,7 @@ ZEL_TAPE_INLINE_CHUNK int noiseAndGuardPairs (std::uint32_t& leftState, std::uin
         std::memcpy (x + 2 * i, &first, sizeof (first));
         std::memcpy (x + 2 * i + 4, &second, sizeof (second));
     }
-    leftState = state[0];
-    rightState = state[1];
-    return i;
+    return done;
 }
 
 // The C library's functions over the same arrays.
@@ -447,6 +462,7 @@ ZEL_TAPE_INLINE_CHUNK void TapeSaturation::processChunk (Path* const* lanes, flo
     {
         auto lp = gather ([] (Path& p) -> float& { return p.encodeLowPass; });
         auto memory = gather ([] (Path& p) -> float& { return p.encodeMemory; });
+        ZEL_TAPE_UNROLL
         for (int i = 0; i < n; ++i)
             emphasis (V::load (x + i * numLanes), lp, memory, v.encode, 2.848f, 1.152f, i);
         scatter ([] (Path& p) -> float& { return p.encodeLowPass; }, lp);
@@ -471,26 +487,34 @@ ZEL_TAPE_INLINE_CHUNK void TapeSaturation::processChunk (Path* const* lanes, flo
         const auto midCoefficient = V::broadcast (v.mid), midKeep = V::broadcast (1.0f - v.mid);
         const auto lowCut = V::broadcast (v.lowCut), lowCutKeep = V::broadcast (1.0f - v.lowCut);
         const auto slewKeep = V::broadcast (0.975f);
-        for (int i = 0; i < n; ++i)
-        {
-            auto xi = addEnvelope (V::load (x + i * numLanes), envelope, v.encode, 2.0f * soften, i);
-            if (v.slewActive)
+        // The slew test taken out of the loop: one loop with the limiter, one without.
+        const auto limitAndSplit = [&] (auto slewActive) {
+            ZEL_TAPE_UNROLL
+            for (int i = 0; i < n; ++i)
             {
-                for (int stage = 0; stage < numSlewStages; ++stage)
+                auto xi = addEnvelope (V::load (x + i * numLanes), envelope, v.encode, 2.0f * soften, i);
+                if constexpr (decltype (slewActive)::value)
                 {
-                    const auto previous = slew[stage];
-                    const auto t = threshold[stage];
-                    xi = select (xi - previous > t, previous + t, xi);
-                    xi = select (previous - xi > t, previous - t, xi);
-                    slew[stage] = xi * slewKeep;
+                    for (int stage = 0; stage < numSlewStages; ++stage)
+                    {
+                        const auto previous = slew[stage];
+                        const auto t = threshold[stage];
+                        xi = select (xi - previous > t, previous + t, xi);
+                        xi = select (previous - xi > t, previous - t, xi);
+                        slew[stage] = xi * slewKeep;
+                    }
                 }
+                auto m = midLp * midKeep + xi * midCoefficient;
+                midLp = m;
+                (xi - m).store (highs + i * numLanes);
+                lowCutLp = lowCutLp * lowCutKeep + m * lowCut;
+                (m - lowCutLp).store (mid + i * numLanes);
             }
-            auto m = midLp * midKeep + xi * midCoefficient;
-            midLp = m;
-            (xi - m).store (highs + i * numLanes);
-            lowCutLp = lowCutLp * lowCutKeep + m * lowCut;
-            (m - lowCutLp).store (mid + i * numLanes);
-        }
+        };
+        if (v.slewActive)
+            limitAndSplit (std::true_type {});
+        else
+            limitAndSplit (std::false_type {});
         scatter ([] (Path& p) -> float& { return p.encodeEnvelope; }, envelope);
         scatter ([] (Path& p) -> float& { return p.midLowPass; }, midLp);
         scatter ([] (Path& p) -> float& { return p.lowCutLowPass; }, lowCutLp);
@@ -541,21 +565,73 @@ ZEL_TAPE_INLINE_CHUNK void TapeSaturation::processChunk (Path* const* lanes, flo
         const auto fab1 = V::broadcast (fa.b1), fab2 = V::broadcast (fa.b2);
         const auto fb0 = V::broadcast (fb.a0), fb1 = V::broadcast (fb.a1), fb2 = V::broadcast (fb.a2);
         const auto fbb1 = V::broadcast (fb.b1), fbb2 = V::broadcast (fb.b2);
-        for (int i = 0; i < n; ++i)
-        {
+        const auto shape = [&] (int i) {
             auto b = V::load (mid + i * numLanes) + bumpState;
             b = b - b * b * b * cubic;
             bumpState = b;
-            // Both band-passes in transposed direct form II.
-            const auto outA = fa0 * b + a1;
-            a1 = fa1 * b - fab1 * outA + a2;
-            a2 = fa2 * b - fab2 * outA;
-            const auto outB = fb0 * outA + b1;
-            b1 = fb1 * outA - fbb1 * outB + b2;
-            b2 = fb2 * outA - fbb2 * outB;
+            return b;
+        };
+        const auto finish = [&] (V outB, int i) {
             const auto xi = V::load (highs + i * numLanes) + outB * bumpMix;
             xi.store (x + i * numLanes);
             emphasis (xi, lp, memory, v.decode, 2.628f, 1.372f, i);
+        };
+#if ZEL_TAPE_LANES_SSE
+        if constexpr (std::is_same_v<V, TapeLanes::Two>)
+        {
+            // Both band-passes in one register, the second a sample behind the first: lanes
+            // 0 and 1 run A on sample i, lanes 2 and 3 run B on A's output of sample i - 1.
+            // Each lane does the steps below in their order.
+            typedef float Four __attribute__ ((vector_size (16)));
+            const auto pair = [] (V low, V high) { return Four (__builtin_shufflevector (low.v, high.v, 0, 1, 4, 5)); };
+            const auto upper = [] (Four value) { return V { __m128 (__builtin_shufflevector (value, value, 2, 3, 2, 3)) }; };
+            const auto both = [&pair] (float a, float b) { return pair (V::broadcast (a), V::broadcast (b)); };
+            const Four c0 = both (fa.a0, fb.a0), c1 = both (fa.a1, fb.a1), c2 = both (fa.a2, fb.a2);
+            const Four d1 = both (fa.b1, fb.b1), d2 = both (fa.b2, fb.b2);
+            Four s1 = pair (a1, b1), s2 = pair (a2, b2);
+            const auto step = [&] (Four in) {
+                const Four out = c0 * in + s1;
+                s1 = c1 * in - d1 * out + s2;
+                s2 = c2 * in - d2 * out;
+                return out;
+            };
+            // Sample 0 through A alone: B's lanes keep their states.
+            const Four held1 = s1, held2 = s2;
+            auto out = step (pair (shape (0), zero));
+            s1 = __builtin_shufflevector (s1, held1, 0, 1, 6, 7);
+            s2 = __builtin_shufflevector (s2, held2, 0, 1, 6, 7);
+            ZEL_TAPE_UNROLL
+            for (int i = 1; i < n; ++i)
+            {
+                out = step (__builtin_shufflevector (Four (shape (i).v), out, 0, 1, 4, 5));
+                finish (upper (out), i - 1);
+            }
+            // The last sample through B alone: A's lanes keep their states.
+            const Four last1 = s1, last2 = s2;
+            out = step (__builtin_shufflevector (Four {}, out, 0, 1, 4, 5));
+            s1 = __builtin_shufflevector (last1, s1, 0, 1, 6, 7);
+            s2 = __builtin_shufflevector (last2, s2, 0, 1, 6, 7);
+            finish (upper (out), n - 1);
+            a1 = V { __m128 (s1) };
+            a2 = V { __m128 (s2) };
+            b1 = upper (s1);
+            b2 = upper (s2);
+        }
+        else
+#endif
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                const auto b = shape (i);
+                // Both band-passes in transposed direct form II.
+                const auto outA = fa0 * b + a1;
+                a1 = fa1 * b - fab1 * outA + a2;
+                a2 = fa2 * b - fab2 * outA;
+                const auto outB = fb0 * outA + b1;
+                b1 = fb1 * outA - fbb1 * outB + b2;
+                b2 = fb2 * outA - fbb2 * outB;
+                finish (outB, i);
+            }
         }
         scatter ([] (Path& p) -> float& { return p.bumpState; }, bumpState);
         scatter ([] (Path& p) -> float& { return p.bumpA[0]; }, a1);
@@ -574,6 +650,7 @@ ZEL_TAPE_INLINE_CHUNK void TapeSaturation::processChunk (Path* const* lanes, flo
     {
         auto envelope = gather ([] (Path& p) -> float& { return p.decodeEnvelope; });
         const auto amount = juce::jmax (-1.0f, -2.0f * (1.0f - soften));
+        ZEL_TAPE_UNROLL
         for (int i = 0; i < n; ++i)
             addEnvelope (V::load (x + i * numLanes), envelope, v.decode, amount, i).store (x + i * numLanes);
         scatter ([] (Path& p) -> float& { return p.decodeEnvelope; }, envelope);

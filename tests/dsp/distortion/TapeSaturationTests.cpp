@@ -183,6 +183,53 @@ TEST (TapeSaturation, MonoBlockKeepsTheRightPathsResult)
     EXPECT_EQ (TestSignals::maxAbsDifference (monoOut, rightOnly, 0), 0.0f);
 }
 
+// The stereo pair runs its paths side by side in other forms than one path alone; its right
+// channel keeps the bits of the one-channel stage on the same signal. The left channel
+// carries another signal, so a mix-up of the lanes shows. Blocks shorter than a chunk and
+// across its edges, silence (the denormal guard), subnormals and clipping bursts, with
+// and without slew limiting.
+TEST (TapeSaturation, StereoRightChannelKeepsTheMonoBits)
+{
+    struct Case
+    {
+        double sampleRate;
+        int blockSize;
+        float bias;
+    };
+    const Case cases[] = {
+        { 48000.0, 512, 0.5f }, { 48000.0, 1, 0.5f },   { 44100.0, 3, 0.7f },
+        { 96000.0, 129, 0.5f }, { 88200.0, 1000, 0.8f }, { 48000.0, 127, 0.65f },
+    };
+    constexpr int length = 12000;
+    auto stereoInput = TestSignals::whiteNoise (length, 0.3f, 2, 77);
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const auto offset = 211 * channel;
+        stereoInput.applyGain (channel, 2000 + offset, 700, 0.0f);      // silence
+        stereoInput.applyGain (channel, 4000 + offset, 300, 1.0e-38f);  // subnormals
+        stereoInput.applyGain (channel, 6000 + offset, 90, 6.0f);       // clipping
+        stereoInput.applyGain (channel, 9000 + offset, 5, 8.0f);
+    }
+    juce::AudioBuffer<float> rightInput (1, length);
+    rightInput.copyFrom (0, 0, stereoInput, 1, 0, length);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.sampleRate << " Hz, blocks of " << c.blockSize << ", bias " << c.bias);
+        TapeSaturation mono, stereo;
+        prepareTape (mono, c.sampleRate, c.blockSize, 1);
+        prepareTape (stereo, c.sampleRate, c.blockSize, 2);
+        mono.setBias (c.bias);
+        stereo.setBias (c.bias);
+        mono.hostPlaying = stereo.hostPlaying = true;
+        const auto monoOut = SectionHarness::processInBlocks (mono, rightInput, c.blockSize);
+        const auto stereoOut = SectionHarness::processInBlocks (stereo, stereoInput, c.blockSize);
+        juce::AudioBuffer<float> rightOut (1, length);
+        rightOut.copyFrom (0, 0, stereoOut, 1, 0, length);
+        ASSERT_TRUE (TestSignals::allFinite (stereoOut));
+        EXPECT_TRUE (bitIdentical (monoOut, rightOut));
+    }
+}
+
 TEST (TapeSaturation, BlockSizesAgreeAndProcessDoesNotAllocate)
 {
     const auto input = TestSignals::whiteNoise (9600, 0.7f, 2, 9);

@@ -92,9 +92,10 @@ TEST (BandSplitFilter, MatchesTheFrameworksLinkwitzRileyFilterBitForBit)
 TEST (BandSplitFilter, ChannelsSideBySideMatchTheFrameworkBitForBit)
 {
     constexpr double rate = 44100.0;
-    // Whole groups of four samples, and blocks that end inside one.
-    for (const auto& [channels, blockSize] : { std::pair { 1, 64 }, std::pair { 2, 64 }, std::pair { 3, 64 },
-                                              std::pair { 6, 64 }, std::pair { 2, 67 }, std::pair { 6, 67 } })
+    // Whole groups of four samples, and blocks that end inside one or are shorter than one.
+    for (const auto& [channels, blockSize] :
+         { std::pair { 1, 64 }, std::pair { 2, 64 }, std::pair { 3, 64 }, std::pair { 6, 64 }, std::pair { 2, 67 },
+           std::pair { 6, 67 }, std::pair { 2, 1 }, std::pair { 2, 2 }, std::pair { 2, 5 }, std::pair { 2, 6 } })
     {
         SCOPED_TRACE (juce::String (channels) + " channels, " + juce::String (blockSize));
         const auto input = TestSignals::whiteNoise (blockSize * 40, 0.9f, channels, 11 + channels);
