@@ -197,6 +197,13 @@ void OfflineTuner::Impl::pushRecord (const GrainRecord& record) noexcept
 
 void OfflineTuner::Impl::selectActivePair (bool shifting)
 {
+    pairShifting = shifting;
+    // Most samples: the active pair (of age synthesisLag or more once chosen) is voiced
+    // and the one after it is not yet due, so the scan would stop on it.
+    if (activeValid && ! recordAt (0).unvoiced
+        && (recordCount < 2 || ageOf (recordAt (1).first.older) < synthesisLag))
+        return;
+
     auto active = -1;
     for (int i = 0; i < recordCount; ++i)
     {
@@ -218,7 +225,6 @@ void OfflineTuner::Impl::selectActivePair (bool shifting)
         recordCount -= active;
         activeValid = true;
     }
-    pairShifting = shifting;
 }
 
 OfflineTuner::Impl::NextPair OfflineTuner::Impl::nextPair() const noexcept

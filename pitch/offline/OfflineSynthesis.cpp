@@ -157,7 +157,7 @@ float OfflineTuner::Impl::synthesize (const std::optional<float>& targetPitch, f
             voicedPower += (voiced * voiced - voicedPower) * c100;
         shiftedPower += (u * u - shiftedPower) * c20;
 
-        if (outputCounter % 16 == 0)
+        if ((outputCounter & 15) == 0) // outputCounter counts up from 0
         {
             targetGain = 1.0f;
             if (levelMatch > 0.0f && voicedPower > 1.0e-9f && shiftedPower > 1.0e-12f)
