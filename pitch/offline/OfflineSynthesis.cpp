@@ -103,6 +103,11 @@ inline std::int64_t OfflineTuner::Impl::soundingBetween (int newestAge, int olde
 
 inline float OfflineTuner::Impl::getVoicedFraction (std::int64_t position) const noexcept
 {
+    // Most reads: the whole window is written and still in the ring.
+    const auto low = position - voicedRadius, high = position + voicedRadius;
+    if (low > 0 && high < voicedWritten && low > voicedWritten - voicedTotals.size())
+        return (float) (std::int64_t) (std::uint32_t) (voicedTotals.at (high) - voicedTotals.at (low - 1)) / voicedSpan;
+
     if (voicedWritten == 0)
         return 0.0f;
 
@@ -113,7 +118,7 @@ inline float OfflineTuner::Impl::getVoicedFraction (std::int64_t position) const
     if (hi < lo)
         return 0.0f;
     const auto before = lo == 0 ? 0u : voicedTotals.at (lo - 1);
-    return (float) (std::int64_t) (std::uint32_t) (voicedTotals.at (hi) - before) / (float) (2 * voicedRadius + 1);
+    return (float) (std::int64_t) (std::uint32_t) (voicedTotals.at (hi) - before) / voicedSpan;
 }
 
 inline float OfflineTuner::Impl::filteredAtAge (float age) const noexcept
@@ -145,7 +150,7 @@ float OfflineTuner::Impl::synthesize (const std::optional<float>& targetPitch, f
     if (shifting)
     {
         const auto v = getVoicedFraction (outputCounter);
-        const auto u = readShiftedSample (shiftRatio, longestPeriod + synthesisLag + detectorLatency, v);
+        const auto u = readShiftedSample (shiftedDelay, v);
         if (tapsHeld)
         {
             // Silence all around: the level match starts afresh with the next sound, so
@@ -318,10 +323,10 @@ void OfflineTuner::Impl::overlapAddGrain (const float* samples, int count, int o
     }
 }
 
-float OfflineTuner::Impl::readShiftedSample (float ratio, int delay, float voicedHere) noexcept
+float OfflineTuner::Impl::readShiftedSample (int delay, float voicedHere) noexcept
 {
     const auto unvoicedAllowed = voicedHere < 0.9999f;
-    if (std::abs (ratio - 1.0f) < 0.0001f)
+    if (unityShift)
         return unvoicedAllowed ? filteredAtAge ((float) delay) : 0.0f;
 
     // Two taps half a cycle apart sweep the delay by one tap cycle L, each weighted by a
@@ -340,7 +345,7 @@ float OfflineTuner::Impl::readShiftedSample (float ratio, int delay, float voice
     }
     else
     {
-        phase -= (ratio - 1.0f) / (float) tapCycle;
+        phase -= phaseStep;
         phase -= std::floor (phase);
         if (phase >= 1.0f)
             phase = 0.0f;

@@ -76,6 +76,7 @@ struct OfflineTuner::Impl
             redesignShiftPath (shift, antiAliasAmount);
     }
     void redesignShiftPath (float shift, float antiAliasAmount) noexcept;
+    void updateShiftSteps() noexcept; // of shiftRatio
     void writeFiltered (float input) noexcept;
     void updatePitchMarks (std::optional<int> period, bool shifting, bool resynthesis);
     // Period of the grain being placed, when it counts as analysed pitch.
@@ -133,8 +134,8 @@ struct OfflineTuner::Impl
     // returns the offset of its first sample. source: 0 the active pair, 1 the one after.
     int buildGrain (double centre, float ratio, int source);
     void overlapAddGrain (const float* samples, int count, int offset) noexcept;
-    // voicedHere: getVoicedFraction (outputCounter).
-    float readShiftedSample (float ratio, int delay, float voicedHere) noexcept;
+    // At the shift ratio of the last redesign; voicedHere: getVoicedFraction (outputCounter).
+    float readShiftedSample (int delay, float voicedHere) noexcept;
     // The two taps at the current phase, where the voice leaves room for them.
     ZEL_OFFLINE_COLD float readShiftedTaps (int delay, float voicedHere) noexcept;
     float getVoicedFraction (std::int64_t position) const noexcept;
@@ -151,6 +152,8 @@ struct OfflineTuner::Impl
     const int longestPeriod;
     const int tapCycle, voicedRadius, gapDropSamples, bridgeSearch;
     const float c100, c20, c15;
+    const float voicedSpan; // 2 x voicedRadius + 1 positions
+    const int shiftedDelay; // of the shifted path's centre tap behind the newest sample
 
     OfflineRing<float> inputHistory, analysisHistory, filteredHistory;
     OfflineRing<float> outputRing, delayRing;
@@ -217,6 +220,8 @@ struct OfflineTuner::Impl
 
     // Shifted path.
     float phase = 0.0f, shiftRatio = 1.0f;
+    float phaseStep = 0.0f;   // the taps' phase change per sample at shiftRatio
+    bool unityShift = true;   // shiftRatio close enough to 1 for the plain delay
     std::uint32_t soundingTotal = 0;
     bool tapsHeld = false; // taps parked at the centre while what they can reach is silent
     float cachedShift = -1.0f, cachedAntiAlias = -1.0f;
