@@ -284,7 +284,7 @@ inline float OfflineTuner::Impl::delayOutput (float sample, float delaySeconds) 
     }
 
     delayRing.at (delayCounter) = sample;
-    const auto result = delayRing.at (delayCounter - delaySamples);
+    const auto result = delaySamples == 0 ? sample : delayRing.at (delayCounter - delaySamples);
     ++delayCounter;
     return result;
 }
