@@ -195,15 +195,8 @@ void OfflineTuner::Impl::pushRecord (const GrainRecord& record) noexcept
     ++recordCount;
 }
 
-void OfflineTuner::Impl::selectActivePair (bool shifting)
+void OfflineTuner::Impl::scanForActivePair() noexcept
 {
-    pairShifting = shifting;
-    // Most samples: the active pair (of age synthesisLag or more once chosen) is voiced
-    // and the one after it is not yet due, so the scan would stop on it.
-    if (activeValid && ! recordAt (0).unvoiced
-        && (recordCount < 2 || ageOf (recordAt (1).first.older) < synthesisLag))
-        return;
-
     auto active = -1;
     for (int i = 0; i < recordCount; ++i)
     {

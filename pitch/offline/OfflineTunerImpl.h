@@ -116,7 +116,18 @@ struct OfflineTuner::Impl
     float refinePeriod (int period) noexcept;
     float bridgeGap (float previousPeriod);
     void appendMark (float period);
-    void selectActivePair (bool shifting);
+    void selectActivePair (bool shifting) noexcept
+    {
+        pairShifting = shifting;
+        // Most samples: the active pair (of age synthesisLag or more once chosen) is voiced
+        // and the one after it is not yet due, so the scan would stop on it.
+        if (activeValid && ! recordAt (0).unvoiced
+            && (recordCount < 2 || ageOf (recordAt (1).first.older) < synthesisLag))
+            return;
+        scanForActivePair();
+    }
+    // The oldest pair of age synthesisLag or more, or the first unvoiced one of them.
+    ZEL_OFFLINE_COLD void scanForActivePair() noexcept;
     // The pair after the active one, when both are voiced and the shift is on, with the
     // crossfade fraction toward it; of the last selectActivePair, at the same sample.
     struct NextPair
