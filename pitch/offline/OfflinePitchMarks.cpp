@@ -195,7 +195,7 @@ void OfflineTuner::Impl::pushRecord (const GrainRecord& record) noexcept
     ++recordCount;
 }
 
-void OfflineTuner::Impl::selectActivePair (bool shifting)
+void OfflineTuner::Impl::scanForActivePair() noexcept
 {
     auto active = -1;
     for (int i = 0; i < recordCount; ++i)
@@ -218,7 +218,6 @@ void OfflineTuner::Impl::selectActivePair (bool shifting)
         recordCount -= active;
         activeValid = true;
     }
-    pairShifting = shifting;
 }
 
 OfflineTuner::Impl::NextPair OfflineTuner::Impl::nextPair() const noexcept

@@ -34,6 +34,12 @@ long roundHalfAway (float value) noexcept
 class FourAgeReader
 {
 public:
+    // offset + lane - centre of the four lanes, two per half; positions: offset + lane.
+    struct FromMark
+    {
+        __m128d low, high;
+    };
+
     FourAgeReader (const OfflineRing<float>& ring, std::int64_t newestIndex, double centreToUse)
         : samples (ring.data()),
           mask ((int) ring.getMask()),
@@ -43,15 +49,19 @@ public:
     {
     }
 
-    __m128 read (double markAge, int offset) const noexcept
+    FromMark fromMark (__m128d lowPositions, __m128d highPositions) const noexcept
+    {
+        return { _mm_sub_pd (lowPositions, centre), _mm_sub_pd (highPositions, centre) };
+    }
+
+    __m128 read (double markAge, const FromMark& offsets) const noexcept
     {
         const auto age = _mm_set1_pd (markAge);
         __m128 fractions[2];
         __m128i wholes[2];
         for (int half = 0; half < 2; ++half)
         {
-            const auto position = _mm_cvtepi32_pd (_mm_set_epi32 (0, 0, offset + 2 * half + 1, offset + 2 * half));
-            const auto at = _mm_sub_pd (age, _mm_sub_pd (position, centre));
+            const auto at = _mm_sub_pd (age, half == 0 ? offsets.low : offsets.high);
             // floor: truncation, one less where that rounded a negative age up.
             const auto truncated = _mm_cvtepi32_pd (_mm_cvttpd_epi32 (at));
             const auto whole = _mm_sub_pd (truncated, _mm_and_pd (_mm_cmpgt_pd (truncated, at), _mm_set1_pd (1.0)));
@@ -103,6 +113,11 @@ inline std::int64_t OfflineTuner::Impl::soundingBetween (int newestAge, int olde
 
 inline float OfflineTuner::Impl::getVoicedFraction (std::int64_t position) const noexcept
 {
+    // Most reads: the whole window is written and still in the ring.
+    const auto low = position - voicedRadius, high = position + voicedRadius;
+    if (low > 0 && high < voicedWritten && low > voicedWritten - voicedTotals.size())
+        return (float) (std::int64_t) (std::uint32_t) (voicedTotals.at (high) - voicedTotals.at (low - 1)) / voicedSpan;
+
     if (voicedWritten == 0)
         return 0.0f;
 
@@ -113,7 +128,7 @@ inline float OfflineTuner::Impl::getVoicedFraction (std::int64_t position) const
     if (hi < lo)
         return 0.0f;
     const auto before = lo == 0 ? 0u : voicedTotals.at (lo - 1);
-    return (float) (std::int64_t) (std::uint32_t) (voicedTotals.at (hi) - before) / (float) (2 * voicedRadius + 1);
+    return (float) (std::int64_t) (std::uint32_t) (voicedTotals.at (hi) - before) / voicedSpan;
 }
 
 inline float OfflineTuner::Impl::filteredAtAge (float age) const noexcept
@@ -145,7 +160,7 @@ float OfflineTuner::Impl::synthesize (const std::optional<float>& targetPitch, f
     if (shifting)
     {
         const auto v = getVoicedFraction (outputCounter);
-        const auto u = readShiftedSample (shiftRatio, longestPeriod + synthesisLag + detectorLatency, v);
+        const auto u = readShiftedSample (shiftedDelay, v);
         if (tapsHeld)
         {
             // Silence all around: the level match starts afresh with the next sound, so
@@ -157,7 +172,7 @@ float OfflineTuner::Impl::synthesize (const std::optional<float>& targetPitch, f
             voicedPower += (voiced * voiced - voicedPower) * c100;
         shiftedPower += (u * u - shiftedPower) * c20;
 
-        if (outputCounter % 16 == 0)
+        if ((outputCounter & 15) == 0) // outputCounter counts up from 0
         {
             targetGain = 1.0f;
             if (levelMatch > 0.0f && voicedPower > 1.0e-9f && shiftedPower > 1.0e-12f)
@@ -276,12 +291,19 @@ int OfflineTuner::Impl::buildGrain (double centre, float ratio, int source)
     {
         const FourAgeReader reader (inputHistory, now - detectorLatency, centre);
         const auto keep = _mm_set1_ps (1.0f - t), take = _mm_set1_ps (t);
+        // Whole positions first + i + lane, stepped by 4 (exact in double).
+        auto low = _mm_set_pd ((double) first + 1.0, (double) first);
+        auto high = _mm_set_pd ((double) first + 3.0, (double) first + 2.0);
+        const auto step = _mm_set1_pd (4.0);
         for (; i + 4 <= count; i += 4)
         {
-            auto value = reader.read (markAge, first + i);
+            const auto offsets = reader.fromMark (low, high);
+            auto value = reader.read (markAge, offsets);
             if (next != nullptr)
-                value = _mm_add_ps (_mm_mul_ps (keep, value), _mm_mul_ps (take, reader.read (nextMarkAge, first + i)));
+                value = _mm_add_ps (_mm_mul_ps (keep, value), _mm_mul_ps (take, reader.read (nextMarkAge, offsets)));
             _mm_storeu_ps (grainInput.data() + i, value);
+            low = _mm_add_pd (low, step);
+            high = _mm_add_pd (high, step);
         }
     }
 #endif
@@ -318,10 +340,10 @@ void OfflineTuner::Impl::overlapAddGrain (const float* samples, int count, int o
     }
 }
 
-float OfflineTuner::Impl::readShiftedSample (float ratio, int delay, float voicedHere) noexcept
+float OfflineTuner::Impl::readShiftedSample (int delay, float voicedHere) noexcept
 {
     const auto unvoicedAllowed = voicedHere < 0.9999f;
-    if (std::abs (ratio - 1.0f) < 0.0001f)
+    if (unityShift)
         return unvoicedAllowed ? filteredAtAge ((float) delay) : 0.0f;
 
     // Two taps half a cycle apart sweep the delay by one tap cycle L, each weighted by a
@@ -340,7 +362,7 @@ float OfflineTuner::Impl::readShiftedSample (float ratio, int delay, float voice
     }
     else
     {
-        phase -= (ratio - 1.0f) / (float) tapCycle;
+        phase -= phaseStep;
         phase -= std::floor (phase);
         if (phase >= 1.0f)
             phase = 0.0f;

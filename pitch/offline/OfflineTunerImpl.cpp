@@ -64,6 +64,8 @@ OfflineTuner::Impl::Impl (float rate, int maximumPeriod, int latency, float lowe
       c100 (onePole (0.1, rate)),
       c20 (onePole (0.02, rate)),
       c15 (onePole (0.015, rate)),
+      voicedSpan ((float) (2 * voicedRadius + 1)),
+      shiftedDelay (longestPeriod + synthesisLag + detectorLatency),
       grainShaper (2 * std::max (maximumPeriod, 100) + 8)
 {
     const auto M = (std::int64_t) maximumPeriod;
@@ -132,6 +134,7 @@ void OfflineTuner::Impl::clear() noexcept
 
     phase = 0.0f;
     shiftRatio = 1.0f;
+    updateShiftSteps();
     cachedAntiAlias = -1.0f;
     filterOn = false;
     for (auto& section : sections)
@@ -181,6 +184,7 @@ void OfflineTuner::Impl::redesignShiftPath (float shift, float antiAliasAmount) 
     cachedShift = shift;
     cachedAntiAlias = antiAliasAmount;
     shiftRatio = std::pow (2.0f, antiAliasAmount * shift / 12.0f);
+    updateShiftSteps();
     filterOn = shiftRatio > 1.0001f;
     if (filterOn)
     {
@@ -190,6 +194,12 @@ void OfflineTuner::Impl::redesignShiftPath (float shift, float antiAliasAmount) 
         sections[0].design (w, 1.0824f);
         sections[1].design (w, 2.6132f);
     }
+}
+
+void OfflineTuner::Impl::updateShiftSteps() noexcept
+{
+    unityShift = std::abs (shiftRatio - 1.0f) < 0.0001f;
+    phaseStep = (shiftRatio - 1.0f) / (float) tapCycle;
 }
 
 //==============================================================================

@@ -76,6 +76,7 @@ struct OfflineTuner::Impl
             redesignShiftPath (shift, antiAliasAmount);
     }
     void redesignShiftPath (float shift, float antiAliasAmount) noexcept;
+    void updateShiftSteps() noexcept; // of shiftRatio
     void writeFiltered (float input) noexcept;
     void updatePitchMarks (std::optional<int> period, bool shifting, bool resynthesis);
     // Period of the grain being placed, when it counts as analysed pitch.
@@ -115,7 +116,18 @@ struct OfflineTuner::Impl
     float refinePeriod (int period) noexcept;
     float bridgeGap (float previousPeriod);
     void appendMark (float period);
-    void selectActivePair (bool shifting);
+    void selectActivePair (bool shifting) noexcept
+    {
+        pairShifting = shifting;
+        // Most samples: the active pair (of age synthesisLag or more once chosen) is voiced
+        // and the one after it is not yet due, so the scan would stop on it.
+        if (activeValid && ! recordAt (0).unvoiced
+            && (recordCount < 2 || ageOf (recordAt (1).first.older) < synthesisLag))
+            return;
+        scanForActivePair();
+    }
+    // The oldest pair of age synthesisLag or more, or the first unvoiced one of them.
+    ZEL_OFFLINE_COLD void scanForActivePair() noexcept;
     // The pair after the active one, when both are voiced and the shift is on, with the
     // crossfade fraction toward it; of the last selectActivePair, at the same sample.
     struct NextPair
@@ -133,8 +145,8 @@ struct OfflineTuner::Impl
     // returns the offset of its first sample. source: 0 the active pair, 1 the one after.
     int buildGrain (double centre, float ratio, int source);
     void overlapAddGrain (const float* samples, int count, int offset) noexcept;
-    // voicedHere: getVoicedFraction (outputCounter).
-    float readShiftedSample (float ratio, int delay, float voicedHere) noexcept;
+    // At the shift ratio of the last redesign; voicedHere: getVoicedFraction (outputCounter).
+    float readShiftedSample (int delay, float voicedHere) noexcept;
     // The two taps at the current phase, where the voice leaves room for them.
     ZEL_OFFLINE_COLD float readShiftedTaps (int delay, float voicedHere) noexcept;
     float getVoicedFraction (std::int64_t position) const noexcept;
@@ -151,6 +163,8 @@ struct OfflineTuner::Impl
     const int longestPeriod;
     const int tapCycle, voicedRadius, gapDropSamples, bridgeSearch;
     const float c100, c20, c15;
+    const float voicedSpan; // 2 x voicedRadius + 1 positions
+    const int shiftedDelay; // of the shifted path's centre tap behind the newest sample
 
     OfflineRing<float> inputHistory, analysisHistory, filteredHistory;
     OfflineRing<float> outputRing, delayRing;
@@ -217,6 +231,8 @@ struct OfflineTuner::Impl
 
     // Shifted path.
     float phase = 0.0f, shiftRatio = 1.0f;
+    float phaseStep = 0.0f;   // the taps' phase change per sample at shiftRatio
+    bool unityShift = true;   // shiftRatio close enough to 1 for the plain delay
     std::uint32_t soundingTotal = 0;
     bool tapsHeld = false; // taps parked at the centre while what they can reach is silent
     float cachedShift = -1.0f, cachedAntiAlias = -1.0f;
@@ -279,7 +295,7 @@ inline float OfflineTuner::Impl::delayOutput (float sample, float delaySeconds) 
     }
 
     delayRing.at (delayCounter) = sample;
-    const auto result = delayRing.at (delayCounter - delaySamples);
+    const auto result = delaySamples == 0 ? sample : delayRing.at (delayCounter - delaySamples);
     ++delayCounter;
     return result;
 }

@@ -45,6 +45,7 @@ void DelayLinePitchShifter::reset() noexcept
     writeIndex = 0;
     phase = 0.5f;
     snap = true;
+    resting = restIsExact;
 }
 
 void DelayLinePitchShifter::setCents (float cents) noexcept
@@ -52,6 +53,7 @@ void DelayLinePitchShifter::setCents (float cents) noexcept
     snap = ! (std::abs (cents) >= 0.01f); // NaN snaps too
     if (! snap)
         increment = (1.0f - std::pow (2.0f, cents / 1200.0f)) / (float) cycleLength;
+    resting = snap && restIsExact && (phase == 0.0f || phase == 0.5f);
 }
 
 float DelayLinePitchShifter::readTap (float tapPhase) const noexcept
@@ -72,7 +74,6 @@ float DelayLinePitchShifter::processSample (float input) noexcept
 
     // At rest (phase 0 or 0.5) one tap reads L / 2 back at full weight and the other the
     // newest sample at weight 0: the input delayed by L / 2, without the taps' arithmetic.
-    const auto atRest = [this] { return snap && restIsExact && (phase == 0.0f || phase == 0.5f); };
     const auto delayedAtRest = [this]
     {
         const auto output = buffer[(size_t) ((writeIndex - cycleLength / 2) & indexMask)];
@@ -80,7 +81,7 @@ float DelayLinePitchShifter::processSample (float input) noexcept
         return output;
     };
     // The snap step leaves a phase at rest exactly where it is.
-    if (atRest())
+    if (resting)
         return delayedAtRest();
 
     if (snap)
@@ -93,7 +94,8 @@ float DelayLinePitchShifter::processSample (float input) noexcept
         phase += increment;
     }
     phase = fractionalPart (phase);
-    if (atRest())
+    resting = snap && restIsExact && (phase == 0.0f || phase == 0.5f);
+    if (resting)
         return delayedAtRest();
 
     const auto output = readTap (phase) + readTap (fractionalPart (phase + 0.5f));

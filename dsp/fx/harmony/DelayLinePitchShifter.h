@@ -42,4 +42,5 @@ private:
     float largestSnapStep = 0.0f;
     bool snap = true;
     bool restIsExact = false;
+    bool resting = false; // snap, restIsExact and the phase at 0 or 0.5
 };

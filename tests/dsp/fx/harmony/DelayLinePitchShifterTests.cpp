@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 using namespace TestSignals;
 
@@ -118,4 +119,52 @@ TEST (DelayLinePitchShifter, ReturnsToAPlainDelayAfterDetune)
     shifter.reset();
     const auto afterReset = run (shifter, input);
     EXPECT_TRUE (isDelayedCopy (input, afterReset, 720));
+}
+
+// The output bits of a run that rests, detunes both ways, glides back to rest (a tiny
+// detune counts as none) and restarts after a reset, as the shifter first made them.
+TEST (DelayLinePitchShifter, KeepsItsBitsAcrossDetuneChanges)
+{
+    if (! recordedMathsApply())
+        GTEST_SKIP() << "bits recorded with the C library's FMA maths";
+    struct Segment
+    {
+        float cents;
+        int samples;
+        bool resetFirst;
+    };
+    const Segment segments[] = {
+        { 0.0f, 3000, false },    { 20.0f, 7000, false }, { 0.0f, 20000, false }, { -35.0f, 9000, false },
+        { 0.005f, 4000, false },  { 50.0f, 2500, false }, { 0.0f, 1500, true },   { -100.0f, 5000, false },
+        { 0.0f, 30000, false },
+    };
+    struct RateCase
+    {
+        double rate;
+        std::uint64_t hash;
+    };
+    const RateCase rates[] = { { 48000.0, 0xfd58a096d08173cbull }, { 44100.0, 0x8cc3f9f6f9c396f6ull } };
+    for (const auto& r : rates)
+    {
+        SCOPED_TRACE (r.rate);
+        DelayLinePitchShifter shifter;
+        shifter.prepare (r.rate);
+        auto total = 0;
+        for (const auto& segment : segments)
+            total += segment.samples;
+        const auto input = voiceLikeSteady (196.0, r.rate, total, 0.5f, 1);
+        juce::AudioBuffer<float> output (1, total);
+        auto i = 0;
+        for (const auto& segment : segments)
+        {
+            if (segment.resetFirst)
+                shifter.reset();
+            shifter.setCents (segment.cents);
+            for (const auto end = i + segment.samples; i < end; ++i)
+                output.setSample (0, i, shifter.processSample (input.getSample (0, i)));
+        }
+        EXPECT_GT (output.getRMSLevel (0, 0, total), 0.05f);
+        const auto hash = bitHash (output);
+        EXPECT_EQ (hash, r.hash) << std::hex << hash;
+    }
 }
