@@ -60,6 +60,7 @@ __attribute__ ((noinline)) void AutoTuner::updateCountedValues()
     countedValues.referenceFrequency = s.getReferenceFrequency();
     countedValues.vibratoAmount = s.getVibratoAmount();
     countedValues.formantPreservation = s.getFormantPreservation();
+    countedValues.formantShift = s.getFormantShift();
     // The counted fast answers hold for the table's range only.
     if (countedValues.lowestNote != statesLowest || countedValues.highestNote != statesHighest)
         decidedHigh = decidedLow;
@@ -381,7 +382,16 @@ std::optional<float> AutoTuner::selectTargetNote (const std::optional<float>& pi
 
 void AutoTuner::selectTargetNote (const std::optional<float>& pitch, std::optional<float>& target)
 {
-    selectTarget<false> (pitch, target);
+    if (settingsCounted)
+    {
+        if (*changeCount != countedValuesCount)
+            updateCountedValues();
+        selectTarget<true> (pitch, target);
+    }
+    else
+    {
+        selectTarget<false> (pitch, target);
+    }
 }
 
 template <bool counted>
@@ -454,13 +464,31 @@ CorrectionFrame AutoTuner::computeCorrection (const std::optional<float>& pitch,
 void AutoTuner::computeCorrection (const std::optional<float>& pitch, const std::optional<float>& target,
                                    CorrectionFrame& frame)
 {
-    computeCorrection (pitch, target, settings->getFormantShift(), frame);
+    if (settingsCounted)
+    {
+        if (*changeCount != countedValuesCount)
+            updateCountedValues();
+        correct<true> (pitch, target, countedValues.formantShift, frame);
+    }
+    else
+    {
+        correct<false> (pitch, target, settings->getFormantShift(), frame);
+    }
 }
 
 void AutoTuner::computeCorrection (const std::optional<float>& pitch, const std::optional<float>& target,
                                    float formantShift, CorrectionFrame& frame)
 {
-    correct<false> (pitch, target, formantShift, frame);
+    if (settingsCounted)
+    {
+        if (*changeCount != countedValuesCount)
+            updateCountedValues();
+        correct<true> (pitch, target, formantShift, frame);
+    }
+    else
+    {
+        correct<false> (pitch, target, formantShift, frame);
+    }
 }
 
 // Out of line, with the target search, the vibrato tracker and the corrector inlined into

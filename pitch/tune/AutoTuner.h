@@ -126,7 +126,7 @@ private:
     {
         int lowestNote = 0, highestNote = 0;
         float minimumNoteTime = 0.0f, tolerance = 0.0f, referenceFrequency = 0.0f;
-        float vibratoAmount = 0.0f, formantPreservation = 0.0f;
+        float vibratoAmount = 0.0f, formantPreservation = 0.0f, formantShift = 0.0f;
     };
     // Reads countedValues (and the count) again.
     void updateCountedValues();

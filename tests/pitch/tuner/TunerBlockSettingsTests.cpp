@@ -1,9 +1,12 @@
 #include "pitch/TunerBlockSettings.h"
 #include "pitch/correct/BasicPitchCurveCorrector.h"
 #include "pitch/detect/LivePitchDetector.h"
+#include "pitch/detect/OfflinePitchDetector.h"
+#include "pitch/offline/OfflineTuner.h"
 #include "pitch/tune/LiveTuner.h"
 #include "tests/pitch/PitchTestSettings.h"
 #include "tests/pitch/TunerTestSettings.h"
+#include "tests/pitch/offline/OfflineTestSettings.h"
 #include "tests/support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -271,5 +274,114 @@ TEST (TunerBlockSettings, CountMovesOnlyWhenAValueReadsDifferently)
         step.apply();
         block.refresh();
         EXPECT_EQ (*count != before, step.moves);
+    }
+}
+
+// The high-quality tuner's note logic (target search, table lookup in key, correction) on
+// counted settings against the same values uncounted, with the values moving between blocks.
+TEST (TunerBlockSettings, CountedOfflineTunerMatchesAnUncountedOneBitForBit)
+{
+    struct OfflineCase
+    {
+        const char* name;
+        std::function<void (int block, TestOfflineTunerSettings&, TestCorrectorSettings&)> move;
+    };
+    const OfflineCase cases[] = {
+        { "note switches, transposed in key",
+          [] (int b, TestOfflineTunerSettings& t, TestCorrectorSettings&)
+          {
+              t.transposeSemitones = 3.0f;
+              t.transposeInKey = b % 4 != 2;
+              if (b % 5 == 1)
+                  t.allowOnly ({ 0, 4, 7 });
+              if (b % 5 == 3)
+                  t.pitchClasses[4] = NoteState::resolveUpward;
+              if (b % 5 == 4)
+              {
+                  t.allowCMajor();
+                  t.pitchClasses[2] = NoteState::resolveDownward;
+              }
+          } },
+        { "note range, also beyond the table",
+          [] (int b, TestOfflineTunerSettings& t, TestCorrectorSettings&)
+          {
+              t.lowestNote = b % 7 == 3 ? -3 : (b % 4 == 1 ? 50 : 36);
+              t.highestNote = b % 5 == 2 ? 140 : (b % 6 == 4 ? 57 : 84);
+          } },
+        { "tolerance and note time",
+          [] (int b, TestOfflineTunerSettings& t, TestCorrectorSettings&)
+          {
+              t.tolerance = b % 3 == 1 ? 0.05f : 0.4f;
+              t.minimumNoteTime = b % 4 == 2 ? 0.08f : 0.0f;
+          } },
+        { "reference, vibrato, formants",
+          [] (int b, TestOfflineTunerSettings& t, TestCorrectorSettings&)
+          {
+              t.referenceHz = b % 3 == 1 ? 432.0f : 446.0f;
+              t.vibratoAmount = (b / 20) % 3 == 1 ? 0.35f : ((b / 20) % 3 == 2 ? -0.0f : 1.0f);
+              t.formantPreservation = b % 2 == 1 ? 0.4f : 1.0f;
+              t.formantShift = b % 4 == 2 ? 3.0f : (b % 4 == 3 ? -1.5f : 0.0f);
+          } },
+        { "corrector",
+          [] (int b, TestOfflineTunerSettings&, TestCorrectorSettings& c)
+          {
+              c.retuneSeconds = b % 3 == 1 ? 0.0f : (b % 3 == 2 ? 0.05f : -0.0f);
+              c.transitionSeconds = b % 4 == 1 ? 0.0f : 0.02f;
+              c.correctionAmount = b % 5 == 2 ? 0.5f : 1.0f;
+          } },
+    };
+
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 300;
+    const auto numSamples = (int) (1.8 * rate);
+    // A glide, a gap, then held notes with 5.5 Hz vibrato of 0.6 semitones.
+    std::vector<double> curve ((size_t) numSamples);
+    const auto glideLength = numSamples / 3;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto t = (double) i / rate;
+        const auto note = i < glideLength ? 50.0 + 12.0 * (double) i / (double) glideLength
+                                          : 55.0 + 2.0 * (double) ((i / (int) (0.4 * rate)) % 3)
+                                                + 0.6 * std::sin (6.283185307179586 * 5.5 * t);
+        curve[(size_t) i] = TestSignals::midiToHz (note);
+    }
+    auto input = TestSignals::voiceLike (curve, rate, 0.5f);
+    input.clear (0, glideLength, (int) (0.08 * rate));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto tunerSource = std::make_shared<TestOfflineTunerSettings>();
+        tunerSource->allowCMajor();
+        auto correctorSource = std::make_shared<TestCorrectorSettings>();
+        auto block = std::make_shared<TunerBlockSettings> (tunerSource, correctorSource);
+        auto view = std::make_shared<UncountedView> (block);
+        auto detectorSettings = std::make_shared<TestDetectorSettings>();
+        auto detector = std::make_shared<ZELaudio::OfflinePitchDetector> (detectorSettings, (float) rate);
+        const auto build = [&] (const auto& settings)
+        {
+            return std::make_unique<ZELaudio::OfflineTuner> (
+                (float) rate, settings, std::make_shared<ZELaudio::BasicPitchCurveCorrector> (settings, (float) rate),
+                detector, 440.0f);
+        };
+        auto counted = build (block);
+        auto uncounted = build (view);
+
+        int mismatches = 0, firstMismatch = -1;
+        for (int start = 0, b = 0; start < numSamples; start += blockSize, ++b)
+        {
+            c.move (b, *tunerSource, *correctorSource);
+            block->refresh();
+            for (int i = start; i < std::min (numSamples, start + blockSize); ++i)
+            {
+                const auto x = input.getSample (0, i);
+                const auto period = detector->processSample (x);
+                const auto expected = uncounted->processSample (x, x, period);
+                const auto got = counted->processSample (x, x, period);
+                if (! sameBits (expected, got) && mismatches++ == 0)
+                    firstMismatch = i;
+            }
+        }
+        EXPECT_EQ (mismatches, 0) << "first at sample " << firstMismatch;
     }
 }
