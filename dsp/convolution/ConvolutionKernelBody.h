@@ -114,6 +114,18 @@ inline void accumulateProductsFrom (float* acc, const float* x, const float* h, 
     }
 }
 
+// acc[j] = 0 + x[j] * h[j] (the sum on a zeroed acc), complex values from start to end.
+inline void multiplyProductsFrom (float* acc, const float* x, const float* h, int start, int end) noexcept
+{
+    for (int j = start; j < end; ++j)
+    {
+        const auto xr = x[2 * j], xi = x[2 * j + 1];
+        const auto hr = h[2 * j], hi = h[2 * j + 1];
+        acc[2 * j] = 0.0f + (xr * hr - xi * hi);
+        acc[2 * j + 1] = 0.0f + (xr * hi + xi * hr);
+    }
+}
+
 // out[i] = sum over k of taps[k] * history[i + k], outputs from index start to end.
 inline void convolveDirectFrom (float* out, const double* history, const double* taps, int numTaps, int start,
                                 int end) noexcept
@@ -203,6 +215,22 @@ struct VectorPasses
             const auto hv = Ops::load (h + 2 * j);
             const auto product = Ops::fmaddsub (xv, Ops::duplicateEven (hv), Ops::mul (swapPairs (xv), Ops::duplicateOdd (hv)));
             Ops::store (acc + 2 * j, Ops::add (Ops::load (acc + 2 * j), product));
+        }
+        return j;
+    }
+
+    // acc[j] = 0 + x[j] * h[j] over whole vectors; returns the complex values done.
+    static int multiplyProducts (float* acc, const float* x, const float* h, int numComplex) noexcept
+    {
+        constexpr int step = Ops::floats / 2;
+        const auto zero = Ops::zero();
+        int j = 0;
+        for (; j + step <= numComplex; j += step)
+        {
+            const auto xv = Ops::load (x + 2 * j);
+            const auto hv = Ops::load (h + 2 * j);
+            const auto product = Ops::fmaddsub (xv, Ops::duplicateEven (hv), Ops::mul (swapPairs (xv), Ops::duplicateOdd (hv)));
+            Ops::store (acc + 2 * j, Ops::add (zero, product));
         }
         return j;
     }

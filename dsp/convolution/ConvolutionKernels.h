@@ -14,6 +14,8 @@ struct ConvolutionKernels
 
     // acc[j] += x[j] * h[j] for numComplex interleaved complex values.
     void (*multiplyAccumulate) (float* acc, const float* x, const float* h, int numComplex) noexcept;
+    // acc[j] = x[j] * h[j] with the bits multiplyAccumulate gives on a zeroed acc.
+    void (*multiply) (float* acc, const float* x, const float* h, int numComplex) noexcept;
 
     // out[i] = sum over k < numTaps of reversedTaps[k] * history[i + k], for i < numOutputs,
     // summed in double precision.

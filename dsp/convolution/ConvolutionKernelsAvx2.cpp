@@ -28,6 +28,7 @@ struct Avx2Ops
 {
     using Vector = __m256;
     static constexpr int floats = 8;
+    static Vector zero() noexcept { return _mm256_setzero_ps(); }
     static Vector load (const float* p) noexcept { return _mm256_loadu_ps (p); }
     static void store (float* p, Vector v) noexcept { _mm256_storeu_ps (p, v); }
     static Vector add (Vector a, Vector b) noexcept { return _mm256_add_ps (a, b); }
@@ -51,8 +52,15 @@ void accumulateProducts (float* acc, const float* x, const float* h, int numComp
     accumulateProductsFrom (acc, x, h, done, numComplex);
 }
 
+void multiplyProducts (float* acc, const float* x, const float* h, int numComplex) noexcept
+{
+    const auto done = Avx2Passes::multiplyProducts (acc, x, h, numComplex);
+    multiplyProductsFrom (acc, x, h, done, numComplex);
+}
+
 // 4 x Vectors consecutive outputs, each tap broadcast once and applied to every vector.
-// The vectors are independent sums, enough of them to cover the latency of the FMA.
+// The vectors are independent sums, enough of them to cover the latency of the FMA; two
+// taps per turn of the loop, each sum still taking the taps in order.
 template <int Vectors>
 inline void convolveOutputs (float* out, const double* history, const double* taps, int numTaps) noexcept
 {
@@ -61,24 +69,34 @@ inline void convolveOutputs (float* out, const double* history, const double* ta
     for (int v = 0; v < Vectors; ++v)
         sums[v] = _mm256_setzero_pd();
 
-    for (int k = 0; k < numTaps; ++k)
+    const auto addTap = [&sums, history, taps] (int k)
     {
         const auto tap = _mm256_broadcast_sd (taps + k);
  #pragma GCC unroll 16
         for (int v = 0; v < Vectors; ++v)
             sums[v] = _mm256_fmadd_pd (tap, _mm256_loadu_pd (history + k + 4 * v), sums[v]);
+    };
+
+    int k = 0;
+    for (; k + 2 <= numTaps; k += 2)
+    {
+        addTap (k);
+        addTap (k + 1);
     }
+    if (k < numTaps)
+        addTap (k);
 
  #pragma GCC unroll 16
     for (int v = 0; v < Vectors; ++v)
         _mm_storeu_ps (out + 4 * v, _mm256_cvtpd_ps (sums[v]));
 }
 
+// Fifteen sums and the tap fill the sixteen vector registers.
 void convolveDirect (float* out, const double* history, const double* taps, int numTaps, int numOutputs) noexcept
 {
     int i = 0;
-    for (; i + 40 <= numOutputs; i += 40)
-        convolveOutputs<10> (out + i, history + i, taps, numTaps);
+    for (; i + 60 <= numOutputs; i += 60)
+        convolveOutputs<15> (out + i, history + i, taps, numTaps);
     for (; i + 32 <= numOutputs; i += 32)
         convolveOutputs<8> (out + i, history + i, taps, numTaps);
     for (; i + 8 <= numOutputs; i += 8)
@@ -89,7 +107,8 @@ void convolveDirect (float* out, const double* history, const double* taps, int 
     convolveDirectFrom (out, history, taps, numTaps, i, numOutputs);
 }
 
-const ConvolutionKernels avx2Kernels { "avx2", Recursion::forward, Recursion::inverse, accumulateProducts, convolveDirect };
+const ConvolutionKernels avx2Kernels { "avx2", Recursion::forward, Recursion::inverse, accumulateProducts, multiplyProducts,
+                                       convolveDirect };
 } // namespace
 
  #if defined(__clang__)

@@ -30,6 +30,7 @@ struct Avx512Ops
 {
     using Vector = __m512;
     static constexpr int floats = 16;
+    static Vector zero() noexcept { return _mm512_setzero_ps(); }
     static Vector load (const float* p) noexcept { return _mm512_loadu_ps (p); }
     static void store (float* p, Vector v) noexcept { _mm512_storeu_ps (p, v); }
     static Vector add (Vector a, Vector b) noexcept { return _mm512_add_ps (a, b); }
@@ -59,6 +60,13 @@ void accumulateProducts (float* acc, const float* x, const float* h, int numComp
     const auto done = Avx512Passes::accumulateProducts (acc, x, h, numComplex);
     if (done < numComplex)
         ConvolutionKernels::avx2()->multiplyAccumulate (acc + 2 * done, x + 2 * done, h + 2 * done, numComplex - done);
+}
+
+void multiplyProducts (float* acc, const float* x, const float* h, int numComplex) noexcept
+{
+    const auto done = Avx512Passes::multiplyProducts (acc, x, h, numComplex);
+    if (done < numComplex)
+        ConvolutionKernels::avx2()->multiply (acc + 2 * done, x + 2 * done, h + 2 * done, numComplex - done);
 }
 
 // 8 x Vectors consecutive outputs, each a fused sum over the taps in order. The history is
@@ -131,7 +139,7 @@ void convolveDirect (float* out, const double* history, const double* taps, int 
 }
 
 const ConvolutionKernels avx512Kernels { "avx512", Recursion::forward, Recursion::inverse, accumulateProducts,
-                                         convolveDirect };
+                                         multiplyProducts, convolveDirect };
 } // namespace
 
  #pragma GCC pop_options

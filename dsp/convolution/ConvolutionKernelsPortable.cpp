@@ -29,6 +29,11 @@ void accumulateProducts (float* acc, const float* x, const float* h, int numComp
     accumulateProductsFrom (acc, x, h, 0, numComplex);
 }
 
+void multiplyProducts (float* acc, const float* x, const float* h, int numComplex) noexcept
+{
+    multiplyProductsFrom (acc, x, h, 0, numComplex);
+}
+
 // Two outputs at a time share the loads of the taps.
 void convolveDirect (float* out, const double* history, const double* taps, int numTaps, int numOutputs) noexcept
 {
@@ -52,7 +57,8 @@ void convolveDirect (float* out, const double* history, const double* taps, int 
 
 const ConvolutionKernels& ConvolutionKernels::portable() noexcept
 {
-    static const ConvolutionKernels kernels { "portable", Recursion::forward, Recursion::inverse, accumulateProducts, convolveDirect };
+    static const ConvolutionKernels kernels { "portable", Recursion::forward, Recursion::inverse, accumulateProducts, multiplyProducts,
+                                              convolveDirect };
     return kernels;
 }
 

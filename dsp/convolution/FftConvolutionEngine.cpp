@@ -413,7 +413,16 @@ void FftConvolutionEngine::processPartition (int c, bool paired) noexcept
         kernels.forwardFft (fftSize, slot, SplitRadixFft::tables());
 
     const auto* partitionFlags = taps.flags.as<const unsigned char>();
-    std::fill (accumulator, accumulator + frameFloats, 0.0f);
+    // The first product into a sum is written, the later ones added: the bits of a sum
+    // started from zeros, without clearing it first.
+    const auto addProduct = [&kernels, this] (float* sum, bool& started, const float* input, const float* frame)
+    {
+        if (started)
+            kernels.multiplyAccumulate (sum, input, frame, fftSize);
+        else
+            kernels.multiply (sum, input, frame, fftSize);
+        started = true;
+    };
     auto anyTerm = false;
 
     if (partner != nullptr && impulseChannels.size() == 2)
@@ -427,7 +436,7 @@ void FftConvolutionEngine::processPartition (int c, bool paired) noexcept
             return;
         const auto* rightFlags = right.flags.as<const unsigned char>();
         auto* rightSum = scratch;
-        std::fill (rightSum, rightSum + frameFloats, 0.0f);
+        auto leftStarted = false, rightStarted = false;
         for (int part = 0; part < numPartitions; ++part)
         {
             const auto index = (channel.ringPosition - part + numPartitions) % numPartitions;
@@ -435,20 +444,17 @@ void FftConvolutionEngine::processPartition (int c, bool paired) noexcept
                 continue;
             const auto* input = channel.ring.as<const float>() + index * frameFloats;
             if (partitionFlags[part] != 0)
-            {
-                kernels.multiplyAccumulate (accumulator, input, taps.spectra.as<const float>() + part * frameFloats,
-                                            fftSize);
-                anyTerm = true;
-            }
+                addProduct (accumulator, leftStarted, input, taps.spectra.as<const float>() + part * frameFloats);
             if (rightFlags[part] != 0)
-            {
-                kernels.multiplyAccumulate (rightSum, input, right.spectra.as<const float>() + part * frameFloats,
-                                            fftSize);
-                anyTerm = true;
-            }
+                addProduct (rightSum, rightStarted, input, right.spectra.as<const float>() + part * frameFloats);
         }
+        anyTerm = leftStarted || rightStarted;
         if (anyTerm)
         {
+            if (! leftStarted)
+                std::fill (accumulator, accumulator + frameFloats, 0.0f);
+            if (! rightStarted)
+                std::fill (rightSum, rightSum + frameFloats, 0.0f);
             splitSharedSums (accumulator, rightSum);
             kernels.inverseFft (fftSize, accumulator, SplitRadixFft::tables());
         }
@@ -463,24 +469,44 @@ void FftConvolutionEngine::processPartition (int c, bool paired) noexcept
             const auto flag = partitionFlags[part];
             if (ringFlags[index] == 0 || flag == 0 || (flag == 1 && partner == nullptr))
                 continue;
-            kernels.multiplyAccumulate (accumulator, channel.ring.as<const float>() + index * frameFloats,
-                                        taps.spectra.as<const float>() + part * frameFloats, fftSize);
-            anyTerm = true;
+            addProduct (accumulator, anyTerm, channel.ring.as<const float>() + index * frameFloats,
+                        taps.spectra.as<const float>() + part * frameFloats);
         }
 
         if (anyTerm)
             kernels.inverseFft (fftSize, accumulator, SplitRadixFft::tables());
     }
 
+    if (! anyTerm)
+        std::fill (accumulator, accumulator + frameFloats, 0.0f);
+
     // Overlap-add: the first half completes this block, the second half waits for the next.
     const auto emit = [&] (StageChannel& target, int part)
     {
         auto* overlap = target.overlap.as<float>();
-        if (auto* out = appendFloats (target.output, p))
-            for (int j = 0; j < p; ++j)
+        auto* out = appendFloats (target.output, p);
+        int j = 0;
+#if defined(__SSE2__)
+        // Four values of one part at a time, taken from two vectors of complex values.
+        const auto takePart = [part] (const float* values)
+        {
+            const auto low = _mm_loadu_ps (values), high = _mm_loadu_ps (values + 4);
+            return part == 0 ? _mm_shuffle_ps (low, high, _MM_SHUFFLE (2, 0, 2, 0))
+                             : _mm_shuffle_ps (low, high, _MM_SHUFFLE (3, 1, 3, 1));
+        };
+        for (; j + 4 <= p; j += 4)
+        {
+            if (out != nullptr)
+                _mm_storeu_ps (out + j, _mm_add_ps (takePart (accumulator + 2 * j), _mm_loadu_ps (overlap + j)));
+            _mm_storeu_ps (overlap + j, takePart (accumulator + 2 * (p + j)));
+        }
+#endif
+        for (; j < p; ++j)
+        {
+            if (out != nullptr)
                 out[j] = accumulator[2 * j + part] + overlap[j];
-        for (int j = 0; j < p; ++j)
             overlap[j] = accumulator[2 * (p + j) + part];
+        }
     };
 
     emit (channel, 0);

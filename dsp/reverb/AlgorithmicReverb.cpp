@@ -146,6 +146,7 @@ void AlgorithmicReverb::prepare (const juce::dsp::ProcessSpec& spec)
     undiffused.setSize (2, maximumBlock);
     undiffused.clear();
     fadeWeights.allocate ((size_t)maximumBlock, true);
+    diffusionGains.allocate ((size_t)maximumBlock, true);
 
     diffusionSmoother.reset ((int)std::floor (sampleRate * (double)diffusionRampSeconds));
     diffusionSmoother.setCurrentAndTargetValue (diffusion.load());
@@ -290,13 +291,16 @@ void AlgorithmicReverb::processChunk (float* left, float* right, bool stereo, in
 
     if (blendDiffusion)
     {
-        const auto* u0 = undiffused.getReadPointer (0);
-        const auto* u1 = undiffused.getReadPointer (1);
+        // The ramp first, then each line in one sweep.
+        auto* gains = diffusionGains.get();
         for (int j = 0; j < numSamples; ++j)
+            gains[j] = diffusionSmoother.getNextValue();
+        for (int c = 0; c < DiffuserStage::numChannels; ++c)
         {
-            const auto g = diffusionSmoother.getNextValue();
-            for (int c = 0; c < DiffuserStage::numChannels; ++c)
-                w[c][j] = (1.0f - g) * ((c % 2) == 0 ? u0[j] : u1[j]) + g * w[c][j];
+            const auto* u = undiffused.getReadPointer (c % 2);
+            auto* out = w[c];
+            for (int j = 0; j < numSamples; ++j)
+                out[j] = (1.0f - gains[j]) * u[j] + gains[j] * out[j];
         }
     }
 

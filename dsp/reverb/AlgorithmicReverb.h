@@ -98,6 +98,7 @@ private:
     juce::AudioBuffer<float> work;       // 8 x maximum block
     juce::AudioBuffer<float> undiffused; // 2 x maximum block
     juce::HeapBlock<float> fadeWeights;  // maximum block
+    juce::HeapBlock<float> diffusionGains; // maximum block: the diffusion ramp of a chunk
     std::array<FeedbackLoop::OnePole, 2> inputLowCut;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AlgorithmicReverb)

@@ -78,6 +78,34 @@ TEST (ConvolutionKernels, MultiplyAccumulateAddsComplexProducts)
     }
 }
 
+// Writing the first product of a sum gives the bits of adding it to zeros, signed zeros,
+// tiny, huge and non-finite products included, at the lengths where vectors hand over.
+TEST (ConvolutionKernels, MultiplyGivesTheBitsOfAZeroedSum)
+{
+    const float specials[] = { 0.0f, -0.0f, 1.0e-30f, -1.0e-30f, 3.0e38f, -3.0e38f, INFINITY, NAN, 1.0f, -1.0f };
+    constexpr int numSpecials = (int) (sizeof (specials) / sizeof (specials[0]));
+    for (int set = 0; set < ConvolutionKernels::numAvailable(); ++set)
+    {
+        const auto& kernels = ConvolutionKernels::available (set);
+        for (int n : { 1, 3, 4, 5, 8, 13, 16, 64, 1029, 2048 })
+        {
+            SCOPED_TRACE (std::string (kernels.name) + ", " + std::to_string (n));
+            const auto x = randomValues (2 * n, 31u + (unsigned) n), h = randomValues (2 * n, 32u);
+            std::vector<float> xf (x.begin(), x.end()), hf (h.begin(), h.end());
+            for (int j = 0; j < 2 * n; j += 3)
+            {
+                xf[(size_t) j] = specials[(j / 3) % numSpecials];
+                hf[(size_t) j] = specials[(j / 7) % numSpecials];
+            }
+            std::vector<float> expected ((size_t) (2 * n + 1), 0.0f), actual ((size_t) (2 * n + 1), 123.0f);
+            expected[(size_t) (2 * n)] = 123.0f;
+            kernels.multiplyAccumulate (expected.data(), xf.data(), hf.data(), n);
+            kernels.multiply (actual.data(), xf.data(), hf.data(), n);
+            ASSERT_EQ (0, std::memcmp (expected.data(), actual.data(), sizeof (float) * expected.size()));
+        }
+    }
+}
+
 // The AVX2 set sums each output over the taps in order, one fused multiply-add per tap,
 // at every length where its vector loops hand over to one another.
 TEST (ConvolutionKernels, Avx2DirectConvolutionIsTheFusedSumInTapOrder)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -271,6 +272,51 @@ TEST (PartitionedConvolver, SilenceStaysSilentAndNonFiniteInputIsDropped)
         const auto expected = referenceConvolution (cleaned.getReadPointer (c), cleaned.getNumSamples(),
                                                     f.impulse[(size_t) c].data(), 4410);
         EXPECT_LT (relativeError (result.output.getReadPointer (c), expected), 1.0e-5);
+    }
+}
+
+// A stereo impulse whose channels fall silent in different partitions, and input with a
+// gap longer than a partition, so that a transform's sums get terms from one channel only
+// or from none.
+TEST (PartitionedConvolver, ChannelsSilentInDifferentPartsStillConvolve)
+{
+    struct Case
+    {
+        const char* name;
+        int leftFrom, leftTo, rightFrom, rightTo; // silent stretches of each impulse channel
+    };
+    const Case cases[] = {
+        { "left ends early", 1200, 19200, 0, 0 },
+        { "right silent after its start", 0, 0, 300, 12000 },
+        { "both, in turn", 5000, 19200, 200, 5000 },
+    };
+    constexpr int length = 19200;
+    auto input = TestSignals::whiteNoise (length + 9000, 0.5f, 2, 77);
+    for (int c = 0; c < 2; ++c)
+        input.clear (c, 6000, 7000);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto channels = decayingNoiseImpulse (length, 2, 5);
+        std::fill (channels[0].begin() + c.leftFrom, channels[0].begin() + c.leftTo, 0.0f);
+        std::fill (channels[1].begin() + c.rightFrom, channels[1].begin() + c.rightTo, 0.0f);
+        ImpulseResponseBuffer impulse;
+        fillImpulse (impulse, channels, 48000.0);
+
+        for (auto blockSize : { 512, 441 })
+        {
+            PartitionedConvolver convolver;
+            convolver.setImpulse (impulse, blockSize);
+            const auto result = drive (convolver, input, blockSize);
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                const auto expected = referenceConvolution (input.getReadPointer (ch), input.getNumSamples(),
+                                                            channels[(size_t) ch].data(), length);
+                EXPECT_LT (relativeError (result.output.getReadPointer (ch), expected), 1.0e-5)
+                    << "block " << blockSize << ", channel " << ch;
+            }
+        }
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 using namespace TestSignals;
 
 namespace
@@ -296,4 +298,58 @@ TEST (Delay, ProcessesWithoutAllocatingAsTheTempoChanges)
     }
     EXPECT_EQ (scope.allocations(), 0);
     EXPECT_EQ (scope.frees(), 0);
+}
+
+TEST (Delay, EchoesKeepTheirBits)
+{
+    // A hash of every output sample's bits, recorded before the delay line was rewritten:
+    // whole and fractional times (dotted, triplet), tempo changes between blocks, uneven
+    // blocks, ping-pong, a mono block, ducking, a pause at level 0, and long enough at a
+    // low rate for the line to wrap around.
+    if (! recordedMathsApply())
+        GTEST_SKIP() << "bits recorded with the C library's FMA maths";
+    struct Case
+    {
+        const char* name;
+        double rate;
+        int noteValue;
+        bool pingPong;
+        int numChannels;
+        float duckDb;
+        std::uint64_t expected;
+    };
+    const Case cases[] = {
+        { "straight, stereo", 48000.0, eighthNote, false, 2, 0.0f, 9740052231580004955ull },
+        { "dotted, ping-pong, ducked", 44100.0, dottedEighth, true, 2, -20.0f, 5986625886057892183ull },
+        { "triplet, ping-pong, mono block", 48000.0, sixteenthTriplet, true, 1, 0.0f, 12429943472180931419ull },
+        { "half triplet, wrapping at a low rate", 8000.0, halfTriplet, false, 2, -10.0f, 5855698582331201107ull },
+        { "dotted half, ping-pong, wrapping", 8000.0, dottedHalf, true, 2, 0.0f, 14925267991797556544ull },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        DelayRig rig (c.rate, c.noteValue, 700);
+        rig.delay.setPingPong (c.pingPong);
+        rig.delay.setFeedback (0.7f);
+        rig.delay.setLevel (0.6f);
+        rig.delay.setWidth (0.3f);
+        rig.delay.setDuckRange (c.duckDb);
+        auto buffer = voiceLikeSteady (233.0, c.rate, (int) (9.0 * c.rate), 0.4f, c.numChannels);
+        TimeTest::setSamples (buffer, (int) (1.5 * c.rate), (int) (0.7 * c.rate), 0.0f);
+        TimeTest::TestPlayHead head;
+        const int sizes[] = { 700, 33, 256, 1, 511 };
+        int index = 0;
+        for (int start = 0; start < buffer.getNumSamples(); ++index)
+        {
+            head.bpm = index < 40 ? 97.0 : (index < 80 ? 131.0 : 43.0);
+            rig.delay.setLevel (index >= 60 && index < 64 ? 0.0f : 0.6f);
+            const auto size = std::min (sizes[index % 5], buffer.getNumSamples() - start);
+            rig.delay.syncToHostTempo (&head);
+            juce::dsp::AudioBlock<float> all (buffer);
+            auto sub = all.getSubBlock ((size_t) start, (size_t) size);
+            rig.delay.process (juce::dsp::ProcessContextReplacing<float> (sub));
+            start += size;
+        }
+        EXPECT_EQ (bitHash (buffer), c.expected);
+    }
 }

@@ -289,3 +289,36 @@ TEST (ReverbCutFilters, MatchTheFrameworksLinkwitzRileyFiltersBitForBit)
     }
     EXPECT_TRUE (TestSignals::bitIdentical (output, expected));
 }
+
+TEST (ReverbStage, MixKeepsItsBits)
+{
+    // A hash of every output sample's bits, recorded before the mix was rewritten: level
+    // ramps both ways across the unity point of the dry side (from block to block and
+    // within uneven blocks), ducking, signed zeros in the input, a mono block.
+    if (! recordedMathsApply())
+        GTEST_SKIP() << "bits recorded with the C library's FMA maths";
+    ZELaudio::Reverb reverb;
+    prepareStage (reverb, 30.0f, 40.0f, 8);
+    auto buffer = voiceThenSilence (0.6, 2.0);
+    for (int i = at (0.7); i < at (0.9); i += 2)
+        for (int c = 0; c < 2; ++c)
+            buffer.setSample (c, i, -0.0f);
+    const int sizes[] = { 512, 33, 256, 1, 511 };
+    int index = 0;
+    for (int start = 0; start < buffer.getNumSamples(); ++index)
+    {
+        if (index == 10 || index == 30 || index == 50)
+        {
+            reverb.setMix (index == 30 ? 0.8f : (index == 50 ? 0.0f : 0.45f));
+            reverb.updateParameters();
+        }
+        const auto size = std::min (sizes[index % 5], buffer.getNumSamples() - start);
+        juce::dsp::AudioBlock<float> all (buffer);
+        auto sub = all.getSubBlock ((size_t) start, (size_t) size);
+        if (index == 70)
+            sub = sub.getSubsetChannelBlock (0, 1);
+        reverb.process (juce::dsp::ProcessContextReplacing<float> (sub));
+        start += size;
+    }
+    EXPECT_EQ (bitHash (buffer), 10991649702001882332ull);
+}
