@@ -1,3 +1,4 @@
+#include "dsp/convolution/ConvolutionKernels.h"
 #include "dsp/reverb/Reverb.h"
 #include "dsp/reverb/ReverbCutFilters.h"
 #include "tests/dsp/time/TimeTestSupport.h"
@@ -294,9 +295,16 @@ TEST (ReverbStage, MixKeepsItsBits)
 {
     // A hash of every output sample's bits, recorded before the mix was rewritten: level
     // ramps both ways across the unity point of the dry side (from block to block and
-    // within uneven blocks), ducking, signed zeros in the input, a mono block.
+    // within uneven blocks), ducking, signed zeros in the input, a mono block. The hall's
+    // convolution gives these bits with the avx2 kernels in the optimised build.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "bits of the optimised build";
+#endif
     if (! recordedMathsApply())
         GTEST_SKIP() << "bits recorded with the C library's FMA maths";
+    if (std::strcmp (ConvolutionKernels::active().name, "avx2") != 0
+        && std::strcmp (ConvolutionKernels::active().name, "avx512") != 0)
+        GTEST_SKIP() << "recorded with the avx2 kernels";
     ZELaudio::Reverb reverb;
     prepareStage (reverb, 30.0f, 40.0f, 8);
     auto buffer = voiceThenSilence (0.6, 2.0);

@@ -84,6 +84,21 @@ struct MovingCase
     // On a sung line with vibrato instead of the plain glide.
     bool sung = false;
 };
+
+// The note switches a moving case sets for block b.
+template <typename Settings>
+void moveNoteSwitches (int b, Settings& t)
+{
+    if (b % 5 == 1)
+        t.allowOnly ({ 0, 4, 7 });
+    if (b % 5 == 3)
+        t.pitchClasses[4] = NoteState::resolveUpward;
+    if (b % 5 == 4)
+    {
+        t.allowCMajor();
+        t.pitchClasses[2] = NoteState::resolveDownward;
+    }
+}
 } // namespace
 
 TEST (TunerBlockSettings, CountedTunerMatchesAnUncountedOneBitForBit)
@@ -93,15 +108,7 @@ TEST (TunerBlockSettings, CountedTunerMatchesAnUncountedOneBitForBit)
         { "note switches",
           [] (int b, TestTunerSettings& t, TestCorrectorSettings&)
           {
-              if (b % 5 == 1)
-                  t.allowOnly ({ 0, 4, 7 });
-              if (b % 5 == 3)
-                  t.pitchClasses[4] = NoteState::resolveUpward;
-              if (b % 5 == 4)
-              {
-                  t.allowCMajor();
-                  t.pitchClasses[2] = NoteState::resolveDownward;
-              }
+              moveNoteSwitches (b, t);
           } },
         { "note range",
           [] (int b, TestTunerSettings& t, TestCorrectorSettings&)
@@ -292,15 +299,7 @@ TEST (TunerBlockSettings, CountedOfflineTunerMatchesAnUncountedOneBitForBit)
           {
               t.transposeSemitones = 3.0f;
               t.transposeInKey = b % 4 != 2;
-              if (b % 5 == 1)
-                  t.allowOnly ({ 0, 4, 7 });
-              if (b % 5 == 3)
-                  t.pitchClasses[4] = NoteState::resolveUpward;
-              if (b % 5 == 4)
-              {
-                  t.allowCMajor();
-                  t.pitchClasses[2] = NoteState::resolveDownward;
-              }
+              moveNoteSwitches (b, t);
           } },
         { "note range, also beyond the table",
           [] (int b, TestOfflineTunerSettings& t, TestCorrectorSettings&)
