@@ -45,10 +45,9 @@ void ZELDelay::prepare (const juce::dsp::ProcessSpec& spec)
 {
     const juce::dsp::ProcessSpec stereo{ spec.sampleRate, std::max ((juce::uint32)1, spec.maximumBlockSize), 2 };
 
+    delayLine.prepare (stereo);
     maximumDelaySamples = (int)(spec.sampleRate * maximumDelaySeconds);
-    lineSize = std::max (4, maximumDelaySamples + 1);
-    line.setSize (2, lineSize, false, false, true);
-    clearLine();
+    delayLine.setMaximumDelayInSamples (maximumDelaySamples);
     sampleRate = spec.sampleRate;
 
     for (auto* buffer : { &dryCopy, &wet })
@@ -62,21 +61,8 @@ void ZELDelay::prepare (const juce::dsp::ProcessSpec& spec)
 
 void ZELDelay::reset()
 {
-    clearLine();
+    delayLine.reset();
     echoesIdle = false;
-}
-
-void ZELDelay::clearLine() noexcept
-{
-    line.clear();
-    linePositions = {};
-}
-
-void ZELDelay::setLineDelay (float samples) noexcept
-{
-    const auto delay = juce::jlimit (0.0f, (float)(lineSize - 1), samples);
-    delayInt = (int)std::floor (delay);
-    delayFrac = delay - (float)delayInt;
 }
 
 //==============================================================================
@@ -142,7 +128,7 @@ void ZELDelay::processSegment (juce::dsp::AudioBlock<float> block)
     // Echoes that start again start clean: nothing of the voice from before the pause.
     if (echoesIdle)
     {
-        clearLine();
+        delayLine.reset();
         echoesIdle = false;
     }
 
@@ -150,7 +136,7 @@ void ZELDelay::processSegment (juce::dsp::AudioBlock<float> block)
         ducker.sideChainBuffer.copyFrom (c, 0, dryCopy, c, 0, n);
 
     delaySamples = syncedDelaySamples;
-    setLineDelay (juce::jlimit (0.0f, (float)maximumDelaySamples, delaySamples));
+    delayLine.setDelay (juce::jlimit (0.0f, (float)maximumDelaySamples, delaySamples));
     generateEchoes (channels, n);
 
     juce::dsp::AudioBlock<float> echoes (wet.getArrayOfWritePointers(), 2, (size_t)n);
@@ -164,47 +150,21 @@ void ZELDelay::processSegment (juce::dsp::AudioBlock<float> block)
 
 void ZELDelay::generateEchoes (int channels, int n)
 {
-    if (line.getNumSamples() != lineSize || lineSize < 4)
-        return;
-
     const auto f = feedback.load();
     const auto g = level.load();
-    const auto size = lineSize;
-    const auto whole = delayInt;
-    const auto frac = delayFrac;
-
-    // The echo at position, then the position one sample down (both wrap within the ring).
-    const auto echoAt = [size, whole, frac] (const float* ring, int position) noexcept
-    {
-        auto first = position + whole;
-        auto second = first + 1;
-        if (second >= size)
-        {
-            first -= first >= size ? size : 0;
-            second -= size;
-        }
-        const auto a = ring[first];
-        const auto b = ring[second];
-        return a + frac * (b - a);
-    };
-    const auto down = [size] (int position) noexcept { return position == 0 ? size - 1 : position - 1; };
 
     if (! pingPong.load() || channels < 2)
     {
         for (int c = 0; c < channels; ++c)
         {
             auto* samples = wet.getWritePointer (c);
-            auto* ring = line.getWritePointer (c);
-            auto position = linePositions[(size_t)c];
             for (int i = 0; i < n; ++i)
             {
                 const auto x = samples[i];
-                const auto d = echoAt (ring, position);
+                const auto d = delayLine.popSample (c);
                 samples[i] = d * f * g;
-                ring[position] = x + d * f;
-                position = down (position);
+                delayLine.pushSample (c, x + d * f);
             }
-            linePositions[(size_t)c] = position;
         }
         return;
     }
@@ -214,23 +174,15 @@ void ZELDelay::generateEchoes (int channels, int n)
     const auto w = width.load();
     auto* left = wet.getWritePointer (0);
     auto* right = wet.getWritePointer (1);
-    auto* ringL = line.getWritePointer (0);
-    auto* ringR = line.getWritePointer (1);
-    auto positionL = linePositions[0];
-    auto positionR = linePositions[1];
     for (int i = 0; i < n; ++i)
     {
         const auto l = left[i];
         const auto r = right[i];
-        const auto dL = echoAt (ringL, positionL) * f;
-        const auto dR = echoAt (ringR, positionR) * f;
+        const auto dL = delayLine.popSample (0) * f;
+        const auto dR = delayLine.popSample (1) * f;
         left[i] = ((1.0f - w) * dL + w * dR) * g;
         right[i] = ((1.0f - w) * dR + w * dL) * g;
-        ringL[positionL] = (l + r) * 0.5f + dR;
-        ringR[positionR] = dL;
-        positionL = down (positionL);
-        positionR = down (positionR);
+        delayLine.pushSample (0, (l + r) * 0.5f + dR);
+        delayLine.pushSample (1, dL);
     }
-    linePositions[0] = positionL;
-    linePositions[1] = positionR;
 }

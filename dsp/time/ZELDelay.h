@@ -67,17 +67,7 @@ private:
     void processSegment (juce::dsp::AudioBlock<float> block);
     void generateEchoes (int numChannels, int numSamples);
 
-    // The echo line: one ring per side, written at its position, which then moves one
-    // sample down; the echo is read delayInt and delayInt + 1 samples above the position
-    // and mixed linearly by delayFrac.
-    void clearLine() noexcept;
-    void setLineDelay (float samples) noexcept;
-
-    juce::AudioBuffer<float> line;
-    int lineSize = 0;
-    std::array<int, 2> linePositions{};
-    int delayInt = 0;
-    float delayFrac = 0.0f;
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> delayLine;
     std::atomic<float> feedback{ 0.2f };
     int bpm = 120;
     double sampleRate = constructionRate;
