@@ -99,6 +99,14 @@ void moveNoteSwitches (int b, Settings& t)
         t.pitchClasses[2] = NoteState::resolveDownward;
     }
 }
+
+// The tolerance and minimum note time a moving case sets for block b.
+template <typename Settings>
+void moveToleranceAndNoteTime (int b, Settings& t)
+{
+    t.tolerance = b % 3 == 1 ? 0.05f : 0.4f;
+    t.minimumNoteTime = b % 4 == 2 ? 0.08f : 0.0f;
+}
 } // namespace
 
 TEST (TunerBlockSettings, CountedTunerMatchesAnUncountedOneBitForBit)
@@ -125,8 +133,7 @@ TEST (TunerBlockSettings, CountedTunerMatchesAnUncountedOneBitForBit)
         { "tolerance and note time",
           [] (int b, TestTunerSettings& t, TestCorrectorSettings&)
           {
-              t.tolerance = b % 3 == 1 ? 0.05f : 0.4f;
-              t.minimumNoteTime = b % 4 == 2 ? 0.08f : 0.0f;
+              moveToleranceAndNoteTime (b, t);
           } },
         { "reference, vibrato, formant preservation",
           [] (int b, TestTunerSettings& t, TestCorrectorSettings&)
@@ -310,8 +317,7 @@ TEST (TunerBlockSettings, CountedOfflineTunerMatchesAnUncountedOneBitForBit)
         { "tolerance and note time",
           [] (int b, TestOfflineTunerSettings& t, TestCorrectorSettings&)
           {
-              t.tolerance = b % 3 == 1 ? 0.05f : 0.4f;
-              t.minimumNoteTime = b % 4 == 2 ? 0.08f : 0.0f;
+              moveToleranceAndNoteTime (b, t);
           } },
         { "reference, vibrato, formants",
           [] (int b, TestOfflineTunerSettings& t, TestCorrectorSettings&)
